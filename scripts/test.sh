@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds Tarvio and runs every test: installs what is missing, starts the PostgreSQL
+# server the ERP tests use (private port and data directory), runs ctest, stops it again.
+#   TARVIO_SANITIZE=1 bash scripts/test.sh   builds with address/undefined sanitizers
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build=${TARVIO_BUILD_DIR:-build}
+sanitize=OFF
+if [[ "${TARVIO_SANITIZE:-0}" == 1 ]]; then
+  sanitize=ON
+  build=${TARVIO_BUILD_DIR:-build-asan}
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIO_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# The ERP tests talk to a real PostgreSQL server; it lives as long as this script.
+if [[ -f scripts/pg.sh ]]; then
+  # shellcheck source=scripts/pg.sh
+  source scripts/pg.sh
+  pg_start
+  trap pg_stop EXIT
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

@@ -1,0 +1,42 @@
+#include "core/async.h"
+
+#include "core/exception.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QCoroTimer>
+#include <chrono>
+
+void reportUnhandled(const QString& text, const QString& stack) {
+    qWarning().noquote() << text;
+    if (!stack.isEmpty())
+        qWarning().noquote() << stack;
+}
+
+void reportUnhandled(const std::exception& e) {
+    reportUnhandled(exceptionText(e), exceptionStack(e));
+}
+
+namespace {
+QCoro::Task<> guarded(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+    } catch (...) {
+        reportUnhandled(QStringLiteral("Falha desconhecida"), currentStackTrace());
+    }
+}
+}  // namespace
+
+void spawn(QCoro::Task<> task) {
+    // The coroutine frame outlives the discarded Task object and frees itself at the end.
+    guarded(std::move(task));
+}
+
+QCoro::Task<> sleepFor(int milliseconds) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(std::chrono::milliseconds(milliseconds));
+    co_await timer;
+}

@@ -1,0 +1,25 @@
+#include "core/customizacao_repository_local.h"
+
+void CustomizacaoRepositoryLocal::create(QStringList& batch) const {
+    batch << QStringLiteral(
+        "CREATE TABLE customizacao (id_customizacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT "
+        "NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cor_primaria INTEGER NOT "
+        "NULL, cor_secundaria INTEGER NOT NULL, tempo_imagem INTEGER NOT NULL)");
+}
+
+Row CustomizacaoRepositoryLocal::toMap(const CustomizacaoModel& r) const {
+    Row row = baseToMap(r.base);
+    row << qMakePair(QStringLiteral("cor_primaria"), QVariant(r.corPrimaria))
+        << qMakePair(QStringLiteral("cor_secundaria"), QVariant(r.corSecundaria))
+        << qMakePair(QStringLiteral("tempo_imagem"), QVariant(r.tempoImagem));
+    return row;
+}
+
+CustomizacaoModel CustomizacaoRepositoryLocal::fromMap(const QVariantMap& row) const {
+    CustomizacaoModel m;
+    m.base = baseFromMap(row);
+    m.corPrimaria = integerColumn(row, QStringLiteral("cor_primaria"));
+    m.corSecundaria = integerColumn(row, QStringLiteral("cor_secundaria"));
+    m.tempoImagem = int(integerColumn(row, QStringLiteral("tempo_imagem")));
+    return m;
+}

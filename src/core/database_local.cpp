@@ -1,0 +1,160 @@
+#include "core/database_local.h"
+
+#include "core/exception.h"
+#include "core/settings.h"
+#include "core/customizacao_repository_local.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+const QString connectionName = QStringLiteral("ombrel.db");
+bool g_open = false;  // the process-wide handle; set once the first open succeeded
+
+QString errorText(const QSqlError& e) {
+    QString text = e.text().trimmed();
+    if (!e.nativeErrorCode().isEmpty())
+        text += QStringLiteral(" (código %1)").arg(e.nativeErrorCode());
+    return text;
+}
+}  // namespace
+
+void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args) {
+    if (!query.prepare(sql))
+        throw DatabaseException(errorText(query.lastError()));
+    for (int i = 0; i < args.size(); ++i)
+        query.bindValue(i, args.at(i));
+    if (!query.exec())
+        throw DatabaseException(errorText(query.lastError()));
+}
+
+DatabaseLocal::DatabaseLocal(QString nomeArquivo, int versao)
+    : m_nomeArquivo(std::move(nomeArquivo)), m_versao(versao) {}
+
+QString DatabaseLocal::getPath() const {
+    const QDir dir(QDir(Settings::dataDir()).filePath(QStringLiteral("databases")));
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        qWarning().noquote() << "Erro ao criar diretório" << dir.path();
+    return dir.filePath(m_nomeArquivo);
+}
+
+QCoro::Task<QSqlDatabase> DatabaseLocal::getDb() {
+    // The open has no suspension point, so on the single UI thread the check and the
+    // open cannot interleave with another task's; no lock is needed around them.
+    co_return open();
+}
+
+QSqlDatabase DatabaseLocal::open() {
+    if (g_open)
+        return QSqlDatabase::database(connectionName, false);
+
+    const QString path = getPath();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable())
+        throw DatabaseException(
+            QStringLiteral("O banco de dados %1 está somente para leitura.").arg(path));
+
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    auto fail = [&](const QString& text) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DatabaseException(
+            QStringLiteral("Erro ao abrir o banco de dados %1: %2").arg(path, text));
+    };
+    if (!db.open())
+        fail(errorText(db.lastError()));
+
+    try {
+        onConfigureBeforeOpenDatabase(db);
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("PRAGMA user_version"));
+        const int version = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        // Proves the file can be written before anything relies on it: a read-only file
+        // fails here instead of on the first save.
+        execOrThrow(q, QStringLiteral("BEGIN IMMEDIATE"));
+        execOrThrow(q, QStringLiteral("ROLLBACK"));
+        if (version != m_versao) {
+            execOrThrow(q, QStringLiteral("BEGIN EXCLUSIVE"));
+            try {
+                QStringList batch;
+                QVariantList args;
+                if (version == 0)
+                    onCreate(db, batch);
+                else if (version < m_versao)
+                    onUpgrade(db, version, batch, args);
+                for (const QString& sql : batch) {
+                    QSqlQuery s(db);
+                    // Only the upgrade's UPDATE takes an argument.
+                    execOrThrow(s, sql, sql.contains(u'?') ? args : QVariantList{});
+                }
+                execOrThrow(q, QStringLiteral("PRAGMA user_version = %1").arg(m_versao));
+                execOrThrow(q, QStringLiteral("COMMIT"));
+            } catch (...) {
+                QSqlQuery rollback(db);
+                rollback.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+        onOpen(db);
+    } catch (const DatabaseException& e) {
+        fail(e.message());
+    }
+    g_open = true;
+    onConfigureAfterOpenDatabase(db);
+    return db;
+}
+
+void DatabaseLocal::onConfigureBeforeOpenDatabase(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    execOrThrow(q, QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+void DatabaseLocal::onCreate(QSqlDatabase&, QStringList& batch) {
+    VinculacaoRepositoryLocal().create(batch);
+    ImagemRepositoryLocal().create(batch);
+    CustomizacaoRepositoryLocal().create(batch);
+}
+
+void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
+                              QVariantList& args) {
+    if (oldVersion < 2) {
+        batch << QStringLiteral(
+                     "ALTER TABLE vinculacao ADD COLUMN servidor_local INTEGER NOT NULL "
+                     "DEFAULT 0;")
+              << QStringLiteral("UPDATE vinculacao SET servidor_local = 1 WHERE aplicativo = ?;");
+        args << 1;
+    }
+}
+
+void DatabaseLocal::onOpen(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    execOrThrow(q, QStringLiteral("PRAGMA user_version"));
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    qInfo().noquote() << "db version" << version;
+}
+
+void DatabaseLocal::onConfigureAfterOpenDatabase(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    execOrThrow(q, QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void DatabaseLocal::resetForTests() {
+    if (QSqlDatabase::contains(connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    g_open = false;
+}

@@ -1,0 +1,68 @@
+#include "core/exception.h"
+
+#include <QStringList>
+
+#if defined(__GLIBC__)
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <cstdlib>
+#endif
+
+Exception::Exception(QString message)
+    : m_message(std::move(message)), m_stackTrace(currentStackTrace()) {}
+
+Exception::~Exception() = default;
+
+QString Exception::toString() const {
+    return QStringLiteral("Exception: ") + m_message;
+}
+
+const char* Exception::what() const noexcept {
+    if (m_what.isEmpty())
+        m_what = toString().toUtf8();
+    return m_what.constData();
+}
+
+QString exceptionText(const std::exception& e) {
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        return ex->toString();
+    return QString::fromUtf8(e.what());
+}
+
+QString exceptionStack(const std::exception& e) {
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        return ex->stackTrace();
+    return currentStackTrace();
+}
+
+QString currentStackTrace() {
+#if defined(__GLIBC__)
+    void* frames[48];
+    const int count = backtrace(frames, 48);
+    char** symbols = backtrace_symbols(frames, count);
+    if (!symbols)
+        return {};
+    QStringList lines;
+    // Frame 0 is this function, frame 1 the constructor that asked.
+    for (int i = 1; i < count; ++i) {
+        QString line = QString::fromLocal8Bit(symbols[i]);
+        // Demangle "binary(_Z...+0x12)" into something a person can read.
+        const auto open = line.indexOf(u'(');
+        const auto plus = line.indexOf(u'+', open);
+        if (open >= 0 && plus > open + 1) {
+            const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
+            int status = 0;
+            char* name = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+            if (status == 0 && name) {
+                line = QStringLiteral("#%1 %2").arg(i - 1).arg(QString::fromUtf8(name));
+                std::free(name);
+            }
+        }
+        lines << line;
+    }
+    std::free(symbols);
+    return lines.join(u'\n');
+#else
+    return {};
+#endif
+}

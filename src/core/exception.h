@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Failures carry a Portuguese message meant for the user. A plain failure reads
+// "Exception: <message>"; the error dialog strips that prefix again. The stack is
+// captured where the failure is made so the last-resort handler and the error dialog can
+// print it.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+    ~Exception() override;
+
+    const QString& message() const { return m_message; }
+    // The failure's text as screens and logs show it.
+    virtual QString toString() const;
+    const QString& stackTrace() const { return m_stackTrace; }
+    const char* what() const noexcept override;
+
+private:
+    QString m_message;
+    QString m_stackTrace;
+    mutable QByteArray m_what;
+};
+
+// A failure whose text is its message alone (no "Exception: " prefix).
+class MessageException : public Exception {
+public:
+    using Exception::Exception;
+    QString toString() const override { return message(); }
+};
+
+// SQLite, file and type failures of the local storage.
+class DatabaseException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A value of the wrong type or a missing required value while reading a record.
+class TypeException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Text of any failure caught as std::exception (Exception subclasses keep their form).
+QString exceptionText(const std::exception& e);
+// Stack trace of a failure when it carries one, else the trace of the caller.
+QString exceptionStack(const std::exception& e);
+QString currentStackTrace();

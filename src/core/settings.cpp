@@ -1,0 +1,95 @@
+#include "core/settings.h"
+
+#include "core/exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Settings {
+
+namespace {
+// The INI key is the environment name without the prefix, in lower case
+// (TARVIO_PAIRING_URL -> pairing_url).
+QString iniKey(const char* envName) {
+    QString key = QString::fromLatin1(envName);
+    if (key.startsWith(QLatin1String("TARVIO_")))
+        key = key.mid(7);
+    return key.toLower();
+}
+}  // namespace
+
+QStringList iniCandidates() {
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvio.ini"));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (!config.isEmpty())
+        candidates << QDir(config).filePath(QStringLiteral("tarvio.ini"));
+    return candidates;
+}
+
+QString value(const char* envName, const QString& defaultValue) {
+    if (qEnvironmentVariableIsSet(envName))
+        return qEnvironmentVariable(envName);
+    for (const QString& path : iniCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QSettings ini(path, QSettings::IniFormat);
+        const QVariant v = ini.value(iniKey(envName));
+        if (v.isValid())
+            return v.toString();
+        break;
+    }
+    return defaultValue;
+}
+
+QString pairingUrl() { return value("TARVIO_PAIRING_URL"); }
+QString pairingKey() { return value("TARVIO_PAIRING_KEY"); }
+QString cloudApiUrl() { return value("TARVIO_CLOUD_API_URL"); }
+QString cloudApiKey() { return value("TARVIO_CLOUD_API_KEY"); }
+QString aesKey() { return value("TARVIO_AES_KEY"); }
+QString aesIv() { return value("TARVIO_AES_IV"); }
+QString erpDbPassword() { return value("TARVIO_ERP_DB_PASSWORD"); }
+QString analyticsUrl() { return value("TARVIO_ANALYTICS_URL"); }
+QString analyticsKey() { return value("TARVIO_ANALYTICS_KEY"); }
+QString demoDocument() { return value("TARVIO_DEMO_DOCUMENT", QStringLiteral("11222333000181")); }
+QString demoAppName() { return value("TARVIO_DEMO_APP_NAME", QStringLiteral("Loja Demo")); }
+
+QStringList reachabilityUrls() {
+    const QString raw = value("TARVIO_REACHABILITY_URLS",
+                              QStringLiteral("https://www.google.com,https://www.cloudflare.com,"
+                                             "https://www.microsoft.com"));
+    QStringList urls;
+    for (const QString& part : raw.split(u',', Qt::SkipEmptyParts)) {
+        const QString url = part.trimmed();
+        if (!url.isEmpty())
+            urls << url;
+    }
+    return urls;
+}
+
+QString dataDir() {
+    const QString dir = value("TARVIO_DATA_DIR");
+    return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+QString imagesDir() {
+    const QString dir = value("TARVIO_IMAGES_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("images"));
+}
+
+QString require(const QString& v, const QString& what) {
+    if (v.trimmed().isEmpty())
+        throw MessageException(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
+                                              "tarvio.ini ou a variável de ambiente.")
+                                   .arg(what));
+    return v;
+}
+
+}  // namespace Settings

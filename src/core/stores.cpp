@@ -1,0 +1,173 @@
+#include "core/stores.h"
+
+#include <QMimeDatabase>
+
+#define TARVIO_SETTER(Class, setter, member, signal, Type) \
+    void Class::setter(Type v) {                           \
+        if (member == v)                                   \
+            return;                                        \
+        member = v;                                        \
+        Q_EMIT signal();                                   \
+    }
+
+TARVIO_SETTER(BaseStore, setId, m_id, idChanged, const QString&)
+TARVIO_SETTER(BaseStore, setDataHoraCriado, m_criado, dataHoraCriadoChanged, std::optional<QDateTime>)
+TARVIO_SETTER(BaseStore, setDataHoraUltimaAlteracao, m_alterado, dataHoraUltimaAlteracaoChanged,
+              std::optional<QDateTime>)
+TARVIO_SETTER(BaseStore, setDataHoraDeletado, m_deletado, dataHoraDeletadoChanged,
+              std::optional<QDateTime>)
+
+BaseModel BaseStore::toModel() const {
+    return BaseModel{m_id, m_criado, m_deletado, m_alterado};
+}
+
+void BaseStore::assign(const BaseModel& base) {
+    setId(base.id);
+    setDataHoraCriado(base.dataHoraCriado);
+    setDataHoraUltimaAlteracao(base.dataHoraUltimaAlteracao);
+    setDataHoraDeletado(base.dataHoraDeletado);
+}
+
+namespace BaseStoreFactory {
+BaseStore* novo(QObject* parent) {
+    return fromEntity(BaseModel::novo(), parent);
+}
+BaseStore* fromEntity(const BaseModel& base, QObject* parent) {
+    auto* store = new BaseStore(parent);
+    store->assign(base);
+    return store;
+}
+}  // namespace BaseStoreFactory
+
+VinculacaoStore::VinculacaoStore(QObject* parent)
+    : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
+
+TARVIO_SETTER(VinculacaoStore, setNomeAplicativo, m_nomeAplicativo, nomeAplicativoChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setCpfCnpj, m_cpfCnpj, cpfCnpjChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setNomeEmpresa, m_nomeEmpresa, nomeEmpresaChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setIdCliente, m_idCliente, idClienteChanged, qint64)
+TARVIO_SETTER(VinculacaoStore, setHost, m_host, hostChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setPorta, m_porta, portaChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setAplicativo, m_aplicativo, aplicativoChanged, AplicativoEnum)
+TARVIO_SETTER(VinculacaoStore, setIdVinculacaoAplicativo, m_idVinculacaoAplicativo,
+              idVinculacaoAplicativoChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setDetalhes, m_detalhes, detalhesChanged, const QVariantMap&)
+TARVIO_SETTER(VinculacaoStore, setServidorLocal, m_servidorLocal, servidorLocalChanged, bool)
+
+VinculacaoModel VinculacaoStore::toModel() const {
+    VinculacaoModel m;
+    m.base = m_base->toModel();
+    DadosAplicativo& d = m.dadosAplicativo;
+    d.idVinculacaoAplicativo = m_idVinculacaoAplicativo;
+    d.cpfCnpj = m_cpfCnpj;
+    d.nomeEmpresa = m_nomeEmpresa;
+    d.idCliente = m_idCliente;
+    d.aplicativo = m_aplicativo;
+    d.host = m_host;
+    d.porta = m_porta;
+    if (!m_detalhes.isEmpty())
+        d.detalhes = m_detalhes;
+    m.nomeAplicativo = m_nomeAplicativo;
+    m.servidorLocal = m_servidorLocal;
+    return m;
+}
+
+namespace VinculacaoStoreFactory {
+VinculacaoStore* novo(QObject* parent) {
+    return new VinculacaoStore(parent);
+}
+
+VinculacaoStore* fromEntity(const VinculacaoModel& model, QObject* parent) {
+    auto* s = new VinculacaoStore(parent);
+    const DadosAplicativo& d = model.dadosAplicativo;
+    s->base()->assign(model.base);
+    s->setNomeAplicativo(model.nomeAplicativo);
+    s->setCpfCnpj(d.cpfCnpj);
+    s->setNomeEmpresa(d.nomeEmpresa);
+    s->setIdCliente(d.idCliente);
+    s->setHost(d.host.value_or(QString()));
+    s->setPorta(d.porta.value_or(QString()));
+    s->setAplicativo(d.aplicativo);
+    s->setIdVinculacaoAplicativo(d.idVinculacaoAplicativo);
+    s->setDetalhes(d.detalhes.value_or(QVariantMap()));
+    s->setServidorLocal(model.servidorLocal);
+    return s;
+}
+}  // namespace VinculacaoStoreFactory
+
+CustomizacaoStore::CustomizacaoStore(QObject* parent)
+    : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
+
+TARVIO_SETTER(CustomizacaoStore, setCorPrimaria, m_corPrimaria, corPrimariaChanged, const QColor&)
+TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundariaChanged, const QColor&)
+TARVIO_SETTER(CustomizacaoStore, setTempoImagem, m_tempoImagem, tempoImagemChanged, int)
+
+CustomizacaoModel CustomizacaoStore::toModel() const {
+    CustomizacaoModel m;
+    m.base = m_base->toModel();
+    m.corPrimaria = qint64(m_corPrimaria.rgba());
+    m.corSecundaria = qint64(m_corSecundaria.rgba());
+    m.tempoImagem = m_tempoImagem;
+    return m;
+}
+
+void CustomizacaoStore::assign(const CustomizacaoModel& model) {
+    m_base->assign(model.base);
+    setCorPrimaria(QColor::fromRgba(QRgb(quint32(model.corPrimaria))));
+    setCorSecundaria(QColor::fromRgba(QRgb(quint32(model.corSecundaria))));
+    setTempoImagem(model.tempoImagem);
+}
+
+namespace CustomizacaoStoreFactory {
+CustomizacaoStore* novo(QObject* parent) {
+    return new CustomizacaoStore(parent);
+}
+CustomizacaoStore* fromModel(const CustomizacaoModel& model, QObject* parent) {
+    auto* s = new CustomizacaoStore(parent);
+    s->assign(model);
+    return s;
+}
+}  // namespace CustomizacaoStoreFactory
+
+ImagemStore::ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent)
+    : QObject(parent), m_base(base), m_bytes(std::move(bytes)) {
+    m_base->setParent(this);
+}
+
+TARVIO_SETTER(ImagemStore, setBytes, m_bytes, bytesChanged, const QByteArray&)
+
+QString ImagemStore::dataUrl() const {
+    return imageDataUrl(m_bytes);
+}
+
+bool ImagemStore::setMostrarOpcaoDeletar(bool value) {
+    if (m_mostrarOpcaoDeletar != value) {
+        m_mostrarOpcaoDeletar = value;
+        Q_EMIT mostrarOpcaoDeletarChanged();
+    }
+    return value;
+}
+
+ImagemModel ImagemStore::toModel() const {
+    return ImagemModel{m_base->toModel(), m_bytes, QString()};
+}
+
+namespace ImagemStoreFactory {
+ImagemStore* novo(QObject* parent) {
+    // Placeholder bytes: the crop screen puts the real picture in before saving.
+    return new ImagemStore(BaseStoreFactory::novo(), QByteArray(), parent);
+}
+ImagemStore* fromModel(const ImagemModel& model, QObject* parent) {
+    return new ImagemStore(BaseStoreFactory::fromEntity(model.base), model.bytes, parent);
+}
+}  // namespace ImagemStoreFactory
+
+QString imageDataUrl(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    static const QMimeDatabase mimes;
+    QString type = mimes.mimeTypeForData(bytes).name();
+    if (!type.startsWith(QLatin1String("image/")))
+        type = QStringLiteral("image/png");
+    return QStringLiteral("data:%1;base64,").arg(type) + QString::fromLatin1(bytes.toBase64());
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "core/records.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// Observable twins of the stored records: screens bind to their properties and every
+// change notifies them. Setters return early when nothing changed.
+
+class BaseStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the store factories")
+    Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
+    Q_PROPERTY(QDateTime dataHoraCriado READ dataHoraCriadoValue NOTIFY dataHoraCriadoChanged)
+    Q_PROPERTY(QDateTime dataHoraUltimaAlteracao READ dataHoraUltimaAlteracaoValue NOTIFY
+                   dataHoraUltimaAlteracaoChanged)
+    Q_PROPERTY(QDateTime dataHoraDeletado READ dataHoraDeletadoValue NOTIFY dataHoraDeletadoChanged)
+public:
+    explicit BaseStore(QObject* parent = nullptr) : QObject(parent) {}
+
+    QString id() const { return m_id; }
+    void setId(const QString& id);
+    std::optional<QDateTime> dataHoraCriado() const { return m_criado; }
+    void setDataHoraCriado(std::optional<QDateTime> v);
+    std::optional<QDateTime> dataHoraUltimaAlteracao() const { return m_alterado; }
+    void setDataHoraUltimaAlteracao(std::optional<QDateTime> v);
+    std::optional<QDateTime> dataHoraDeletado() const { return m_deletado; }
+    void setDataHoraDeletado(std::optional<QDateTime> v);
+
+    QDateTime dataHoraCriadoValue() const { return m_criado.value_or(QDateTime()); }
+    QDateTime dataHoraUltimaAlteracaoValue() const { return m_alterado.value_or(QDateTime()); }
+    QDateTime dataHoraDeletadoValue() const { return m_deletado.value_or(QDateTime()); }
+
+    BaseModel toModel() const;
+    void assign(const BaseModel& base);
+
+Q_SIGNALS:
+    void idChanged();
+    void dataHoraCriadoChanged();
+    void dataHoraUltimaAlteracaoChanged();
+    void dataHoraDeletadoChanged();
+
+private:
+    QString m_id;
+    std::optional<QDateTime> m_criado, m_alterado, m_deletado;
+};
+
+namespace BaseStoreFactory {
+BaseStore* novo(QObject* parent = nullptr);
+BaseStore* fromEntity(const BaseModel& base, QObject* parent = nullptr);
+}  // namespace BaseStoreFactory
+
+class VinculacaoStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by VinculacaoStoreFactory")
+    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(QString nomeAplicativo READ nomeAplicativo WRITE setNomeAplicativo NOTIFY nomeAplicativoChanged)
+    Q_PROPERTY(QString cpfCnpj READ cpfCnpj WRITE setCpfCnpj NOTIFY cpfCnpjChanged)
+    Q_PROPERTY(QString nomeEmpresa READ nomeEmpresa WRITE setNomeEmpresa NOTIFY nomeEmpresaChanged)
+    Q_PROPERTY(qint64 idCliente READ idCliente WRITE setIdCliente NOTIFY idClienteChanged)
+    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(QString porta READ porta WRITE setPorta NOTIFY portaChanged)
+    Q_PROPERTY(AplicativoEnumNs::AplicativoEnum aplicativo READ aplicativo WRITE setAplicativo NOTIFY aplicativoChanged)
+    Q_PROPERTY(QString idVinculacaoAplicativo READ idVinculacaoAplicativo WRITE setIdVinculacaoAplicativo NOTIFY idVinculacaoAplicativoChanged)
+    Q_PROPERTY(QVariantMap detalhes READ detalhes WRITE setDetalhes NOTIFY detalhesChanged)
+    Q_PROPERTY(bool servidorLocal READ servidorLocal WRITE setServidorLocal NOTIFY servidorLocalChanged)
+    Q_PROPERTY(bool isMock READ isMock NOTIFY aplicativoChanged)
+public:
+    explicit VinculacaoStore(QObject* parent = nullptr);
+
+    BaseStore* base() const { return m_base; }
+    QString nomeAplicativo() const { return m_nomeAplicativo; }
+    void setNomeAplicativo(const QString& v);
+    QString cpfCnpj() const { return m_cpfCnpj; }
+    void setCpfCnpj(const QString& v);
+    QString nomeEmpresa() const { return m_nomeEmpresa; }
+    void setNomeEmpresa(const QString& v);
+    qint64 idCliente() const { return m_idCliente; }
+    void setIdCliente(qint64 v);
+    QString host() const { return m_host; }
+    void setHost(const QString& v);
+    QString porta() const { return m_porta; }
+    void setPorta(const QString& v);
+    AplicativoEnum aplicativo() const { return m_aplicativo; }
+    void setAplicativo(AplicativoEnum v);
+    QString idVinculacaoAplicativo() const { return m_idVinculacaoAplicativo; }
+    void setIdVinculacaoAplicativo(const QString& v);
+    QVariantMap detalhes() const { return m_detalhes; }
+    void setDetalhes(const QVariantMap& v);
+    bool servidorLocal() const { return m_servidorLocal; }
+    void setServidorLocal(bool v);
+    bool isMock() const { return m_aplicativo == AplicativoEnum::lojaDemo; }
+
+    VinculacaoModel toModel() const;
+
+Q_SIGNALS:
+    void nomeAplicativoChanged();
+    void cpfCnpjChanged();
+    void nomeEmpresaChanged();
+    void idClienteChanged();
+    void hostChanged();
+    void portaChanged();
+    void aplicativoChanged();
+    void idVinculacaoAplicativoChanged();
+    void detalhesChanged();
+    void servidorLocalChanged();
+
+private:
+    BaseStore* m_base;
+    QString m_nomeAplicativo, m_cpfCnpj, m_nomeEmpresa;
+    qint64 m_idCliente = 0;
+    QString m_host, m_porta;
+    AplicativoEnum m_aplicativo = AplicativoEnum::velto;
+    QString m_idVinculacaoAplicativo;
+    QVariantMap m_detalhes;
+    bool m_servidorLocal = false;
+};
+
+namespace VinculacaoStoreFactory {
+VinculacaoStore* novo(QObject* parent = nullptr);
+VinculacaoStore* fromEntity(const VinculacaoModel& model, QObject* parent = nullptr);
+}  // namespace VinculacaoStoreFactory
+
+class CustomizacaoStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by CustomizacaoStoreFactory")
+    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(QColor corPrimaria READ corPrimaria WRITE setCorPrimaria NOTIFY corPrimariaChanged)
+    Q_PROPERTY(QColor corSecundaria READ corSecundaria WRITE setCorSecundaria NOTIFY corSecundariaChanged)
+    Q_PROPERTY(int tempoImagem READ tempoImagem WRITE setTempoImagem NOTIFY tempoImagemChanged)
+public:
+    explicit CustomizacaoStore(QObject* parent = nullptr);
+
+    BaseStore* base() const { return m_base; }
+    QColor corPrimaria() const { return m_corPrimaria; }
+    void setCorPrimaria(const QColor& v);
+    QColor corSecundaria() const { return m_corSecundaria; }
+    void setCorSecundaria(const QColor& v);
+    int tempoImagem() const { return m_tempoImagem; }
+    void setTempoImagem(int v);
+
+    CustomizacaoModel toModel() const;
+    // Takes over every value of another store (AppController keeps one store for life).
+    void assign(const CustomizacaoModel& model);
+
+Q_SIGNALS:
+    void corPrimariaChanged();
+    void corSecundariaChanged();
+    void tempoImagemChanged();
+
+private:
+    BaseStore* m_base;
+    QColor m_corPrimaria = QColor::fromRgba(0xFF4237B3);
+    QColor m_corSecundaria = QColor::fromRgba(0xFFFFFFFF);
+    int m_tempoImagem = 2;
+};
+
+namespace CustomizacaoStoreFactory {
+CustomizacaoStore* novo(QObject* parent = nullptr);
+CustomizacaoStore* fromModel(const CustomizacaoModel& model, QObject* parent = nullptr);
+}  // namespace CustomizacaoStoreFactory
+
+class ImagemStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by ImagemStoreFactory")
+    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
+    // The picture as a data: URL, for an Image's source.
+    Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY bytesChanged)
+    Q_PROPERTY(bool mostrarOpcaoDeletar READ mostrarOpcaoDeletar NOTIFY mostrarOpcaoDeletarChanged)
+public:
+    ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent = nullptr);
+
+    BaseStore* base() const { return m_base; }
+    QByteArray bytes() const { return m_bytes; }
+    void setBytes(const QByteArray& v);
+    QString dataUrl() const;
+    bool mostrarOpcaoDeletar() const { return m_mostrarOpcaoDeletar; }
+    Q_INVOKABLE bool setMostrarOpcaoDeletar(bool value);
+
+    ImagemModel toModel() const;
+
+Q_SIGNALS:
+    void bytesChanged();
+    void mostrarOpcaoDeletarChanged();
+
+private:
+    BaseStore* m_base;
+    QByteArray m_bytes;
+    bool m_mostrarOpcaoDeletar = false;
+};
+
+namespace ImagemStoreFactory {
+ImagemStore* novo(QObject* parent = nullptr);
+ImagemStore* fromModel(const ImagemModel& model, QObject* parent = nullptr);
+}  // namespace ImagemStoreFactory
+
+// Data URL for picture bytes: "data:image/<type>;base64,..." with the type guessed from
+// the bytes (PNG when unknown).
+QString imageDataUrl(const QByteArray& bytes);

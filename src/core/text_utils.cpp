@@ -1,0 +1,82 @@
+#include "core/text_utils.h"
+
+#include "core/exception.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+
+#if defined(Q_OS_WIN)
+#include <rpc.h>
+#else
+#include <uuid/uuid.h>
+#endif
+
+QString money(double value) {
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    // Round half away from zero on the cents first, so 0.125 shows as 0,13 rather than
+    // whatever the binary value happens to round to.
+    const double cents = std::round(value * 100.0) / 100.0;
+    return brazil.toCurrencyString(cents, QStringLiteral("R$"), 2).trimmed();
+}
+
+QString extractNumbers(const QString& text) {
+    if (isNullOrWhiteSpace(text))
+        return {};
+    static const QRegularExpression digits(QStringLiteral("(\\d+)"));
+    QString out;
+    auto it = digits.globalMatch(text);
+    while (it.hasNext())
+        out += it.next().captured(1);
+    return out;
+}
+
+bool isNullOrWhiteSpace(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+namespace DateTimeUtils {
+
+std::optional<QDateTime> parseIfNotNull(const QString& text) {
+    if (isNullOrWhiteSpace(text))
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    QDateTime dt = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        // Six-digit fractions ("...:05.123456") are valid ISO-8601 that Qt does not read;
+        // keep the milliseconds.
+        static const QRegularExpression micro(
+            QStringLiteral("^(.*T\\d{2}:\\d{2}:\\d{2}\\.\\d{3})\\d+(.*)$"));
+        const auto m = micro.match(trimmed);
+        if (m.hasMatch())
+            dt = QDateTime::fromString(m.captured(1) + m.captured(2), Qt::ISODateWithMs);
+    }
+    if (!dt.isValid())
+        throw TypeException(QStringLiteral("Data inválida: %1").arg(trimmed));
+    return dt.toLocalTime();
+}
+
+QString toText(const QDateTime& value) {
+    return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+}  // namespace DateTimeUtils
+
+QString uuidV1() {
+#if defined(Q_OS_WIN)
+    UUID id;
+    UuidCreateSequential(&id);
+    RPC_CSTR text = nullptr;
+    UuidToStringA(&id, &text);
+    const QString out = QString::fromLatin1(reinterpret_cast<const char*>(text)).toLower();
+    RpcStringFreeA(&text);
+    return out;
+#else
+    uuid_t id;
+    uuid_generate_time(id);
+    char text[37];
+    uuid_unparse_lower(id, text);
+    return QString::fromLatin1(text);
+#endif
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Formatting and text helpers shared by every screen and record.
+
+// 1234.5 -> "R$ 1.234,50" (pt_BR, no-break space after the symbol, two decimals).
+QString money(double value);
+
+// The digits of a text, in order; "" for a missing or blank text.
+QString extractNumbers(const QString& text);
+
+bool isNullOrWhiteSpace(const QString& text);
+inline bool notIsNullOrWhiteSpace(const QString& text) {
+    return !isNullOrWhiteSpace(text);
+}
+
+template <typename T>
+std::optional<T> firstOrNull(const QList<T>& list) {
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.first();
+}
+
+template <typename T, typename Pred>
+std::optional<T> findOrNull(const QList<T>& list, Pred test) {
+    for (const T& item : list) {
+        if (test(item))
+            return item;
+    }
+    return std::nullopt;
+}
+
+namespace DateTimeUtils {
+// ISO-8601 text to local time; none for blank text. Throws TypeException for text that
+// is not a date-time.
+std::optional<QDateTime> parseIfNotNull(const QString& text);
+// Local date-time as stored: "yyyy-MM-ddTHH:mm:ss.zzz" without a zone designator.
+QString toText(const QDateTime& value);
+}  // namespace DateTimeUtils
+
+// A version-1 (time-based) UUID in lower-case hyphenated form.
+QString uuidV1();

@@ -1,0 +1,42 @@
+#include "core/vinculacao_repository_local.h"
+
+void VinculacaoRepositoryLocal::create(QStringList& batch) const {
+    batch << QStringLiteral(
+        "CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
+        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cpf_cnpj TEXT NOT NULL, "
+        "nome_empresa TEXT NOT NULL, id_cliente INTEGER NOT NULL, aplicativo INTEGER NOT NULL, "
+        "nome_aplicativo TEXT NOT NULL, id_vinculacao_aplicativo TEXT NOT NULL, host TEXT, "
+        "porta TEXT, servidor_local INTEGER NOT NULL DEFAULT 0)");
+}
+
+Row VinculacaoRepositoryLocal::toMap(const VinculacaoModel& r) const {
+    const DadosAplicativo& d = r.dadosAplicativo;
+    const QVariant nullText{QMetaType(QMetaType::QString)};
+    Row row = baseToMap(r.base);
+    row << qMakePair(QStringLiteral("nome_aplicativo"), QVariant(r.nomeAplicativo))
+        << qMakePair(QStringLiteral("cpf_cnpj"), QVariant(d.cpfCnpj))
+        << qMakePair(QStringLiteral("nome_empresa"), QVariant(d.nomeEmpresa))
+        << qMakePair(QStringLiteral("id_cliente"), QVariant(d.idCliente))
+        << qMakePair(QStringLiteral("aplicativo"), QVariant(Aplicativo::value(d.aplicativo)))
+        << qMakePair(QStringLiteral("host"), d.host ? QVariant(*d.host) : nullText)
+        << qMakePair(QStringLiteral("porta"), d.porta ? QVariant(*d.porta) : nullText)
+        << qMakePair(QStringLiteral("servidor_local"), QVariant(r.servidorLocal ? 1 : 0))
+        << qMakePair(QStringLiteral("id_vinculacao_aplicativo"), QVariant(d.idVinculacaoAplicativo));
+    return row;
+}
+
+VinculacaoModel VinculacaoRepositoryLocal::fromMap(const QVariantMap& row) const {
+    VinculacaoModel m;
+    m.base = baseFromMap(row);
+    m.nomeAplicativo = textColumn(row, QStringLiteral("nome_aplicativo"));
+    DadosAplicativo& d = m.dadosAplicativo;
+    d.cpfCnpj = textColumn(row, QStringLiteral("cpf_cnpj"));
+    d.nomeEmpresa = textColumn(row, QStringLiteral("nome_empresa"));
+    d.idVinculacaoAplicativo = textColumn(row, QStringLiteral("id_vinculacao_aplicativo"));
+    d.idCliente = integerColumn(row, QStringLiteral("id_cliente"));
+    d.aplicativo = Aplicativo::getByValue(int(integerColumn(row, QStringLiteral("aplicativo"))));
+    d.host = optionalTextColumn(row, QStringLiteral("host"));
+    d.porta = optionalTextColumn(row, QStringLiteral("porta"));
+    m.servidorLocal = integerColumn(row, QStringLiteral("servidor_local")) == 1;
+    return m;
+}
