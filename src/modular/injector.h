@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exception.h"
+#include "modular/route.h"
 
 #include <QHash>
 #include <QList>
@@ -109,4 +110,5 @@ public:
     virtual QString name() const = 0;
     virtual QStringList imports() const { return {}; }
     virtual void binds(Binds&) const {}
+    virtual QList<Route> routes() const { return {}; }
 };
