@@ -2,9 +2,9 @@
 
 #include "core/exception.h"
 
+#include <QCoroTimer>
 #include <QDebug>
 #include <QTimer>
-#include <QCoroTimer>
 #include <chrono>
 
 void reportUnhandled(const QString& text, const QString& stack) {

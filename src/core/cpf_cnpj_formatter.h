@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // Text mask in which '#' stands for one digit; separators are inserted lazily, when the
 // digit after them is typed. Anything that is not a digit is dropped.

@@ -16,8 +16,7 @@ public:
 
 class ICustomizacaoService : public IService<CustomizacaoModel> {};
 
-class CustomizacaoService
-    : public BaseService<ICustomizacaoService, ICustomizacaoRepositoryLocal> {
+class CustomizacaoService : public BaseService<ICustomizacaoService, ICustomizacaoRepositoryLocal> {
 public:
     using BaseService::BaseService;
 };

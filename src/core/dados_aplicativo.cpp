@@ -92,7 +92,8 @@ qint64 requiredInteger(const QVariantMap& map, const QString& key) {
 Vinculacao Vinculacao::fromMap(const QVariantMap& map) {
     Vinculacao v;
     v.codigo = requiredText(map, QStringLiteral("codigo"));
-    const auto date = DateTimeUtils::parseIfNotNull(requiredText(map, QStringLiteral("dataExpiracao")));
+    const auto date =
+        DateTimeUtils::parseIfNotNull(requiredText(map, QStringLiteral("dataExpiracao")));
     if (!date)
         throw TypeException(QStringLiteral("Campo dataExpiracao vazio"));
     v.dataExpiracao = *date;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
 // The management system a store uses. The numeric value is used on the wire and in the
 // local database; the position in the enumeration (0..3) picks the price source.

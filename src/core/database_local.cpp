@@ -1,9 +1,9 @@
 #include "core/database_local.h"
 
-#include "core/exception.h"
-#include "core/settings.h"
 #include "core/customizacao_repository_local.h"
+#include "core/exception.h"
 #include "core/imagem_repository_local.h"
+#include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 
 #include <QDebug>

@@ -20,9 +20,9 @@ QString ImagemRepositoryLocal::imagePathFor(const QString& id) {
 
 Row ImagemRepositoryLocal::toMap(const ImagemModel& r) const {
     Row row = baseToMap(r.base);
-    row << qMakePair(QStringLiteral("image_path"),
-                     r.imagePath.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                           : QVariant(r.imagePath));
+    row << qMakePair(QStringLiteral("image_path"), r.imagePath.isEmpty()
+                                                       ? QVariant(QMetaType(QMetaType::QString))
+                                                       : QVariant(r.imagePath));
     return row;
 }
 
@@ -32,9 +32,9 @@ ImagemModel ImagemRepositoryLocal::fromMap(const QVariantMap& row) const {
     const QString path = optionalTextColumn(row, QStringLiteral("image_path")).value_or(QString());
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw DatabaseException(QStringLiteral("Não foi possível ler a imagem %1 (%2)")
-                                    .arg(m.base.id, path.isEmpty() ? QStringLiteral("sem caminho")
-                                                                   : path));
+        throw DatabaseException(
+            QStringLiteral("Não foi possível ler a imagem %1 (%2)")
+                .arg(m.base.id, path.isEmpty() ? QStringLiteral("sem caminho") : path));
     m.bytes = file.readAll();
     return m;
 }

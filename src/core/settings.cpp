@@ -24,7 +24,8 @@ QString iniKey(const char* envName) {
 QStringList iniCandidates() {
     QStringList candidates;
     if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvio.ini"));
+        candidates
+            << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvio.ini"));
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (!config.isEmpty())
         candidates << QDir(config).filePath(QStringLiteral("tarvio.ini"));
@@ -46,17 +47,39 @@ QString value(const char* envName, const QString& defaultValue) {
     return defaultValue;
 }
 
-QString pairingUrl() { return value("TARVIO_PAIRING_URL"); }
-QString pairingKey() { return value("TARVIO_PAIRING_KEY"); }
-QString cloudApiUrl() { return value("TARVIO_CLOUD_API_URL"); }
-QString cloudApiKey() { return value("TARVIO_CLOUD_API_KEY"); }
-QString aesKey() { return value("TARVIO_AES_KEY"); }
-QString aesIv() { return value("TARVIO_AES_IV"); }
-QString erpDbPassword() { return value("TARVIO_ERP_DB_PASSWORD"); }
-QString analyticsUrl() { return value("TARVIO_ANALYTICS_URL"); }
-QString analyticsKey() { return value("TARVIO_ANALYTICS_KEY"); }
-QString demoDocument() { return value("TARVIO_DEMO_DOCUMENT", QStringLiteral("11222333000181")); }
-QString demoAppName() { return value("TARVIO_DEMO_APP_NAME", QStringLiteral("Loja Demo")); }
+QString pairingUrl() {
+    return value("TARVIO_PAIRING_URL");
+}
+QString pairingKey() {
+    return value("TARVIO_PAIRING_KEY");
+}
+QString cloudApiUrl() {
+    return value("TARVIO_CLOUD_API_URL");
+}
+QString cloudApiKey() {
+    return value("TARVIO_CLOUD_API_KEY");
+}
+QString aesKey() {
+    return value("TARVIO_AES_KEY");
+}
+QString aesIv() {
+    return value("TARVIO_AES_IV");
+}
+QString erpDbPassword() {
+    return value("TARVIO_ERP_DB_PASSWORD");
+}
+QString analyticsUrl() {
+    return value("TARVIO_ANALYTICS_URL");
+}
+QString analyticsKey() {
+    return value("TARVIO_ANALYTICS_KEY");
+}
+QString demoDocument() {
+    return value("TARVIO_DEMO_DOCUMENT", QStringLiteral("11222333000181"));
+}
+QString demoAppName() {
+    return value("TARVIO_DEMO_APP_NAME", QStringLiteral("Loja Demo"));
+}
 
 QStringList reachabilityUrls() {
     const QString raw = value("TARVIO_REACHABILITY_URLS",

@@ -11,20 +11,20 @@
 // None of these values is ever printed: keys and passwords are secrets.
 namespace Settings {
 
-QString pairingUrl();        // TARVIO_PAIRING_URL, e.g. "ws://host/api/v1"
-QString pairingKey();        // TARVIO_PAIRING_KEY
-QString cloudApiUrl();       // TARVIO_CLOUD_API_URL, without the "/v1" suffix
-QString cloudApiKey();       // TARVIO_CLOUD_API_KEY
-QString aesKey();            // TARVIO_AES_KEY (32 bytes of text for AES-256)
-QString aesIv();             // TARVIO_AES_IV (16 bytes of text)
-QString erpDbPassword();     // TARVIO_ERP_DB_PASSWORD
-QString analyticsUrl();      // TARVIO_ANALYTICS_URL
-QString analyticsKey();      // TARVIO_ANALYTICS_KEY
-QString demoDocument();      // TARVIO_DEMO_DOCUMENT, default "11222333000181"
-QString demoAppName();       // TARVIO_DEMO_APP_NAME, default "Loja Demo"
+QString pairingUrl();            // TARVIO_PAIRING_URL, e.g. "ws://host/api/v1"
+QString pairingKey();            // TARVIO_PAIRING_KEY
+QString cloudApiUrl();           // TARVIO_CLOUD_API_URL, without the "/v1" suffix
+QString cloudApiKey();           // TARVIO_CLOUD_API_KEY
+QString aesKey();                // TARVIO_AES_KEY (32 bytes of text for AES-256)
+QString aesIv();                 // TARVIO_AES_IV (16 bytes of text)
+QString erpDbPassword();         // TARVIO_ERP_DB_PASSWORD
+QString analyticsUrl();          // TARVIO_ANALYTICS_URL
+QString analyticsKey();          // TARVIO_ANALYTICS_KEY
+QString demoDocument();          // TARVIO_DEMO_DOCUMENT, default "11222333000181"
+QString demoAppName();           // TARVIO_DEMO_APP_NAME, default "Loja Demo"
 QStringList reachabilityUrls();  // TARVIO_REACHABILITY_URLS, comma-separated
-QString dataDir();           // TARVIO_DATA_DIR: holds databases/; default the working directory
-QString imagesDir();         // TARVIO_IMAGES_DIR: banner files; default <app data>/images
+QString dataDir();               // TARVIO_DATA_DIR: holds databases/; default the working directory
+QString imagesDir();             // TARVIO_IMAGES_DIR: banner files; default <app data>/images
 
 // Reads one value: environment first, then the INI file, then the default.
 QString value(const char* envName, const QString& defaultValue = {});

@@ -11,7 +11,8 @@
     }
 
 TARVIO_SETTER(BaseStore, setId, m_id, idChanged, const QString&)
-TARVIO_SETTER(BaseStore, setDataHoraCriado, m_criado, dataHoraCriadoChanged, std::optional<QDateTime>)
+TARVIO_SETTER(BaseStore, setDataHoraCriado, m_criado, dataHoraCriadoChanged,
+              std::optional<QDateTime>)
 TARVIO_SETTER(BaseStore, setDataHoraUltimaAlteracao, m_alterado, dataHoraUltimaAlteracaoChanged,
               std::optional<QDateTime>)
 TARVIO_SETTER(BaseStore, setDataHoraDeletado, m_deletado, dataHoraDeletadoChanged,
@@ -42,7 +43,8 @@ BaseStore* fromEntity(const BaseModel& base, QObject* parent) {
 VinculacaoStore::VinculacaoStore(QObject* parent)
     : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
 
-TARVIO_SETTER(VinculacaoStore, setNomeAplicativo, m_nomeAplicativo, nomeAplicativoChanged, const QString&)
+TARVIO_SETTER(VinculacaoStore, setNomeAplicativo, m_nomeAplicativo, nomeAplicativoChanged,
+              const QString&)
 TARVIO_SETTER(VinculacaoStore, setCpfCnpj, m_cpfCnpj, cpfCnpjChanged, const QString&)
 TARVIO_SETTER(VinculacaoStore, setNomeEmpresa, m_nomeEmpresa, nomeEmpresaChanged, const QString&)
 TARVIO_SETTER(VinculacaoStore, setIdCliente, m_idCliente, idClienteChanged, qint64)
@@ -99,7 +101,8 @@ CustomizacaoStore::CustomizacaoStore(QObject* parent)
     : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
 
 TARVIO_SETTER(CustomizacaoStore, setCorPrimaria, m_corPrimaria, corPrimariaChanged, const QColor&)
-TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundariaChanged, const QColor&)
+TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundariaChanged,
+              const QColor&)
 TARVIO_SETTER(CustomizacaoStore, setTempoImagem, m_tempoImagem, tempoImagemChanged, int)
 
 CustomizacaoModel CustomizacaoStore::toModel() const {

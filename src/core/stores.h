@@ -2,11 +2,11 @@
 
 #include "core/records.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 // Observable twins of the stored records: screens bind to their properties and every
 // change notifies them. Setters return early when nothing changed.
@@ -60,16 +60,20 @@ class VinculacaoStore : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by VinculacaoStoreFactory")
     Q_PROPERTY(BaseStore* base READ base CONSTANT)
-    Q_PROPERTY(QString nomeAplicativo READ nomeAplicativo WRITE setNomeAplicativo NOTIFY nomeAplicativoChanged)
+    Q_PROPERTY(QString nomeAplicativo READ nomeAplicativo WRITE setNomeAplicativo NOTIFY
+                   nomeAplicativoChanged)
     Q_PROPERTY(QString cpfCnpj READ cpfCnpj WRITE setCpfCnpj NOTIFY cpfCnpjChanged)
     Q_PROPERTY(QString nomeEmpresa READ nomeEmpresa WRITE setNomeEmpresa NOTIFY nomeEmpresaChanged)
     Q_PROPERTY(qint64 idCliente READ idCliente WRITE setIdCliente NOTIFY idClienteChanged)
     Q_PROPERTY(QString host READ host WRITE setHost NOTIFY hostChanged)
     Q_PROPERTY(QString porta READ porta WRITE setPorta NOTIFY portaChanged)
-    Q_PROPERTY(AplicativoEnumNs::AplicativoEnum aplicativo READ aplicativo WRITE setAplicativo NOTIFY aplicativoChanged)
-    Q_PROPERTY(QString idVinculacaoAplicativo READ idVinculacaoAplicativo WRITE setIdVinculacaoAplicativo NOTIFY idVinculacaoAplicativoChanged)
+    Q_PROPERTY(AplicativoEnumNs::AplicativoEnum aplicativo READ aplicativo WRITE setAplicativo
+                   NOTIFY aplicativoChanged)
+    Q_PROPERTY(QString idVinculacaoAplicativo READ idVinculacaoAplicativo WRITE
+                   setIdVinculacaoAplicativo NOTIFY idVinculacaoAplicativoChanged)
     Q_PROPERTY(QVariantMap detalhes READ detalhes WRITE setDetalhes NOTIFY detalhesChanged)
-    Q_PROPERTY(bool servidorLocal READ servidorLocal WRITE setServidorLocal NOTIFY servidorLocalChanged)
+    Q_PROPERTY(
+        bool servidorLocal READ servidorLocal WRITE setServidorLocal NOTIFY servidorLocalChanged)
     Q_PROPERTY(bool isMock READ isMock NOTIFY aplicativoChanged)
 public:
     explicit VinculacaoStore(QObject* parent = nullptr);
@@ -133,7 +137,8 @@ class CustomizacaoStore : public QObject {
     QML_UNCREATABLE("made by CustomizacaoStoreFactory")
     Q_PROPERTY(BaseStore* base READ base CONSTANT)
     Q_PROPERTY(QColor corPrimaria READ corPrimaria WRITE setCorPrimaria NOTIFY corPrimariaChanged)
-    Q_PROPERTY(QColor corSecundaria READ corSecundaria WRITE setCorSecundaria NOTIFY corSecundariaChanged)
+    Q_PROPERTY(
+        QColor corSecundaria READ corSecundaria WRITE setCorSecundaria NOTIFY corSecundariaChanged)
     Q_PROPERTY(int tempoImagem READ tempoImagem WRITE setTempoImagem NOTIFY tempoImagemChanged)
 public:
     explicit CustomizacaoStore(QObject* parent = nullptr);

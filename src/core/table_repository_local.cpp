@@ -45,11 +45,11 @@ qint64 tableInsertRow(const QString& table, const Row& row) {
     }
     QSqlQuery q(DatabaseLocal().open());
     try {
-        execOrThrow(q,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, columns.join(QStringLiteral(", ")),
-                             marks.join(QStringLiteral(", "))),
-                    args);
+        execOrThrow(
+            q,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            args);
     } catch (const DatabaseException&) {
         // 2067: a UNIQUE constraint other than the primary key (1555) refused the row.
         if (q.lastError().nativeErrorCode() == QLatin1String("2067"))
@@ -81,9 +81,9 @@ int tableUpdateRow(const QString& table, const QString& idColumn, const QString&
 
 int tableSoftDelete(const QString& table, const QString& idColumn, const BaseModel& base) {
     QSqlQuery q(DatabaseLocal().open());
-    execOrThrow(q,
-                QStringLiteral("UPDATE %1 SET data_hora_deletado = ? WHERE %2 = ?").arg(table, idColumn),
-                {dateValue(base.dataHoraDeletado), base.id});
+    execOrThrow(
+        q, QStringLiteral("UPDATE %1 SET data_hora_deletado = ? WHERE %2 = ?").arg(table, idColumn),
+        {dateValue(base.dataHoraDeletado), base.id});
     return q.numRowsAffected();
 }
 

@@ -57,9 +57,7 @@ public:
         co_return getFullNow(where, whereArgs);
     }
     QCoro::Task<QList<T>> getAll() override { co_return getFullNow({}, {}); }
-    QCoro::Task<std::optional<T>> getFirst() override {
-        co_return firstOrNull(getFullNow({}, {}));
-    }
+    QCoro::Task<std::optional<T>> getFirst() override { co_return firstOrNull(getFullNow({}, {})); }
     QCoro::Task<qint64> save(T& record) override { co_return insertRow(toMap(record)); }
     QCoro::Task<int> update(T& record) override {
         if (record.base.dataHoraDeletado)
@@ -104,7 +102,8 @@ protected:
 
 // Shared by all instantiations; defined in table_repository_local.cpp.
 qint64 tableInsertRow(const QString& table, const Row& row);
-int tableUpdateRow(const QString& table, const QString& idColumn, const QString& id, const Row& row);
+int tableUpdateRow(const QString& table, const QString& idColumn, const QString& id,
+                   const Row& row);
 int tableSoftDelete(const QString& table, const QString& idColumn, const BaseModel& base);
 
 template <IBaseModel T>

@@ -9,19 +9,26 @@ void VinculacaoRepositoryLocal::create(QStringList& batch) const {
         "porta TEXT, servidor_local INTEGER NOT NULL DEFAULT 0)");
 }
 
+namespace {
+// A null QString binds as SQL NULL; required text columns take "" instead.
+QVariant text(const QString& value) {
+    return QVariant(value.isNull() ? QStringLiteral("") : value);
+}
+}  // namespace
+
 Row VinculacaoRepositoryLocal::toMap(const VinculacaoModel& r) const {
     const DadosAplicativo& d = r.dadosAplicativo;
     const QVariant nullText{QMetaType(QMetaType::QString)};
     Row row = baseToMap(r.base);
-    row << qMakePair(QStringLiteral("nome_aplicativo"), QVariant(r.nomeAplicativo))
-        << qMakePair(QStringLiteral("cpf_cnpj"), QVariant(d.cpfCnpj))
-        << qMakePair(QStringLiteral("nome_empresa"), QVariant(d.nomeEmpresa))
+    row << qMakePair(QStringLiteral("nome_aplicativo"), text(r.nomeAplicativo))
+        << qMakePair(QStringLiteral("cpf_cnpj"), text(d.cpfCnpj))
+        << qMakePair(QStringLiteral("nome_empresa"), text(d.nomeEmpresa))
         << qMakePair(QStringLiteral("id_cliente"), QVariant(d.idCliente))
         << qMakePair(QStringLiteral("aplicativo"), QVariant(Aplicativo::value(d.aplicativo)))
-        << qMakePair(QStringLiteral("host"), d.host ? QVariant(*d.host) : nullText)
-        << qMakePair(QStringLiteral("porta"), d.porta ? QVariant(*d.porta) : nullText)
+        << qMakePair(QStringLiteral("host"), d.host ? text(*d.host) : nullText)
+        << qMakePair(QStringLiteral("porta"), d.porta ? text(*d.porta) : nullText)
         << qMakePair(QStringLiteral("servidor_local"), QVariant(r.servidorLocal ? 1 : 0))
-        << qMakePair(QStringLiteral("id_vinculacao_aplicativo"), QVariant(d.idVinculacaoAplicativo));
+        << qMakePair(QStringLiteral("id_vinculacao_aplicativo"), text(d.idVinculacaoAplicativo));
     return row;
 }
 

@@ -1,0 +1,181 @@
+#include "core/database_local.h"
+#include "core/exception.h"
+#include "temp_data_dir.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+// A second, independent connection to look at the file the way another program would.
+class RawFile {
+public:
+    explicit RawFile(const QString& path) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        m_db.setDatabaseName(path);
+        m_db.open();
+    }
+    ~RawFile() {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+    QVariant value(const QString& sql) {
+        QSqlQuery q(m_db);
+        q.exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    void exec(const QString& sql) {
+        QSqlQuery q(m_db);
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QStringList columns(const QString& table) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        QStringList out;
+        while (q.next())
+            out << q.value(1).toString();
+        return out;
+    }
+
+private:
+    QSqlDatabase m_db;
+};
+
+int pragma(const QSqlDatabase& db, const QString& name) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA ") + name);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+}  // namespace
+
+class TstDatabaseLocal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunCreatesSchema() {
+        TempDataDir dir;
+        QVERIFY(!QFile::exists(dir.databasePath()));
+        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        QSqlDatabase db = DatabaseLocal().open();
+        QVERIFY(QFile::exists(dir.databasePath()));
+        QCOMPARE(pragma(db, QStringLiteral("user_version")), 2);
+        QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), 1);
+
+        // A second open through another instance yields the same handle without opening
+        // again (no second "db version" line; an unexpected message would fail the test).
+        QCOMPARE(DatabaseLocal().open().connectionName(), db.connectionName());
+
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.columns(QStringLiteral("vinculacao")),
+                 QStringList({"id_vinculacao", "data_hora_criado", "data_hora_deletado",
+                              "data_hora_ultima_alteracao", "cpf_cnpj", "nome_empresa",
+                              "id_cliente", "aplicativo", "nome_aplicativo",
+                              "id_vinculacao_aplicativo", "host", "porta", "servidor_local"}));
+        QCOMPARE(raw.columns(QStringLiteral("imagem")),
+                 QStringList({"id_imagem", "data_hora_criado", "data_hora_deletado",
+                              "data_hora_ultima_alteracao", "image_path"}));
+        QCOMPARE(raw.columns(QStringLiteral("customizacao")),
+                 QStringList({"id_customizacao", "data_hora_criado", "data_hora_deletado",
+                              "data_hora_ultima_alteracao", "cor_primaria", "cor_secundaria",
+                              "tempo_imagem"}));
+    }
+
+    void upgradesVersionOneKeepingRows() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            raw.exec(QStringLiteral(
+                "CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY, data_hora_criado TEXT "
+                "NOT "
+                "NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cpf_cnpj TEXT NOT "
+                "NULL, nome_empresa TEXT NOT NULL, id_cliente INTEGER NOT NULL, aplicativo INTEGER "
+                "NOT NULL, nome_aplicativo TEXT NOT NULL, id_vinculacao_aplicativo TEXT NOT NULL, "
+                "host TEXT, porta TEXT)"));
+            raw.exec(QStringLiteral(
+                "CREATE TABLE imagem (id_imagem TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
+                "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, image_path TEXT)"));
+            raw.exec(
+                QStringLiteral("CREATE TABLE customizacao (id_customizacao TEXT PRIMARY KEY, "
+                               "data_hora_criado TEXT NOT NULL, data_hora_deletado TEXT, "
+                               "data_hora_ultima_alteracao TEXT, cor_primaria INTEGER NOT NULL, "
+                               "cor_secundaria INTEGER NOT NULL, tempo_imagem INTEGER NOT NULL)"));
+            for (int app = 1; app <= 4; ++app)
+                raw.exec(QStringLiteral(
+                             "INSERT INTO vinculacao VALUES ('id%1', '2025-01-01T00:00:00.000', "
+                             "NULL, NULL, '1', 'Loja', 1, %1, 'App', 'x', 'h', '1')")
+                             .arg(app));
+            raw.exec(QStringLiteral(
+                "INSERT INTO vinculacao VALUES ('id1b', '2025-01-01T00:00:00.000', "
+                "'2025-02-01T00:00:00.000', NULL, '1', 'Loja', 1, 1, 'App', 'x', 'h', '1')"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 1"));
+        }
+        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        DatabaseLocal().open();
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 5);
+        QCOMPARE(raw.value(QStringLiteral(
+                               "SELECT group_concat(id_vinculacao) FROM (SELECT id_vinculacao FROM "
+                               "vinculacao WHERE servidor_local = 1 ORDER BY 1)"))
+                     .toString(),
+                 QStringLiteral("id1,id1b"));
+        QCOMPARE(
+            raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao WHERE servidor_local = 0"))
+                .toInt(),
+            3);
+    }
+
+    void currentVersionIsLeftAlone() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            raw.exec(QStringLiteral("CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY)"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 2"));
+        }
+        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        DatabaseLocal().open();
+        RawFile raw(dir.databasePath());
+        QCOMPARE(
+            raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'imagem'"))
+                .toInt(),
+            0);
+        QCOMPARE(raw.columns(QStringLiteral("vinculacao")), QStringList{"id_vinculacao"});
+    }
+
+    void notADatabaseFailsAndKeepsTheFile() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        const QByteArray garbage =
+            QByteArray("Este arquivo não é um banco SQLite.\n").repeated(200);
+        {
+            QFile f(dir.databasePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+        // Nothing was kept open: the next call tries again (and fails again).
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+        QFile f(dir.databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+    }
+
+    void readOnlyFileFails() {
+        TempDataDir dir;
+        {
+            QTest::ignoreMessage(QtInfoMsg, "db version 2");
+            DatabaseLocal().open();
+            DatabaseLocal::resetForTests();
+        }
+        QFile::setPermissions(dir.databasePath(), QFile::ReadOwner | QFile::ReadGroup);
+        if (QFileInfo(dir.databasePath()).isWritable())
+            QSKIP("running as root: a read-only file is still writable");
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDatabaseLocal)
+#include "tst_database_local.moc"

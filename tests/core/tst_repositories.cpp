@@ -1,0 +1,266 @@
+#include "await_task.h"
+#include "core/customizacao_repository_local.h"
+#include "core/imagem_repository_local.h"
+#include "core/stores.h"
+#include "core/vinculacao_repository_local.h"
+#include "temp_data_dir.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+template <typename T>
+T await(QCoro::Task<T> task) {
+    return awaitTask(std::move(task));
+}
+
+QVariant scalar(const QString& sql) {
+    QSqlQuery q(DatabaseLocal().open());
+    q.exec(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+VinculacaoModel pairing(AplicativoEnum app, bool local = false) {
+    VinculacaoModel m;
+    m.base = BaseModel::novo();
+    m.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("v-1");
+    m.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
+    m.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
+    m.dadosAplicativo.idCliente = 52591;
+    m.dadosAplicativo.aplicativo = app;
+    m.dadosAplicativo.detalhes =
+        QVariantMap{{QStringLiteral("NomeAplicativo"), QStringLiteral("Caixa")}};
+    m.nomeAplicativo = QStringLiteral("Caixa");
+    m.servidorLocal = local;
+    return m;
+}
+
+// A record kind with a UNIQUE column besides the key, to reach the duplicate-value path.
+struct EtiquetaModel {
+    BaseModel base;
+    QString codigo;
+};
+
+class EtiquetaRepository : public TableRepositoryLocal<EtiquetaModel> {
+public:
+    QString tableName() const override { return QStringLiteral("etiqueta"); }
+    void create(QStringList& batch) const override {
+        batch << QStringLiteral(
+            "CREATE TABLE etiqueta (id_etiqueta TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
+            "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, codigo TEXT UNIQUE)");
+    }
+    Row toMap(const EtiquetaModel& r) const override {
+        Row row = baseToMap(r.base);
+        row << qMakePair(QStringLiteral("codigo"), QVariant(r.codigo));
+        return row;
+    }
+    EtiquetaModel fromMap(const QVariantMap& row) const override {
+        return {baseFromMap(row), textColumn(row, QStringLiteral("codigo"))};
+    }
+};
+}  // namespace
+
+class TstRepositories : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TempDataDir> m_dir;
+    VinculacaoService m_vinculacoes{std::make_shared<VinculacaoRepositoryLocal>()};
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TempDataDir>();
+        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        DatabaseLocal().open();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void idColumns() {
+        QCOMPARE(VinculacaoRepositoryLocal().getIdColumnName(), QStringLiteral("id_vinculacao"));
+        QCOMPARE(ImagemRepositoryLocal().getIdColumnName(), QStringLiteral("id_imagem"));
+        QCOMPARE(CustomizacaoRepositoryLocal().getIdColumnName(),
+                 QStringLiteral("id_customizacao"));
+    }
+
+    void saveThenUpdateThenSoftDelete() {
+        VinculacaoModel m = pairing(AplicativoEnum::velto);
+        QVERIFY(!m.base.dataHoraCriado);
+        m = await(m_vinculacoes.saveOrUpdate(m));
+        QVERIFY(m.base.dataHoraCriado);
+        const QDateTime criado = *m.base.dataHoraCriado;
+
+        // The same record saved again updates its row instead of inserting another.
+        m.dadosAplicativo.host = QStringLiteral("10.0.0.5");
+        m = await(m_vinculacoes.saveOrUpdate(m));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 1);
+        const auto first = await(m_vinculacoes.getFirst());
+        QVERIFY(first);
+        QCOMPARE(first->dadosAplicativo.host, QStringLiteral("10.0.0.5"));
+        QCOMPARE(*first->base.dataHoraCriado, criado);
+        QVERIFY(first->base.dataHoraUltimaAlteracao);
+
+        await(m_vinculacoes.remove(m));
+        QVERIFY(!await(m_vinculacoes.getFirst()));
+        QVERIFY(await(m_vinculacoes.getAll()).isEmpty());
+        QCOMPARE(scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM vinculacao WHERE data_hora_deletado IS NOT NULL"))
+                     .toInt(),
+                 1);
+
+        // A new pairing after the unpairing is the one read back.
+        VinculacaoModel next =
+            await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::dorsa, true)));
+        QCOMPARE(await(m_vinculacoes.getFirst())->base.id, next.base.id);
+    }
+
+    void updateOfDeletedRecordOnlyStampsDeletion() {
+        VinculacaoModel m = await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto)));
+        m.dadosAplicativo.nomeEmpresa = QStringLiteral("Outro nome");
+        m.base.dataHoraDeletado = QDateTime::currentDateTime();
+        VinculacaoRepositoryLocal repo;
+        QCOMPARE(await(repo.update(m)), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT nome_empresa FROM vinculacao")).toString(),
+                 QStringLiteral("Loja Demo"));
+        QVERIFY(!scalar(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")).isNull());
+    }
+
+    void updateOfUnsavedRecordFails() {
+        VinculacaoModel m = pairing(AplicativoEnum::velto);
+        m.base.dataHoraCriado = QDateTime::currentDateTime();
+        try {
+            await(m_vinculacoes.saveOrUpdate(m));
+            QFAIL("expected a failure");
+        } catch (const Exception& e) {
+            QCOMPARE(e.toString(), QStringLiteral("Exception: Nenhum registro atualizado"));
+        }
+        // A soft delete of an unknown id is not an error.
+        VinculacaoRepositoryLocal repo;
+        m.base.dataHoraDeletado = QDateTime::currentDateTime();
+        QCOMPARE(await(repo.remove(m)), 0);
+    }
+
+    void duplicates() {
+        // A UNIQUE column other than the key: the staff read the friendly text.
+        EtiquetaRepository repo;
+        QStringList batch;
+        repo.create(batch);
+        QSqlQuery(DatabaseLocal().open()).exec(batch.first());
+        EtiquetaModel a{BaseModel::novo(), QStringLiteral("X")};
+        awaitTask(repo.save(a));
+        EtiquetaModel b{BaseModel::novo(), QStringLiteral("X")};
+        try {
+            awaitTask(repo.save(b));
+            QFAIL("expected a failure");
+        } catch (const Exception& e) {
+            QCOMPARE(e.toString(), QStringLiteral("Exception: Existe dado já cadastrado."));
+        }
+        // The same key saved twice is the database's own failure, passed on unchanged.
+        a.codigo = QStringLiteral("Y");
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitTask(repo.save(a)));
+    }
+
+    void pairingMapping_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("dorsa") << 1 << int(AplicativoEnum::dorsa);
+        QTest::newRow("velto") << 2 << int(AplicativoEnum::velto);
+        QTest::newRow("lojaDemo") << 3 << int(AplicativoEnum::lojaDemo);
+        QTest::newRow("pavo") << 4 << int(AplicativoEnum::pavo);
+        QTest::newRow("unknown") << 5 << -1;
+    }
+    void pairingMapping() {
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        VinculacaoModel m = await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto, true)));
+        QSqlQuery(DatabaseLocal().open())
+            .exec(QStringLiteral("UPDATE vinculacao SET aplicativo = %1").arg(stored));
+        if (expected < 0) {
+            QVERIFY_THROWS_EXCEPTION(TypeException, awaitTask(m_vinculacoes.getFirst()));
+            return;
+        }
+        const VinculacaoModel read = *await(m_vinculacoes.getFirst());
+        QCOMPARE(int(read.dadosAplicativo.aplicativo), expected);
+        QVERIFY(read.servidorLocal);
+        QVERIFY(!read.dadosAplicativo.detalhes);  // details are not stored
+        std::unique_ptr<VinculacaoStore> store(VinculacaoStoreFactory::fromEntity(read));
+        QCOMPARE(store->isMock(), expected == int(AplicativoEnum::lojaDemo));
+    }
+
+    void newStoreSavesDefaults() {
+        std::unique_ptr<VinculacaoStore> store(VinculacaoStoreFactory::novo());
+        await(m_vinculacoes.saveOrUpdate(store->toModel()));
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(QStringLiteral(
+            "SELECT aplicativo, host, porta, servidor_local, id_cliente FROM vinculacao"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QCOMPARE(q.value(1).toString(), QString());
+        QCOMPARE(q.value(2).toString(), QString());
+        QCOMPARE(q.value(3).toInt(), 0);
+        QCOMPARE(q.value(4).toInt(), 0);
+    }
+
+    void customizacao() {
+        CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+        QVERIFY(!await(service.getFirst()));
+        std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
+        await(service.saveOrUpdate(store->toModel()));
+        QCOMPARE(scalar(QStringLiteral("SELECT cor_primaria FROM customizacao")).toLongLong(),
+                 4282529715LL);
+        QCOMPARE(scalar(QStringLiteral("SELECT cor_secundaria FROM customizacao")).toLongLong(),
+                 4294967295LL);
+        QCOMPARE(scalar(QStringLiteral("SELECT tempo_imagem FROM customizacao")).toInt(), 2);
+
+        QSqlQuery(DatabaseLocal().open())
+            .exec(QStringLiteral("UPDATE customizacao SET cor_primaria = 4278190080"));
+        std::unique_ptr<CustomizacaoStore> read(
+            CustomizacaoStoreFactory::fromModel(*await(service.getFirst())));
+        QCOMPARE(read->corPrimaria(), QColor(Qt::black));
+        QCOMPARE(read->corPrimaria().alpha(), 255);
+    }
+
+    void imagens() {
+        ImagemService service(std::make_shared<ImagemRepositoryLocal>());
+        std::unique_ptr<ImagemStore> store(ImagemStoreFactory::novo());
+        QVERIFY(!store->mostrarOpcaoDeletar());
+        QVERIFY(store->setMostrarOpcaoDeletar(true));
+        QVERIFY(store->mostrarOpcaoDeletar());
+        store->setBytes(QByteArray("\x89PNG fake picture bytes", 23));
+        const ImagemModel saved = await(service.saveOrUpdate(store->toModel()));
+        const QString file =
+            m_dir->imagesDir() + QStringLiteral("/") + saved.base.id + QStringLiteral(".png");
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(scalar(QStringLiteral("SELECT image_path FROM imagem")).toString(), file);
+
+        const QList<ImagemModel> all = await(service.getAll());
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().bytes, store->bytes());
+        QVERIFY(all.first().imagePath.isEmpty());
+        std::unique_ptr<ImagemStore> fromModel(ImagemStoreFactory::fromModel(all.first()));
+        QVERIFY(!fromModel->mostrarOpcaoDeletar());
+
+        await(service.remove(all.first()));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(await(service.getAll()).isEmpty());
+        // Deleting again with the file already gone still stamps the row and does not fail.
+        await(service.remove(all.first()));
+    }
+
+    void missingBannerFileIsSkipped() {
+        ImagemService service(std::make_shared<ImagemRepositoryLocal>());
+        ImagemModel a{BaseModel::novo(), QByteArray("a"), {}};
+        ImagemModel b{BaseModel::novo(), QByteArray("b"), {}};
+        await(service.saveOrUpdate(a));
+        await(service.saveOrUpdate(b));
+        QVERIFY(QFile::remove(ImagemRepositoryLocal::imagePathFor(a.base.id)));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Imagem ignorada.*%1").arg(a.base.id)));
+        const QList<ImagemModel> all = await(service.getAll());
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().bytes, QByteArray("b"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRepositories)
+#include "tst_repositories.moc"
