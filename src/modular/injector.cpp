@@ -90,8 +90,8 @@ std::shared_ptr<void> Injector::getShared(std::type_index type, const char* name
         if (const auto f = scope->binds.m_shared.find(type); f != scope->binds.m_shared.end())
             return f->second(*this);
     }
-    throw Exception(QStringLiteral("Nenhuma dependência registrada para %1")
-                        .arg(QString::fromLatin1(name)));
+    throw Exception(
+        QStringLiteral("Nenhuma dependência registrada para %1").arg(QString::fromLatin1(name)));
 }
 
 QObject* Injector::create(const QString& className) {

@@ -36,8 +36,8 @@ struct Route {
         r.children = std::move(children);
         return r;
     }
-    static Route moduleRoute(QString path, QString module, std::optional<Transition> transition = {},
-                             QStringList guards = {}) {
+    static Route moduleRoute(QString path, QString module,
+                             std::optional<Transition> transition = {}, QStringList guards = {}) {
         Route r;
         r.path = std::move(path);
         r.module = std::move(module);

@@ -1,0 +1,382 @@
+#include "modular/router.h"
+
+#include "core/async.h"
+#include "core/exception.h"
+#include "modular/injector.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// Module trees are shallow; this only stops a module that mounts itself.
+constexpr int maxDepth = 32;
+// A guard that redirects to a guarded route cannot bounce the kiosk around forever.
+constexpr int maxRedirects = 3;
+
+bool isRootPath(const QString& p) {
+    return p.isEmpty() || p == QLatin1String("/");
+}
+
+QString joinPath(const QString& mount, const QString& path) {
+    if (isRootPath(path))
+        return mount + QLatin1Char('/');
+    return path.startsWith(QLatin1Char('/')) ? mount + path : mount + QLatin1Char('/') + path;
+}
+
+QString withoutTrailingSlash(QString p) {
+    while (p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+struct ClosedAwaiter {
+    std::shared_ptr<RouteEntry::Completion> completion;
+    bool await_ready() const noexcept { return completion->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> h) noexcept { completion->waiter = h; }
+    QVariant await_resume() const { return *completion->result; }
+};
+
+QCoro::Task<> discard(QCoro::Task<RouteEntry*> open) {
+    co_await std::move(open);
+}
+}  // namespace
+
+RouteEntry::RouteEntry(RouteInfo info, QString path, QVariant args, QObject* parent)
+    : QObject(parent), m_info(std::move(info)), m_path(std::move(path)), m_args(std::move(args)) {}
+
+QUrl RouteEntry::screen() const {
+    return QUrl(m_info.screen);
+}
+
+void RouteEntry::setChild(RouteEntry* child) {
+    if (m_child == child)
+        return;
+    m_child = child;
+    Q_EMIT childChanged();
+}
+
+void RouteEntry::complete(const QVariant& result) {
+    if (m_completion->result)
+        return;
+    m_completion->result = result;
+    if (!m_completion->waiter)
+        return;
+    QTimer::singleShot(0, [c = m_completion] {
+        if (auto h = std::exchange(c->waiter, nullptr))
+            h.resume();
+    });
+}
+
+Router::Router(Injector* injector, QString rootModule, QObject* parent)
+    : QObject(parent), m_injector(injector), m_rootModule(std::move(rootModule)) {}
+
+Router::~Router() {
+    const QList<RouteEntry*> entries = m_stack;
+    m_stack.clear();
+    for (RouteEntry* e : entries) {
+        if (RouteEntry* child = e->child())
+            unregisterModules(child->info());
+        unregisterModules(e->info());
+    }
+    if (m_started)
+        m_injector->unregisterModule(m_rootModule);
+}
+
+void Router::addGuardType(const QString& name, GuardFactory factory) {
+    m_guards.insert(name, std::move(factory));
+}
+
+void Router::start() {
+    if (m_started)
+        return;
+    readTable();
+    m_injector->registerModule(m_rootModule);
+    m_started = true;
+}
+
+void Router::readTable() {
+    m_routes.clear();
+    m_byKey.clear();
+    walk(m_rootModule, QString(), {}, {}, std::nullopt, QString(), 0);
+}
+
+void Router::walk(const QString& module, const QString& mount, const QStringList& chain,
+                  const QStringList& guards, std::optional<std::pair<Transition, int>> transition,
+                  const QString& nestedParent, int depth) {
+    if (depth > maxDepth)
+        throw Exception(QStringLiteral("O módulo %1 está montado dentro de si mesmo").arg(module));
+    const auto declared = m_injector->makeModule(module);
+    const auto add = [this](RouteInfo info) {
+        const QString k = key(info.path);
+        if (m_byKey.contains(k)) {
+            qWarning().noquote() << "Rota repetida ignorada:" << info.path;
+            return;
+        }
+        m_byKey.insert(k, m_routes.size());
+        m_routes.append(std::move(info));
+    };
+    const auto transitionOf = [](const Route& r,
+                                 std::optional<std::pair<Transition, int>> inherited) {
+        if (r.transition)
+            return std::optional<std::pair<Transition, int>>(
+                std::pair(*r.transition, r.durationMs));
+        return inherited;
+    };
+    const auto makeInfo = [](const QString& path, const QString& screen, const QStringList& g,
+                             std::optional<std::pair<Transition, int>> t,
+                             const QStringList& modules, const QString& parent) {
+        RouteInfo info;
+        info.path = path;
+        info.screen = screen;
+        info.transition = t ? t->first : Transition::Standard;
+        info.durationMs = t ? t->second : 300;
+        info.guards = g;
+        info.modules = modules;
+        info.parentPath = parent;
+        return info;
+    };
+
+    for (const Route& r : declared->routes()) {
+        const QString full = joinPath(mount, r.path);
+        const QStringList g = guards + r.guards;
+        const auto t = transitionOf(r, transition);
+        // Only the mounted module's own "/" answers inside the outlet that mounted it; its
+        // other routes are full pages (e.g. the crop screen below the customisation one).
+        const QString parent = isRootPath(r.path) ? nestedParent : QString();
+        if (!r.module.isEmpty()) {
+            walk(r.module, withoutTrailingSlash(full), chain + QStringList{r.module}, g, t, parent,
+                 depth + 1);
+            continue;
+        }
+        const RouteInfo info = makeInfo(full, r.screen, g, t, chain, parent);
+        add(info);
+        for (const Route& c : r.children) {
+            const QString childFull = joinPath(withoutTrailingSlash(full), c.path);
+            const QStringList cg = g + c.guards;
+            const auto ct = transitionOf(c, t);
+            if (!c.module.isEmpty())
+                walk(c.module, withoutTrailingSlash(childFull), chain + QStringList{c.module}, cg,
+                     ct, info.path, depth + 1);
+            else
+                add(makeInfo(childFull, c.screen, cg, ct, chain, info.path));
+        }
+    }
+}
+
+QString Router::key(const QString& path) {
+    QString p = path;
+    const qsizetype cut = p.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0)
+        p.truncate(cut);
+    while (p.contains(QLatin1String("//")))
+        p.replace(QLatin1String("//"), QLatin1String("/"));
+    p = withoutTrailingSlash(p);
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    return p;
+}
+
+std::optional<RouteInfo> Router::match(const QString& absolutePath) const {
+    const auto it = m_byKey.constFind(key(absolutePath));
+    if (it == m_byKey.constEnd())
+        return std::nullopt;
+    return m_routes.at(*it);
+}
+
+QString Router::resolveAgainst(const QString& path, const QString& base) {
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    QString b = base.isEmpty() ? QStringLiteral("/") : base;
+    if (!b.startsWith(QLatin1Char('/')))
+        b.prepend(QLatin1Char('/'));
+    // RFC 3986 reference resolution: "x/" and "./x" below the base's last "/", "../x" one
+    // level up.
+    const QUrl resolved = QUrl(QStringLiteral("route://kiosk") + b).resolved(QUrl(path));
+    QString p = resolved.path();
+    return p.isEmpty() ? QStringLiteral("/") : p;
+}
+
+QString Router::resolve(const QString& path) const {
+    const QString resolved = resolveAgainst(path, currentPath());
+    if (match(resolved))
+        return resolved;
+    // Inside an outlet, a path that names no route from the child is taken from the screen
+    // that holds the outlet: the settings menu opens "./customizacao" from itself while its
+    // child route is the one open.
+    const RouteEntry* t = top();
+    if (t && t->child() && !path.startsWith(QLatin1Char('/'))) {
+        const QString fromParent = resolveAgainst(path, t->path());
+        if (match(fromParent))
+            return fromParent;
+    }
+    return resolved;
+}
+
+QString Router::currentPath() const {
+    const RouteEntry* t = top();
+    if (!t)
+        return QString();
+    return t->child() ? t->child()->path() : t->path();
+}
+
+void Router::navigate(const QString& path) {
+    spawn(discard(open(path, {}, Mode::Replace, 0)));
+}
+
+QCoro::Task<RouteEntry*> Router::go(const QString& path) {
+    co_return co_await open(path, {}, Mode::Replace, 0);
+}
+
+QCoro::Task<QVariant> Router::push(const QString& path, const QVariant& arguments) {
+    RouteEntry* opened = co_await open(path, arguments, Mode::Push, 0);
+    if (!opened || !opened->error().isEmpty())
+        co_return QVariant();
+    co_return co_await ClosedAwaiter{opened->completion()};
+}
+
+void Router::pop(const QVariant& result) {
+    if (m_stack.size() <= 1) {
+        qWarning().noquote() << "Nenhuma rota para fechar acima de" << currentPath();
+        return;
+    }
+    RouteEntry* e = m_stack.takeLast();
+    closeEntry(e, result);
+    Q_EMIT currentPathChanged();
+}
+
+QCoro::Task<RouteEntry*> Router::open(QString path, QVariant args, Mode mode, int redirects) {
+    QPointer<Router> self(this);
+    if (!m_started)
+        start();
+    const QString absolute = resolve(path);
+    const quint64 generation = ++m_generation;
+    const auto route = match(absolute);
+    if (!route) {
+        qWarning().noquote() << "Rota não encontrada:" << absolute;
+        co_return makeNotFound(absolute, mode);
+    }
+    for (const QString& name : route->guards) {
+        const auto factory = m_guards.constFind(name);
+        std::unique_ptr<RouteGuard> guard;
+        try {
+            if (factory == m_guards.constEnd())
+                throw Exception(QStringLiteral("Guarda de rota desconhecida: %1").arg(name));
+            guard = (*factory)(*m_injector);
+        } catch (const std::exception& e) {
+            reportUnhandled(e);
+            co_return makeNotFound(absolute, mode);
+        }
+        bool allowed = false;
+        try {
+            allowed = co_await guard->canActivate(absolute);
+        } catch (const std::exception& e) {
+            reportUnhandled(e);
+        }
+        // A later route change wins over this one.
+        if (!self || generation != m_generation)
+            co_return nullptr;
+        if (!allowed) {
+            const QString redirect = guard->redirectTo();
+            if (redirects >= maxRedirects || key(redirect) == key(absolute)) {
+                qWarning().noquote() << "Rota recusada sem saída:" << absolute;
+                co_return makeNotFound(absolute, mode);
+            }
+            co_await open(redirect, {}, Mode::Replace, redirects + 1);
+            co_return nullptr;
+        }
+    }
+    try {
+        co_return apply(*route, absolute, args, mode);
+    } catch (const std::exception& e) {
+        // A module that cannot be built (unknown name, failing singleton) leaves the
+        // kiosk on a plain error screen instead of a half-open route.
+        reportUnhandled(e);
+        co_return makeNotFound(
+            absolute, mode,
+            QStringLiteral("Não foi possível abrir %1: %2").arg(absolute, exceptionText(e)));
+    }
+}
+
+RouteEntry* Router::apply(const RouteInfo& route, const QString& path, const QVariant& args,
+                          Mode mode) {
+    Q_UNUSED(path);
+    if (route.parentPath.isEmpty()) {
+        RouteEntry* e = makeEntry(route, route.path, args);
+        putOnStack(e, mode);
+        return e;
+    }
+    // A nested route: when its screen with the outlet is already on top, only the outlet's
+    // content changes; otherwise that screen opens with the child inside.
+    RouteEntry* t = top();
+    if (mode == Mode::Replace && t && t->error().isEmpty() && t->info().path == route.parentPath) {
+        RouteEntry* child = makeEntry(route, route.path, args);
+        RouteEntry* old = t->child();
+        t->setChild(child);
+        if (old)
+            closeEntry(old, {});
+        Q_EMIT currentPathChanged();
+        return child;
+    }
+    const auto parentInfo = match(route.parentPath);
+    RouteEntry* parent = makeEntry(*parentInfo, parentInfo->path, {});
+    RouteEntry* child = makeEntry(route, route.path, args);
+    parent->setChild(child);
+    putOnStack(parent, mode);
+    return child;
+}
+
+RouteEntry* Router::makeEntry(const RouteInfo& route, const QString& path, const QVariant& args) {
+    // Registered before anything closes, so modules shared with the old route keep their
+    // singletons.
+    registerModules(route);
+    return new RouteEntry(route, path, args, this);
+}
+
+RouteEntry* Router::makeNotFound(const QString& path, Mode mode, const QString& error) {
+    RouteInfo info;
+    info.path = path;
+    info.screen = notFoundScreen;
+    auto* e = new RouteEntry(info, path, {}, this);
+    e->setError(error.isEmpty() ? QStringLiteral("Rota não encontrada: %1").arg(path) : error);
+    putOnStack(e, mode);
+    return e;
+}
+
+void Router::putOnStack(RouteEntry* entry, Mode mode) {
+    if (mode == Mode::Push) {
+        m_stack.append(entry);
+        Q_EMIT entryOpened(entry, false);
+        Q_EMIT currentPathChanged();
+        return;
+    }
+    const QList<RouteEntry*> old = m_stack;
+    m_stack = {entry};
+    Q_EMIT entryOpened(entry, true);
+    for (auto it = old.crbegin(); it != old.crend(); ++it)
+        closeEntry(*it, {});
+    Q_EMIT currentPathChanged();
+}
+
+void Router::closeEntry(RouteEntry* entry, const QVariant& result) {
+    if (RouteEntry* child = entry->child()) {
+        entry->setChild(nullptr);
+        closeEntry(child, {});
+    }
+    unregisterModules(entry->info());
+    entry->complete(result);
+    Q_EMIT entry->closed(result);
+    Q_EMIT entryClosed(entry);
+    entry->deleteLater();
+}
+
+void Router::registerModules(const RouteInfo& route) {
+    for (const QString& m : route.modules)
+        m_injector->registerModule(m);
+}
+
+void Router::unregisterModules(const RouteInfo& route) {
+    for (auto it = route.modules.crbegin(); it != route.modules.crend(); ++it)
+        m_injector->unregisterModule(*it);
+}
