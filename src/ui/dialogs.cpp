@@ -1,0 +1,184 @@
+#include "dialogs.h"
+
+#include "loading_dialog_controller.h"
+#include "ui_logging.h"
+
+#include <QCoroQml>
+#include <QCoroSignal>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <exception>
+
+namespace {
+struct DeleteLater {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+using RequestPtr = std::unique_ptr<DialogRequest, DeleteLater>;
+}  // namespace
+
+Dialogs::Dialogs(QObject* parent) : QObject(parent) {}
+
+Dialogs::~Dialogs() = default;
+
+Dialogs* Dialogs::instance() {
+    // Lives as long as the process: QML engines and C++ controllers share it.
+    static Dialogs* dialogs = new Dialogs;
+    return dialogs;
+}
+
+std::shared_ptr<IDialogs> Dialogs::shared() {
+    static std::shared_ptr<IDialogs> adapter = std::make_shared<QmlDialogs>(instance());
+    return adapter;
+}
+
+Dialogs* Dialogs::create(QQmlEngine*, QJSEngine*) {
+    // QmlTask must be known to QML before the first dialog call returns one.
+    static const bool registered = [] {
+        QCoro::Qml::registerTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    Dialogs* dialogs = instance();
+    QJSEngine::setObjectOwnership(dialogs, QJSEngine::CppOwnership);
+    return dialogs;
+}
+
+QCoro::QmlTask Dialogs::error(const QString& message, const QString& stackTrace) {
+    return showError(message, stackTrace);
+}
+
+QCoro::QmlTask Dialogs::success(const QString& message) {
+    return showSuccess(message);
+}
+
+QCoro::QmlTask Dialogs::confirm(const QString& question, const QString& confirmLabel) {
+    return showConfirm(question, confirmLabel);
+}
+
+void Dialogs::toast(const QString& message) {
+    QQuickItem* host = currentHost();
+    if (!host) {
+        qCInfo(lcUi).noquote() << "Aviso:" << message;
+        return;
+    }
+    QMetaObject::invokeMethod(host, "mostrarToast", Q_ARG(QVariant, QVariant(message)));
+}
+
+void Dialogs::attachHost(QQuickItem* host) {
+    if (!host)
+        return;
+    m_hosts.removeAll(host);
+    m_hosts.append(host);
+    Q_EMIT hostChanged();
+}
+
+void Dialogs::detachHost(QQuickItem* host) {
+    m_hosts.removeAll(host);
+    Q_EMIT hostChanged();
+}
+
+bool Dialogs::hasHost() const {
+    return currentHost() != nullptr;
+}
+
+QQuickItem* Dialogs::currentHost() const {
+    for (auto it = m_hosts.crbegin(); it != m_hosts.crend(); ++it) {
+        if (*it)
+            return it->data();
+    }
+    return nullptr;
+}
+
+QString Dialogs::errorText(QString message) {
+    return message.remove(QStringLiteral("Exception: "));
+}
+
+bool Dialogs::present(DialogRequest* request) {
+    QQuickItem* host = currentHost();
+    if (!host) {
+        request->finish();
+        return false;
+    }
+    QMetaObject::invokeMethod(host, "abrir",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(request)));
+    Q_EMIT dialogOpened(request);
+    return true;
+}
+
+QCoro::Task<QVariant> Dialogs::waitFinished(DialogRequest* request) {
+    if (!request->isFinished())
+        co_await qCoro(request, &DialogRequest::finished);
+    co_return request->result();
+}
+
+QCoro::Task<QVariant> Dialogs::show(DialogRequest* request) {
+    RequestPtr owned(request);
+    present(request);
+    co_return co_await waitFinished(request);
+}
+
+QCoro::Task<> Dialogs::showError(QString message, QString stackTrace) {
+    // Printed before anything else, also when the user closes the dialog at once.
+    qWarning().noquote() << "Erro:" << message;
+    if (!stackTrace.isEmpty())
+        qWarning().noquote() << stackTrace;
+    co_await show(new DialogRequest(DialogRequest::Error, errorText(message)));
+}
+
+QCoro::Task<> Dialogs::showSuccess(QString message) {
+    if (!hasHost())
+        qCInfo(lcUi).noquote() << "Sucesso:" << message;
+    co_await show(new DialogRequest(DialogRequest::Success, message));
+}
+
+QCoro::Task<bool> Dialogs::showConfirm(QString question, QString confirmLabel) {
+    auto* request = new DialogRequest(DialogRequest::Confirm, question);
+    request->setConfirmLabel(confirmLabel);
+    const QVariant result = co_await show(request);
+    // Dismissing the sheet yields no value, which counts as "no".
+    co_return result.typeId() == QMetaType::Bool&& result.toBool();
+}
+
+QCoro::Task<QVariant> Dialogs::runInProgress(QString message, Task task, bool cancelavel) {
+    auto controller = std::make_unique<LoadingDialogController>(message);
+    RequestPtr request(new DialogRequest(DialogRequest::Loading, message));
+    request->setController(controller.get());
+    request->setCancelavel(cancelavel);
+    present(request.get());
+
+    QVariant result;
+    std::exception_ptr failure;
+    try {
+        result = co_await task(controller.get());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // Closes this dialog only, whatever else is open above it.
+    request->close();
+    co_await waitFinished(request.get());
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+QCoro::Task<> QmlDialogs::error(const QString& message, const QString& stackTrace) {
+    return m_dialogs->showError(message, stackTrace);
+}
+
+QCoro::Task<> QmlDialogs::success(const QString& message) {
+    return m_dialogs->showSuccess(message);
+}
+
+QCoro::Task<bool> QmlDialogs::confirm(const QString& question, const QString& confirmLabel) {
+    return m_dialogs->showConfirm(question, confirmLabel);
+}
+
+QCoro::Task<QVariant> QmlDialogs::inProgress(
+    const QString& message, std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) {
+    return m_dialogs->runInProgress(message, std::move(task));
+}
+
+void QmlDialogs::toast(const QString& message) {
+    m_dialogs->toast(message);
+}

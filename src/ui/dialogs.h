@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dialog_request.h"
+#include "modular/dialogs.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <functional>
+#include <memory>
+
+class LoadingDialogController;
+class QQmlEngine;
+class QJSEngine;
+
+// The shared dialogs and notices. A DialogHost placed in the window (once, by the app;
+// tests place their own) attaches itself here and draws every dialog this object asks
+// for. From QML: `Dialogs.error(message, stack)`, `Dialogs.success(message)`,
+// `Dialogs.confirm(question, label).then(ok => ...)` and `Dialogs.toast(message)`. From
+// C++: the IDialogs of shared(), which the app binds as a singleton, or the coroutines
+// below.
+//
+// Without a host (nothing on screen to draw on) the calls do not wait for a user: the
+// error and success texts are printed, confirm yields false, a progress task runs
+// without its dialog, and the toast is printed.
+class Dialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool hasHost READ hasHost NOTIFY hostChanged)
+
+public:
+    using Task = std::function<QCoro::Task<QVariant>(LoadingDialogController*)>;
+
+    explicit Dialogs(QObject* parent = nullptr);
+    ~Dialogs() override;
+
+    // The process-wide object that QML's `Dialogs` stands for.
+    static Dialogs* instance();
+    static std::shared_ptr<IDialogs> shared();
+    static Dialogs* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    Q_INVOKABLE QCoro::QmlTask error(const QString& message, const QString& stackTrace = {});
+    Q_INVOKABLE QCoro::QmlTask success(const QString& message);
+    Q_INVOKABLE QCoro::QmlTask confirm(const QString& question, const QString& confirmLabel);
+    Q_INVOKABLE void toast(const QString& message);
+
+    // Called by DialogHost; the host attached last draws the dialogs.
+    Q_INVOKABLE void attachHost(QQuickItem* host);
+    Q_INVOKABLE void detachHost(QQuickItem* host);
+    bool hasHost() const;
+
+    // Prints the message and the stack, then shows the message without "Exception: ".
+    QCoro::Task<> showError(QString message, QString stackTrace = {});
+    QCoro::Task<> showSuccess(QString message);
+    QCoro::Task<bool> showConfirm(QString question, QString confirmLabel);
+    // Runs the task under a progress dialog the user cannot close; the dialog closes when
+    // the task ends, and then the task's result is returned or its failure rethrown as is.
+    QCoro::Task<QVariant> runInProgress(QString message, Task task, bool cancelavel = false);
+    // Shows any request on the host and waits until its dialog has closed; the request is
+    // deleted afterwards. Without a host it finishes at once with no result.
+    QCoro::Task<QVariant> show(DialogRequest* request);
+
+    // The error dialog's text: every "Exception: " removed.
+    static QString errorText(QString message);
+
+Q_SIGNALS:
+    void hostChanged();
+    // A dialog has been handed to the host (tests wait on it).
+    void dialogOpened(DialogRequest* request);
+
+private:
+    QQuickItem* currentHost() const;
+    bool present(DialogRequest* request);
+    static QCoro::Task<QVariant> waitFinished(DialogRequest* request);
+
+    QList<QPointer<QQuickItem>> m_hosts;
+};
+
+// IDialogs over Dialogs, for controllers written in C++.
+class QmlDialogs : public IDialogs {
+public:
+    explicit QmlDialogs(Dialogs* dialogs) : m_dialogs(dialogs) {}
+
+    QCoro::Task<> error(const QString& message, const QString& stackTrace = {}) override;
+    QCoro::Task<> success(const QString& message) override;
+    QCoro::Task<bool> confirm(const QString& question, const QString& confirmLabel) override;
+    QCoro::Task<QVariant> inProgress(
+        const QString& message,
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override;
+    void toast(const QString& message) override;
+
+private:
+    Dialogs* m_dialogs;
+};

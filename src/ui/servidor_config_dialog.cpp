@@ -1,0 +1,174 @@
+#include "servidor_config_dialog.h"
+
+#include "core/async.h"
+#include "core/exception.h"
+#include "core/validators.h"
+#include "dialogs.h"
+#include "produto/produto_hub.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+const QString kVerificando = QStringLiteral("Verificando a conexão com o servidor...");
+const QString kFalhaConexao = QStringLiteral(
+    "Não foi possível conectar com o servidor no IP e Porta informados, por favor tente "
+    "novamente.");
+
+QString erroObrigatorio(const QString& valor) {
+    const RequiredValidator required;
+    return required.hasError(valor) ? required.getMessage() : QString();
+}
+}  // namespace
+
+ServidorConfigController::ServidorConfigController(QString ip, QString porta,
+                                                   bool mostrarBotaoCancelar,
+                                                   IServidorConfigDialog::OnSalvar onSalvar,
+                                                   std::shared_ptr<IDialogs> dialogs,
+                                                   EscolherFonte escolherFonte, QObject* parent)
+    : QObject(parent),
+      m_ip(std::move(ip)),
+      m_porta(std::move(porta)),
+      m_mostrarBotaoCancelar(mostrarBotaoCancelar),
+      m_podeFechar(mostrarBotaoCancelar),
+      m_onSalvar(std::move(onSalvar)),
+      m_dialogs(std::move(dialogs)),
+      m_escolherFonte(std::move(escolherFonte)) {}
+
+void ServidorConfigController::setIp(const QString& ip) {
+    if (m_ip != ip) {
+        m_ip = ip;
+        Q_EMIT ipChanged();
+    }
+    setIpErro(erroObrigatorio(m_ip));
+}
+
+void ServidorConfigController::setPorta(const QString& porta) {
+    if (m_porta != porta) {
+        m_porta = porta;
+        Q_EMIT portaChanged();
+    }
+    setPortaErro(erroObrigatorio(m_porta));
+}
+
+void ServidorConfigController::setIpErro(const QString& erro) {
+    if (m_ipErro == erro)
+        return;
+    m_ipErro = erro;
+    Q_EMIT ipErroChanged();
+}
+
+void ServidorConfigController::setPortaErro(const QString& erro) {
+    if (m_portaErro == erro)
+        return;
+    m_portaErro = erro;
+    Q_EMIT portaErroChanged();
+}
+
+void ServidorConfigController::setSalvando(bool salvando) {
+    if (m_salvando == salvando)
+        return;
+    m_salvando = salvando;
+    Q_EMIT salvandoChanged();
+}
+
+bool ServidorConfigController::validar() {
+    setIpErro(erroObrigatorio(m_ip));
+    setPortaErro(erroObrigatorio(m_porta));
+    return m_ipErro.isEmpty() && m_portaErro.isEmpty();
+}
+
+void ServidorConfigController::salvar() {
+    spawn(salvarTask());
+}
+
+QCoro::Task<> ServidorConfigController::salvarTask() {
+    // A second press while one attempt runs would stack a second test and save.
+    if (m_salvando || !validar())
+        co_return;
+    QPointer<ServidorConfigController> self(this);
+    setSalvando(true);
+    struct Fim {
+        QPointer<ServidorConfigController> c;
+        ~Fim() {
+            if (c)
+                c->setSalvando(false);
+        }
+    } fim{self};
+
+    const QString ip = m_ip;
+    const QString porta = m_porta;
+    auto dialogs = m_dialogs;
+    auto onSalvar = m_onSalvar;
+
+    // Not caught here: without a price source the failure is printed and the dialog stays.
+    std::shared_ptr<ProdutoHub> fonte = co_await m_escolherFonte();
+    if (!self)
+        co_return;
+
+    bool conectou = false;
+    std::optional<QString> falhaStack;
+    try {
+        const QVariant resultado = co_await dialogs->inProgress(
+            kVerificando, [fonte, ip, porta](LoadingDialogController*) -> QCoro::Task<QVariant> {
+                const bool ok = co_await fonte->testarConexao(ip, porta);
+                co_return QVariant(ok);
+            });
+        conectou = resultado.toBool();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << exceptionText(e);
+        falhaStack = exceptionStack(e);
+    }
+    if (falhaStack) {
+        co_await dialogs->error(kFalhaConexao, *falhaStack);
+        co_return;
+    }
+    if (!conectou || !self)
+        co_return;
+
+    // A failed save is shown like any failure the user started; the dialog stays open
+    // with the values typed, for another attempt.
+    std::optional<std::pair<QString, QString>> falhaSalvar;
+    try {
+        co_await onSalvar(ip, porta);
+    } catch (const std::exception& e) {
+        falhaSalvar.emplace(exceptionText(e), exceptionStack(e));
+    }
+    if (falhaSalvar) {
+        co_await dialogs->error(falhaSalvar->first, falhaSalvar->second);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!m_podeFechar) {
+        m_podeFechar = true;
+        Q_EMIT podeFecharChanged();
+    }
+    Q_EMIT fechar(true);
+}
+
+QmlServidorConfigDialog::QmlServidorConfigDialog(Dialogs* host, std::shared_ptr<IDialogs> dialogs,
+                                                 EscolherFonte escolherFonte)
+    : m_host(host), m_dialogs(std::move(dialogs)), m_escolherFonte(std::move(escolherFonte)) {}
+
+QCoro::Task<bool> QmlServidorConfigDialog::configurar(VinculacaoStore* vinculacao,
+                                                      OnSalvar onSalvar,
+                                                      bool mostrarBotaoCancelar) {
+    if (!m_host)
+        co_return false;
+    const QString ip = vinculacao ? vinculacao->host() : QString();
+    const QString porta = vinculacao ? vinculacao->porta() : QString();
+    auto* controller = new ServidorConfigController(
+        ip, porta, mostrarBotaoCancelar, std::move(onSalvar), m_dialogs, m_escolherFonte);
+    auto* request = new DialogRequest(DialogRequest::ServidorConfig, {});
+    request->setController(controller);
+    // The controller goes with the request, after the dialog has let go of both.
+    controller->setParent(request);
+    const QVariant resultado = co_await m_host->show(request);
+    co_return resultado.typeId() == QMetaType::Bool&& resultado.toBool();
+}
+
+EscolherFonte QmlServidorConfigDialog::fontePeloInjector(Injector& injector) {
+    Injector* i = &injector;
+    return [i]() { return ProdutoHub::instancia(*i); };
+}
