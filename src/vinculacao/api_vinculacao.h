@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/dados_aplicativo.h"
+
+#include <QCoroTask>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWebSocket>
+#include <chrono>
+#include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPairing)
+
+// Client of the maker's pairing service: asks for a short-lived code for a customer's
+// document and receives the pairing data once the store confirms the code.
+class IApiVinculacao {
+public:
+    using OnCodigo = std::function<void(const Vinculacao&)>;
+    using OnVinculacao = std::function<QCoro::Task<>(const DadosAplicativo&)>;
+
+    virtual ~IApiVinculacao() = default;
+    // Completes once a code request is under way: the first call connects, a call while
+    // connected asks for a new code on the same connection. onCodigo runs for every code
+    // the service sends, onVinculacao once, when the pairing is made. Fails with a
+    // Portuguese message after closing the connection.
+    virtual QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
+                                   AplicativoVinculadoEnum aplicativo) = 0;
+};
+
+class ApiVinculacao : public QObject, public IApiVinculacao {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultConnectTimeout{20000};
+    static constexpr std::chrono::milliseconds defaultKeepAlive{30000};
+
+    explicit ApiVinculacao(std::chrono::milliseconds connectTimeout = defaultConnectTimeout,
+                           std::chrono::milliseconds keepAlive = defaultKeepAlive,
+                           QObject* parent = nullptr);
+    ~ApiVinculacao() override;
+
+    QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
+                           AplicativoVinculadoEnum aplicativo) override;
+
+    bool isConnected() const { return m_socket != nullptr; }
+    bool isKeepAliveRunning() const { return m_keepAlive != nullptr; }
+
+private:
+    void vinculacaoDemonstracao(const OnCodigo& onCodigo, const OnVinculacao& onVinculacao);
+    QCoro::Task<> conectar(QString digits, AplicativoVinculadoEnum aplicativo);
+    void onMensagem(const QString& text);
+    void tratarMensagem(const QString& text);
+    void enviarPing();
+    void fecharWebSocket();
+
+    std::chrono::milliseconds m_connectTimeout;
+    std::chrono::milliseconds m_keepAliveInterval;
+    QPointer<QWebSocket> m_socket;
+    QPointer<QTimer> m_keepAlive;
+    OnCodigo m_onCodigo;
+    OnVinculacao m_onVinculacao;
+};

@@ -1,0 +1,127 @@
+#include "vinculacao/vinculacao_controller.h"
+
+#include "core/async.h"
+#include "core/exception.h"
+#include "core/validators.h"
+
+#include <QPointer>
+
+VinculacaoController::VinculacaoController(std::unique_ptr<IApiVinculacao> api,
+                                           OnVinculacao onVinculacao, OnErro onErro,
+                                           AplicativoVinculadoEnum aplicativo, QObject* parent)
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_onVinculacao(std::move(onVinculacao)),
+      m_onErro(std::move(onErro)),
+      m_aplicativo(aplicativo) {}
+
+VinculacaoController::~VinculacaoController() = default;
+
+int VinculacaoController::duration() const {
+    const qint64 ms = QDateTime::currentDateTime().msecsTo(m_dataExpiracao);
+    return int(std::max<qint64>(1, ms / 1000));
+}
+
+QString VinculacaoController::validar(const QString& documento) const {
+    const InputValidator validator({std::make_shared<CnpjCpfValidator>()}, true);
+    return validator.validate(documento).value_or(QString());
+}
+
+void VinculacaoController::vincular(const QString& documento) {
+    // A second press while the first request is under way would report stage 2 before
+    // any code arrived.
+    if (m_etapa != 1 || m_carregando || !validar(documento).isEmpty())
+        return;
+    if (m_documento != documento) {
+        m_documento = documento;
+        Q_EMIT documentoChanged();
+    }
+    if (m_documento.isEmpty())
+        return;
+    spawn(submeter());
+}
+
+QCoro::Task<> VinculacaoController::submeter() {
+    QPointer<VinculacaoController> self(this);
+    std::optional<QString> texto;
+    QString stack;
+    try {
+        co_await gerarCodigo();
+    } catch (const std::exception& e) {
+        texto = exceptionText(e);
+        stack = exceptionStack(e);
+    }
+    if (!texto || !self)
+        co_return;
+    if (m_onErro)
+        m_onErro(*texto, stack);
+    setEtapa(1);
+}
+
+void VinculacaoController::renovar() {
+    if (m_etapa != 2)
+        return;
+    spawn(renovarCodigo());
+}
+
+QCoro::Task<> VinculacaoController::renovarCodigo() {
+    QPointer<VinculacaoController> self(this);
+    bool falhou = false;
+    try {
+        co_await gerarCodigo();
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+        falhou = true;
+    }
+    // Without a new code the screen would show a dead one for good: the document entry
+    // comes back (with the typed text) so the staff can ask again.
+    if (falhou && self)
+        setEtapa(1);
+}
+
+QCoro::Task<> VinculacaoController::gerarCodigo() {
+    QPointer<VinculacaoController> self(this);
+    setCarregando(true);
+    auto onCodigo = [self](const Vinculacao& v) {
+        if (self)
+            self->receberCodigo(v);
+    };
+    try {
+        co_await m_api->vincular(onCodigo, m_onVinculacao, m_documento, m_aplicativo);
+    } catch (...) {
+        if (self)
+            self->setCarregando(false);
+        throw;
+    }
+    if (!self)
+        co_return;
+    setEtapa(2);
+    setCarregando(false);
+}
+
+void VinculacaoController::receberCodigo(const Vinculacao& v) {
+    // Both values change before anyone is told, so the countdown restarted on a new code
+    // reads the new expiry.
+    const bool codigoMudou = m_codigo != v.codigo;
+    const bool expiracaoMudou = m_dataExpiracao != v.dataExpiracao;
+    m_codigo = v.codigo;
+    m_dataExpiracao = v.dataExpiracao;
+    if (expiracaoMudou)
+        Q_EMIT dataExpiracaoChanged();
+    if (codigoMudou)
+        Q_EMIT codigoChanged();
+}
+
+void VinculacaoController::setEtapa(int v) {
+    if (m_etapa == v)
+        return;
+    m_etapa = v;
+    Q_EMIT etapaChanged();
+}
+
+void VinculacaoController::setCarregando(bool v) {
+    if (m_carregando == v)
+        return;
+    m_carregando = v;
+    Q_EMIT carregandoChanged();
+}

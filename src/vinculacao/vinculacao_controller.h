@@ -1,0 +1,77 @@
+#pragma once
+
+#include "vinculacao/api_vinculacao.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// State of the pairing screen: document entry (stage 1), then the code with its countdown
+// (stage 2) until the pairing service reports the pairing.
+class VinculacaoController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by VinculacaoModule")
+    Q_PROPERTY(QString codigo READ codigo NOTIFY codigoChanged)
+    Q_PROPERTY(int etapa READ etapa NOTIFY etapaChanged)
+    Q_PROPERTY(QDateTime dataExpiracao READ dataExpiracao NOTIFY dataExpiracaoChanged)
+    Q_PROPERTY(bool carregando READ carregando NOTIFY carregandoChanged)
+    // Whole seconds until the code expires, never less than 1; read when a code arrives.
+    Q_PROPERTY(int duration READ duration NOTIFY dataExpiracaoChanged)
+    Q_PROPERTY(QString documento READ documento NOTIFY documentoChanged)
+public:
+    using OnVinculacao = IApiVinculacao::OnVinculacao;
+    // Shows a failure of what the user started (text and stack trace).
+    using OnErro = std::function<void(const QString& texto, const QString& stackTrace)>;
+
+    VinculacaoController(std::unique_ptr<IApiVinculacao> api, OnVinculacao onVinculacao,
+                         OnErro onErro,
+                         AplicativoVinculadoEnum aplicativo = AplicativoVinculadoEnum::ombrel,
+                         QObject* parent = nullptr);
+    ~VinculacaoController() override;
+
+    QString codigo() const { return m_codigo; }
+    int etapa() const { return m_etapa; }
+    QDateTime dataExpiracao() const { return m_dataExpiracao; }
+    bool carregando() const { return m_carregando; }
+    int duration() const;
+    QString documento() const { return m_documento; }
+
+    // The field's check: the message to show under it, or "" when the document is valid.
+    Q_INVOKABLE QString validar(const QString& documento) const;
+    // Submission of the document (the "Vincular" button and Enter): only on stage 1 and
+    // for a valid document; a failure is shown and the document entry comes back.
+    Q_INVOKABLE void vincular(const QString& documento);
+    // The countdown ran out: asks for a new code; a failure is only logged.
+    Q_INVOKABLE void renovar();
+
+    // Asks the service for a code (first request or renewal).
+    QCoro::Task<> gerarCodigo();
+
+Q_SIGNALS:
+    void codigoChanged();
+    void etapaChanged();
+    void dataExpiracaoChanged();
+    void carregandoChanged();
+    void documentoChanged();
+
+private:
+    QCoro::Task<> submeter();
+    QCoro::Task<> renovarCodigo();
+    void receberCodigo(const Vinculacao& v);
+    void setEtapa(int v);
+    void setCarregando(bool v);
+
+    std::unique_ptr<IApiVinculacao> m_api;
+    OnVinculacao m_onVinculacao;
+    OnErro m_onErro;
+    AplicativoVinculadoEnum m_aplicativo;
+    QString m_codigo;
+    int m_etapa = 1;
+    QDateTime m_dataExpiracao = QDateTime::currentDateTime();
+    bool m_carregando = false;
+    QString m_documento;
+};

@@ -1,0 +1,362 @@
+#include "await_task.h"
+#include "core/exception.h"
+#include "vinculacao/api_vinculacao.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+using namespace std::chrono_literals;
+
+namespace {
+QString json(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString mensagemCodigo(const QString& codigo) {
+    return json(
+        {{"evento", "codigo"},
+         {"data", QJsonObject{{"codigo", codigo},
+                              {"dataExpiracao",
+                               QDateTime::currentDateTime().addSecs(120).toString(Qt::ISODate)}}}});
+}
+
+QJsonObject dadosVinculacao() {
+    return {{"IdVinculacaoAplicativo", "abc-123"},
+            {"CpfCnpj", "11444777000161"},
+            {"NomeEmpresa", "Mercado Bom Preço"},
+            {"IdCliente", 4321},
+            {"Aplicativo", 2},
+            {"Host", "192.168.0.10"},
+            {"Porta", "8080"},
+            {"Detalhes", QJsonObject{{"NomeAplicativo", "Velto"}, {"ServidorLocal", true}}}};
+}
+}  // namespace
+
+// The pairing service as its wire contract describes it: a code on connecting, a new code
+// for every "codigo-expirado", and whatever the test pushes.
+class ServidorVinculacao : public QObject {
+    Q_OBJECT
+public:
+    ServidorVinculacao() : m_server(QStringLiteral("vinculacao"), QWebSocketServer::NonSecureMode) {
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket* s = m_server.nextPendingConnection()) {
+                clientes << s;
+                urls << s->requestUrl();
+                chaves << s->request().rawHeader("Chave");
+                connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString& m) {
+                    recebidas << m;
+                    if (m.contains(QLatin1String("codigo-expirado")))
+                        s->sendTextMessage(mensagemCodigo(QStringLiteral("R%1").arg(++m_seq)));
+                });
+                connect(s, &QWebSocket::disconnected, this, [this] { ++desconexoes; });
+                if (codigoAoConectar)
+                    s->sendTextMessage(mensagemCodigo(QStringLiteral("ABC123")));
+            }
+        });
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+    }
+
+    QString url() const {
+        return QStringLiteral("ws://127.0.0.1:%1/api/v1").arg(m_server.serverPort());
+    }
+    int contar(const QString& evento) const {
+        int n = 0;
+        for (const QString& m : recebidas)
+            n += QJsonDocument::fromJson(m.toUtf8()).object().value("evento").toString() == evento;
+        return n;
+    }
+
+    bool codigoAoConectar = true;
+    QList<QWebSocket*> clientes;
+    QList<QUrl> urls;
+    QList<QByteArray> chaves;
+    QStringList recebidas;
+    int desconexoes = 0;
+
+private:
+    QWebSocketServer m_server;
+    int m_seq = 0;
+};
+
+// What the client handed to the callbacks.
+struct Registro {
+    QList<Vinculacao> codigos;
+    QList<DadosAplicativo> vinculacoes;
+    QStringList ordem;
+
+    IApiVinculacao::OnCodigo onCodigo() {
+        return [this](const Vinculacao& v) {
+            codigos << v;
+            ordem << QStringLiteral("codigo");
+        };
+    }
+    IApiVinculacao::OnVinculacao onVinculacao() {
+        return [this](const DadosAplicativo& d) -> QCoro::Task<> {
+            vinculacoes << d;
+            ordem << QStringLiteral("vinculacao");
+            co_return;
+        };
+    }
+};
+
+class TstApiVinculacao : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TARVIO_PAIRING_KEY", "Q2hhdmUgZGUgdGVzdGUgZG8gcGFyZWFtZW50bw==");
+    }
+    void init() { qunsetenv("TARVIO_PAIRING_URL"); }
+
+    void urlEChave_data() {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("digitos");
+        QTest::newRow("cpf com máscara") << "529.982.247-25"
+                                         << "52998224725";
+        QTest::newRow("cpf só dígitos") << "52998224725"
+                                        << "52998224725";
+        QTest::newRow("cnpj com máscara") << " 11.444.777/0001-61 "
+                                          << "11444777000161";
+    }
+    void urlEChave() {
+        QFETCH(QString, documento);
+        QFETCH(QString, digitos);
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), documento,
+                               AplicativoVinculadoEnum::ombrel));
+
+        QTRY_COMPARE(servidor.urls.size(), 1);
+        QCOMPARE(servidor.urls[0].path(), "/api/v1/gerar-codigo/" + digitos);
+        QCOMPARE(QUrlQuery(servidor.urls[0]).toString(), QStringLiteral("aplicativo=3"));
+        QCOMPARE(servidor.chaves[0], QByteArray("Q2hhdmUgZGUgdGVzdGUgZG8gcGFyZWFtZW50bw=="));
+        QTRY_COMPARE(r.codigos.size(), 1);
+        QCOMPARE(r.codigos[0].codigo, QStringLiteral("ABC123"));
+        QVERIFY(api.isConnected());
+        QVERIFY(api.isKeepAliveRunning());
+    }
+
+    // A second request on an open connection asks for a new code there.
+    void renovacaoNaMesmaConexao() {
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QTRY_COMPARE(r.codigos.size(), 1);
+
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+
+        QTRY_COMPARE(r.codigos.size(), 2);
+        QCOMPARE(r.codigos[1].codigo, QStringLiteral("R1"));
+        QCOMPARE(servidor.contar("codigo-expirado"), 1);
+        QCOMPARE(servidor.recebidas.filter("codigo-expirado").first(),
+                 QStringLiteral("{\"evento\":\"codigo-expirado\"}"));
+        QCOMPARE(servidor.urls.size(), 1);
+    }
+
+    // Pings keep the connection alive until the pairing arrives; the pairing closes it.
+    void vinculacaoFechaConexao() {
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api(5s, 50ms);
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QTRY_VERIFY(servidor.contar("ping") >= 1);
+        QVERIFY(servidor.recebidas.contains(QStringLiteral("{\"evento\":\"ping\"}")));
+
+        servidor.clientes[0]->sendTextMessage(
+            json({{"evento", "vinculacao"}, {"data", dadosVinculacao()}}));
+
+        QTRY_COMPARE(r.vinculacoes.size(), 1);
+        const DadosAplicativo& d = r.vinculacoes[0];
+        QCOMPARE(d.nomeEmpresa, QStringLiteral("Mercado Bom Preço"));
+        QCOMPARE(d.aplicativo, AplicativoEnum::velto);
+        QCOMPARE(d.host, std::optional<QString>("192.168.0.10"));
+        QVERIFY(!api.isConnected());
+        QVERIFY(!api.isKeepAliveRunning());
+        QTRY_COMPARE(servidor.desconexoes, 1);
+        const int pings = servidor.contar("ping");
+        QTest::qWait(200);  // four keep-alive periods: no ping may follow the close
+        QCOMPARE(servidor.contar("ping"), pings);
+
+        // A later request connects anew.
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QCOMPARE(servidor.urls.size(), 2);
+        QCOMPARE(servidor.contar("codigo-expirado"), 0);
+    }
+
+    // When the service drops the connection, the next request connects again instead of
+    // talking into a dead one.
+    void conexaoEncerradaPeloServidor() {
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QTRY_COMPARE(r.codigos.size(), 1);
+
+        servidor.clientes[0]->close();
+        QTRY_VERIFY(!api.isConnected());
+        QVERIFY(!api.isKeepAliveRunning());
+
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QCOMPARE(servidor.urls.size(), 2);
+        QTRY_COMPARE(r.codigos.size(), 2);
+    }
+
+    void mensagensMalformadas_data() {
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("não é JSON") << "isto não é json";
+        QTest::newRow("lista") << "[1, 2]";
+        QTest::newRow("codigo sem data") << R"({"evento":"codigo"})";
+        QTest::newRow("codigo sem expiração") << R"({"evento":"codigo","data":{"codigo":"X"}})";
+        QTest::newRow("data inválida")
+            << R"({"evento":"codigo","data":{"codigo":"X","dataExpiracao":"ontem"}})";
+        QJsonObject semNome = dadosVinculacao();
+        semNome.remove("NomeEmpresa");
+        QTest::newRow("vinculacao sem campo obrigatório")
+            << json({{"evento", "vinculacao"}, {"data", semNome}});
+        QJsonObject aplicativo = dadosVinculacao();
+        aplicativo["Aplicativo"] = 9;
+        QTest::newRow("aplicativo desconhecido")
+            << json({{"evento", "vinculacao"}, {"data", aplicativo}});
+        QTest::newRow("ping do servidor") << R"({"evento":"ping"})";
+        QTest::newRow("evento desconhecido") << R"({"evento":"outro","data":{}})";
+    }
+    void mensagensMalformadas() {
+        QFETCH(QString, mensagem);
+        ServidorVinculacao servidor;
+        servidor.codigoAoConectar = false;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        QTRY_COMPARE(servidor.clientes.size(), 1);
+
+        servidor.clientes[0]->sendTextMessage(mensagem);
+        // A valid code sent after it still arrives: the connection stayed open, and it is
+        // the only callback.
+        servidor.clientes[0]->sendTextMessage(mensagemCodigo(QStringLiteral("OK1")));
+
+        QTRY_COMPARE(r.codigos.size(), 1);
+        QCOMPARE(r.codigos[0].codigo, QStringLiteral("OK1"));
+        QCOMPARE(r.ordem, QStringList{"codigo"});
+        QVERIFY(api.isConnected());
+        QCOMPARE(servidor.desconexoes, 0);
+    }
+
+    void falhasDeConexao_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("porta recusada") << "recusada"
+                                        << "Não foi possível conectar ao servidor.";
+        QTest::newRow("sem resposta ao handshake") << "mudo"
+                                                   << "Tempo de conexão excedido.";
+        QTest::newRow("handshake recusado") << "http401"
+                                            << "Erro ao buscar código: ";
+        QTest::newRow("endereço não configurado") << "semUrl"
+                                                  << "Erro ao buscar código: Configuração ausente";
+        QTest::newRow("esquema errado") << "http"
+                                        << "Erro ao buscar código: endereço";
+    }
+    void falhasDeConexao() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, mensagem);
+        QTcpServer tcp;
+        QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
+        const quint16 porta = tcp.serverPort();
+        QList<QTcpSocket*> aceitas;
+        if (tipo == "recusada") {
+            tcp.close();
+        } else if (tipo == "http401") {
+            connect(&tcp, &QTcpServer::newConnection, this, [&tcp] {
+                QTcpSocket* s = tcp.nextPendingConnection();
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    s->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+                });
+            });
+        }
+        // "mudo": the TCP connection is accepted by the backlog and never answered.
+        if (tipo != "semUrl") {
+            const QString esquema = tipo == "http" ? "http" : "ws";
+            qputenv("TARVIO_PAIRING_URL",
+                    QStringLiteral("%1://127.0.0.1:%2/api/v1").arg(esquema).arg(porta).toUtf8());
+        }
+        ApiVinculacao api(300ms);
+        Registro r;
+
+        QString texto;
+        try {
+            awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+                                   AplicativoVinculadoEnum::ombrel));
+        } catch (const Exception& e) {
+            texto = e.message();
+        }
+        QVERIFY2(texto.startsWith(mensagem), qPrintable(texto));
+        if (tipo == "recusada" || tipo == "mudo")
+            QCOMPARE(texto, mensagem);
+        QVERIFY(!api.isConnected());
+        QVERIFY(!api.isKeepAliveRunning());
+        QVERIFY(r.ordem.isEmpty());
+    }
+
+    // The demonstration document pairs without the service.
+    void demonstracao_data() {
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("só dígitos") << "11222333000181";
+        QTest::newRow("com máscara") << "11.222.333/0001-81";
+    }
+    void demonstracao() {
+        QFETCH(QString, documento);
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), documento,
+                               AplicativoVinculadoEnum::ombrel));
+
+        QCOMPARE(r.ordem, (QStringList{"codigo", "vinculacao"}));
+        QCOMPARE(r.codigos[0].codigo, QString());
+        const qint64 falta = QDateTime::currentDateTime().secsTo(r.codigos[0].dataExpiracao);
+        QVERIFY(falta > 290 && falta <= 300);
+        const DadosAplicativo& d = r.vinculacoes[0];
+        bool ok = false;
+        const int id = d.idVinculacaoAplicativo.toInt(&ok);
+        QVERIFY(ok && id >= 0 && id <= 998);
+        QCOMPARE(d.cpfCnpj, QStringLiteral("11222333000181"));
+        QCOMPARE(d.nomeEmpresa, QStringLiteral("Loja Demo"));
+        QCOMPARE(d.idCliente, 52591);
+        QCOMPARE(d.aplicativo, AplicativoEnum::lojaDemo);
+        QVERIFY(!d.host && !d.porta);
+        QCOMPARE(d.detalhes->value("NomeAplicativo").toString(), QStringLiteral("Loja Demo"));
+        QCOMPARE(d.detalhes->value("NomeDispositivo").toString(), QStringLiteral("Cozinha"));
+        QTest::qWait(50);
+        QCOMPARE(servidor.urls.size(), 0);
+        QVERIFY(!api.isConnected());
+    }
+};
+
+QTEST_MAIN(TstApiVinculacao)
+#include "tst_api_vinculacao.moc"

@@ -1,0 +1,380 @@
+#include "await_task.h"
+#include "core/exception.h"
+#include "fakes.h"
+#include "temp_data_dir.h"
+#include "vinculacao/empresa_vinculada_controller.h"
+#include "vinculacao/vinculacao_controller.h"
+#include "vinculacao/vinculacao_module.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+DadosAplicativo dados(AplicativoEnum aplicativo, std::optional<QVariantMap> detalhes) {
+    DadosAplicativo d;
+    d.idVinculacaoAplicativo = QStringLiteral("77");
+    d.cpfCnpj = QStringLiteral("11444777000161");
+    d.nomeEmpresa = QStringLiteral("Mercado Bom Preço");
+    d.idCliente = 4321;
+    d.aplicativo = aplicativo;
+    d.host = QStringLiteral("10.0.0.5");
+    d.porta = QStringLiteral("5432");
+    d.detalhes = std::move(detalhes);
+    return d;
+}
+
+std::shared_ptr<IVinculacaoService> servico() {
+    return std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+}
+
+VinculacaoModel armazenar(bool servidorLocal) {
+    VinculacaoModel m = VinculacaoRecebida::paraModelo(
+        BaseModel::novo(),
+        dados(AplicativoEnum::velto,
+              QVariantMap{{"NomeAplicativo", "Velto"}, {"ServidorLocal", servidorLocal}}));
+    return awaitTask(servico()->saveOrUpdate(m));
+}
+}  // namespace
+
+class TstVinculacaoControllers : public QObject {
+    Q_OBJECT
+
+    struct Pagina {
+        FakeApiVinculacao* api = new FakeApiVinculacao;
+        QStringList erros;
+        std::unique_ptr<VinculacaoController> controller;
+        Pagina() {
+            controller = std::make_unique<VinculacaoController>(
+                std::unique_ptr<IApiVinculacao>(api),
+                [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
+                [this](const QString& texto, const QString&) { erros << texto; });
+        }
+    };
+
+    struct Empresa {
+        std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+        std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+        QList<std::pair<std::optional<QString>, std::optional<QString>>> testes;
+        std::optional<bool> resposta = true;  // none: the test fails
+        QList<VinculacaoModel> eventos;
+        std::unique_ptr<EmpresaVinculadaController> controller;
+
+        Empresa() {
+            auto testador = [this](std::optional<QString> host,
+                                   std::optional<QString> porta) -> QCoro::Task<bool> {
+                testes << std::make_pair(host, porta);
+                if (!resposta)
+                    throw Exception(QStringLiteral("Servidor desligado"));
+                co_return *resposta;
+            };
+            controller = std::make_unique<EmpresaVinculadaController>(
+                servico(), testador, [this](const VinculacaoModel& v) { eventos << v; }, navigator,
+                dialogs);
+        }
+        void carregar() { awaitTask(controller->carregar()); }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3")); }
+
+    void submissao_data() {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("vazio") << ""
+                               << "Campo obrigatório";
+        QTest::newRow("só espaços") << "   "
+                                    << "Campo obrigatório";
+        QTest::newRow("cpf inválido") << "529.982.247-26"
+                                      << "CPF/CNPJ inválido";
+        QTest::newRow("12 dígitos") << "52.998.224/7251"
+                                    << "CPF/CNPJ inválido";
+        QTest::newRow("cnpj zerado") << "00.000.000/0000-00"
+                                     << "CPF/CNPJ inválido";
+        QTest::newRow("cpf válido") << "529.982.247-25"
+                                    << "";
+        QTest::newRow("cnpj válido") << "11.444.777/0001-61"
+                                     << "";
+    }
+    void submissao() {
+        QFETCH(QString, documento);
+        QFETCH(QString, mensagem);
+        Pagina p;
+        QCOMPARE(p.controller->validar(documento), mensagem);
+
+        p.controller->vincular(documento);
+
+        const bool valido = mensagem.isEmpty();
+        QTRY_COMPARE(p.api->chamadas(), valido ? 1 : 0);
+        QCOMPARE(p.controller->etapa(), valido ? 2 : 1);
+        if (valido) {
+            QCOMPARE(p.api->ultimoDocumento(), documento);  // as typed, mask included
+            QCOMPARE(p.controller->carregando(), false);
+            // Stage 2: a new submission does nothing.
+            p.controller->vincular(documento);
+            QTest::qWait(10);
+            QCOMPARE(p.api->chamadas(), 1);
+        }
+    }
+
+    void falhaVoltaAoDocumento() {
+        Pagina p;
+        p.api->falha = QStringLiteral("Não foi possível conectar ao servidor.");
+        p.controller->vincular(QStringLiteral("529.982.247-25"));
+        QTRY_COMPARE(p.erros.size(), 1);
+        QCOMPARE(p.erros[0], QStringLiteral("Exception: Não foi possível conectar ao servidor."));
+        QCOMPARE(p.controller->etapa(), 1);
+        QCOMPARE(p.controller->carregando(), false);
+        QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
+    }
+
+    void renovacao() {
+        Pagina p;
+        p.controller->vincular(QStringLiteral("529.982.247-25"));
+        QTRY_COMPARE(p.controller->etapa(), 2);
+        p.controller->renovar();
+        QTRY_COMPARE(p.api->chamadas(), 2);
+        QCOMPARE(p.controller->etapa(), 2);
+
+        // A failed renewal is not shown, and the document entry comes back.
+        p.api->falha = QStringLiteral("Tempo de conexão excedido.");
+        p.controller->renovar();
+        QTRY_COMPARE(p.controller->etapa(), 1);
+        QVERIFY(p.erros.isEmpty());
+    }
+
+    void codigoEContagem() {
+        Pagina p;
+        QSignalSpy codigo(p.controller.get(), &VinculacaoController::codigoChanged);
+        QSignalSpy expiracao(p.controller.get(), &VinculacaoController::dataExpiracaoChanged);
+        p.controller->vincular(QStringLiteral("529.982.247-25"));
+        QTRY_COMPARE(p.api->chamadas(), 1);
+
+        p.api->enviarCodigo(QStringLiteral("X1Y2"), -30);  // already expired
+        QCOMPARE(p.controller->codigo(), QStringLiteral("X1Y2"));
+        QCOMPARE(p.controller->duration(), 1);
+        QCOMPARE(codigo.size(), 1);
+
+        p.api->enviarCodigo(QStringLiteral("X1Y2"), 90);  // same text: no restart
+        QCOMPARE(codigo.size(), 1);
+        QCOMPARE(expiracao.size(), 2);
+        QVERIFY(p.controller->duration() >= 89 && p.controller->duration() <= 90);
+    }
+
+    void paraModelo_data() {
+        QTest::addColumn<int>("aplicativo");
+        QTest::addColumn<QVariantMap>("detalhes");
+        QTest::addColumn<bool>("servidorLocal");
+        const QVariantMap nome{{"NomeAplicativo", "Sistema"}};
+        QVariantMap sim = nome, nao = nome, texto = nome;
+        sim["ServidorLocal"] = true;
+        nao["ServidorLocal"] = false;
+        texto["ServidorLocal"] = "true";
+        QTest::newRow("dorsa sempre local") << 1 << nao << true;
+        QTest::newRow("dorsa sem a chave") << 1 << nome << true;
+        QTest::newRow("velto local") << 2 << sim << true;
+        QTest::newRow("velto na nuvem") << 2 << nao << false;
+        QTest::newRow("velto sem a chave") << 2 << nome << false;
+        QTest::newRow("velto com texto") << 2 << texto << false;
+        QTest::newRow("demonstração") << 3 << nome << false;
+    }
+    void paraModelo() {
+        QFETCH(int, aplicativo);
+        QFETCH(QVariantMap, detalhes);
+        QFETCH(bool, servidorLocal);
+        const BaseModel base = BaseModel::novo();
+        const VinculacaoModel m = VinculacaoRecebida::paraModelo(
+            base, dados(Aplicativo::getByValue(aplicativo), detalhes));
+        QCOMPARE(m.servidorLocal, servidorLocal);
+        QCOMPARE(m.nomeAplicativo, QStringLiteral("Sistema"));
+        QCOMPARE(m.base.id, base.id);
+        QCOMPARE(m.dadosAplicativo.nomeEmpresa, QStringLiteral("Mercado Bom Preço"));
+    }
+
+    void paraModeloSemNome() {
+        for (const auto& detalhes :
+             {std::optional<QVariantMap>(), std::optional<QVariantMap>(QVariantMap{})}) {
+            QVERIFY_THROWS_EXCEPTION(
+                Exception, VinculacaoRecebida::paraModelo(BaseModel::novo(),
+                                                          dados(AplicativoEnum::velto, detalhes)));
+        }
+    }
+
+    // The received pairing is stored, reported, and the kiosk goes to "/" afterwards.
+    void salvarVinculacao() {
+        TempDataDir dir;
+        auto navigator = std::make_shared<FakeNavigator>();
+        QList<VinculacaoModel> eventos;
+        awaitTask(VinculacaoRecebida::salvar(
+            dados(AplicativoEnum::dorsa, QVariantMap{{"NomeAplicativo", "Dorsa ERP"}}), servico(),
+            navigator, [&](const VinculacaoModel& v) { eventos << v; }, 20));
+
+        const auto salvo = awaitTask(servico()->getFirst());
+        QVERIFY(salvo);
+        QCOMPARE(salvo->nomeAplicativo, QStringLiteral("Dorsa ERP"));
+        QVERIFY(salvo->servidorLocal);
+        QCOMPARE(salvo->dadosAplicativo.idCliente, 4321);
+        QCOMPARE(eventos.size(), 1);
+        QCOMPARE(eventos[0].base.id, salvo->base.id);
+        QVERIFY(eventos[0].base.dataHoraCriado.has_value());
+        QCOMPARE(navigator->navegacoes(), QStringList{"/"});
+    }
+
+    void salvarSemNomeNaoNavega() {
+        TempDataDir dir;
+        auto navigator = std::make_shared<FakeNavigator>();
+        QVERIFY_THROWS_EXCEPTION(Exception, awaitTask(VinculacaoRecebida::salvar(
+                                                dados(AplicativoEnum::velto, QVariantMap{}),
+                                                servico(), navigator, {}, 0)));
+        QVERIFY(!awaitTask(servico()->getFirst()));
+        QVERIFY(navigator->navegacoes().isEmpty());
+    }
+
+    void empresaCarrega() {
+        TempDataDir dir;
+        const VinculacaoModel m = armazenar(true);
+        Empresa e;
+        QSignalSpy carregado(e.controller.get(), &EmpresaVinculadaController::carregado);
+        e.controller->load();
+        QTRY_COMPARE(carregado.size(), 1);
+        QCOMPARE(e.controller->vinculacao()->nomeEmpresa(), QStringLiteral("Mercado Bom Preço"));
+        QCOMPARE(e.controller->vinculacao()->base()->id(), m.base.id);
+        QCOMPARE(e.controller->vinculacao()->host(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(e.controller->version(), QStringLiteral("1.2.3"));
+        QCOMPARE(e.controller->loading(), false);
+    }
+
+    void empresaTestaConexao_data() {
+        QTest::addColumn<int>("resposta");  // 1 true, 0 false, -1 failure
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QString>("sucesso");
+        QTest::newRow("responde") << 1 << ""
+                                  << "Conexão realizada com sucesso.";
+        QTest::newRow("não responde") << 0 << "Não foi possível conectar ao servidor."
+                                      << "";
+        QTest::newRow("falha")
+            << -1 << "Não foi possível conectar ao servidor.\nErro: Exception: Servidor desligado"
+            << "";
+    }
+    void empresaTestaConexao() {
+        QFETCH(int, resposta);
+        QFETCH(QString, erro);
+        QFETCH(QString, sucesso);
+        TempDataDir dir;
+        armazenar(true);
+        Empresa e;
+        e.carregar();
+        e.resposta = resposta < 0 ? std::nullopt : std::optional<bool>(resposta == 1);
+
+        // The values being edited are tested, not the stored ones.
+        e.controller->vinculacao()->setHost(QStringLiteral("192.168.1.20"));
+        e.controller->vinculacao()->setPorta(QStringLiteral("9090"));
+        e.controller->testar();
+
+        QTRY_COMPARE(e.dialogs->erros().size() + e.dialogs->sucessos().size(), 1);
+        QCOMPARE(e.dialogs->erros().value(0), erro);
+        QCOMPARE(e.dialogs->sucessos().value(0), sucesso);
+        QCOMPARE(e.testes.size(), 1);
+        QCOMPARE(e.testes[0].first, std::optional<QString>("192.168.1.20"));
+        QCOMPARE(e.testes[0].second, std::optional<QString>("9090"));
+        QCOMPARE(e.controller->testandoConexao(), false);
+        QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.host,
+                 std::optional<QString>("10.0.0.5"));
+    }
+
+    // An empty server or port field: nothing is tested or saved (the page shows the
+    // required-field message under it).
+    void empresaCamposVazios() {
+        TempDataDir dir;
+        armazenar(true);
+        Empresa e;
+        e.carregar();
+        e.controller->vinculacao()->setPorta(QStringLiteral("  "));
+        QVERIFY(!e.controller->camposPreenchidos());
+        e.controller->testar();
+        e.controller->salvar();
+        QTest::qWait(20);
+        QVERIFY(e.testes.isEmpty());
+        QVERIFY(e.dialogs->erros().isEmpty() && e.dialogs->sucessos().isEmpty());
+        QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.porta,
+                 std::optional<QString>("5432"));
+    }
+
+    void empresaSalva_data() {
+        QTest::addColumn<bool>("servidorLocal");
+        QTest::addColumn<int>("resposta");  // 1 true, 0 false, -1 failure
+        QTest::addColumn<bool>("salvo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("testes");
+        QTest::newRow("local, responde")
+            << true << 1 << true << "Configurações salvas com sucesso." << 1;
+        QTest::newRow("local, não responde")
+            << true << 0 << false
+            << "Não foi possível salvar as configurações.Erro: Não foi possível conectar ao "
+               "servidor."
+            << 1;
+        QTest::newRow("local, falha")
+            << true << -1 << false
+            << "Não foi possível salvar as configurações.Erro: Exception: Servidor desligado" << 1;
+        QTest::newRow("nuvem, sem teste")
+            << false << 0 << true << "Configurações salvas com sucesso." << 0;
+    }
+    void empresaSalva() {
+        QFETCH(bool, servidorLocal);
+        QFETCH(int, resposta);
+        QFETCH(bool, salvo);
+        QFETCH(QString, mensagem);
+        QFETCH(int, testes);
+        TempDataDir dir;
+        armazenar(servidorLocal);
+        Empresa e;
+        e.carregar();
+        e.resposta = resposta < 0 ? std::nullopt : std::optional<bool>(resposta == 1);
+        e.controller->vinculacao()->setHost(QStringLiteral("192.168.1.20"));
+
+        e.controller->salvar();
+
+        QTRY_COMPARE(e.dialogs->erros().size() + e.dialogs->sucessos().size(), 1);
+        QCOMPARE((e.dialogs->erros() + e.dialogs->sucessos()).first(), mensagem);
+        QCOMPARE(e.testes.size(), testes);
+        QCOMPARE(e.controller->salvando(), false);
+        const auto lido = awaitTask(servico()->getFirst());
+        QCOMPARE(lido->dadosAplicativo.host,
+                 std::optional<QString>(salvo ? "192.168.1.20" : "10.0.0.5"));
+        QCOMPARE(awaitTask(servico()->getAll()).size(), 1);
+    }
+
+    void empresaDesvincula_data() {
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("VOLTAR") << false;
+        QTest::newRow("DESVINCULAR") << true;
+    }
+    void empresaDesvincula() {
+        QFETCH(bool, confirma);
+        TempDataDir dir;
+        const VinculacaoModel m = armazenar(false);
+        Empresa e;
+        e.carregar();
+        e.dialogs->resposta = confirma;
+
+        e.controller->confirmarDesvincular();
+
+        QTRY_COMPARE(e.dialogs->perguntas(),
+                     QStringList{"Deseja mesmo desvincular? | DESVINCULAR"});
+        if (confirma) {
+            QTRY_COMPARE(e.navigator->navegacoes(), QStringList{"/"});
+            QVERIFY(!awaitTask(servico()->getFirst()));
+            QCOMPARE(e.eventos.size(), 1);
+            QCOMPARE(e.eventos[0].base.id, m.base.id);
+            QCOMPARE(e.eventos[0].dadosAplicativo.idCliente, 4321);
+        } else {
+            QTest::qWait(20);
+            QVERIFY(e.navigator->navegacoes().isEmpty());
+            QVERIFY(awaitTask(servico()->getFirst()));
+            QVERIFY(e.eventos.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TstVinculacaoControllers)
+#include "tst_vinculacao_controllers.moc"
