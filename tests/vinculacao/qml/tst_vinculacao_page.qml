@@ -1,0 +1,157 @@
+import QtQuick
+import QtTest
+import Tarvio.Vinculacao
+import Tarvio.VinculacaoTeste
+
+Item {
+    id: janela
+
+    width: 1280
+    height: 720
+
+    Component {
+        id: paginaFalsa
+
+        VinculacaoPage {
+            anchors.fill: parent
+            controller: Ambiente.controllerFalso()
+        }
+    }
+
+    Component {
+        id: paginaReal
+
+        VinculacaoPage {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: caso
+
+        function abrir(componente) {
+            const pagina = createTemporaryObject(componente, janela);
+            verify(pagina);
+            pagina.forceActiveFocus();
+            waitForRendering(pagina);
+            return pagina;
+        }
+
+        function digitar(texto) {
+            for (let i = 0; i < texto.length; ++i)
+                keyClick(texto[i]);
+        }
+
+        function item(pagina, nome) {
+            return findChild(pagina, nome);
+        }
+
+        name: "VinculacaoPage"
+        when: windowShown
+
+        function test_validacaoNaSubmissao_data() {
+            return [
+                { tag: "vazio", texto: "", mensagem: "Campo obrigatório" },
+                { tag: "cpf inválido", texto: "52998224726", mensagem: "CPF/CNPJ inválido" },
+                { tag: "12 dígitos", texto: "529982247251", mensagem: "CPF/CNPJ inválido" }
+            ];
+        }
+
+        function test_validacaoNaSubmissao(dado) {
+            const pagina = abrir(paginaFalsa);
+            const campo = item(pagina, "campoDocumento");
+            compare(campo.activeFocus, true);
+            digitar(dado.texto);
+            compare(item(pagina, "erroDocumento").visible, false);  // only on submission
+            keyClick(Qt.Key_Return);
+            compare(item(pagina, "erroDocumento").text, dado.mensagem);
+            compare(item(pagina, "erroDocumento").visible, true);
+            compare(Ambiente.api.chamadas, 0);
+            compare(pagina.controller.etapa, 1);
+        }
+
+        function test_mascara() {
+            const pagina = abrir(paginaFalsa);
+            const campo = item(pagina, "campoDocumento");
+            digitar("52998224725");
+            compare(campo.text, "529.982.247-25");
+            digitar("1");
+            compare(campo.text, "52.998.224/7251");
+            keyClick(Qt.Key_Backspace);
+            compare(campo.text.replace(/\D/g, ""), "52998224725");
+        }
+
+        // The button submits too; the numeric keypad's Enter does not.
+        function test_botaoEEnterDoTeclado() {
+            const pagina = abrir(paginaFalsa);
+            digitar("52998224725");
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier);
+            compare(Ambiente.api.chamadas, 0);
+            mouseClick(item(pagina, "botaoVincular"));
+            tryCompare(Ambiente.api, "chamadas", 1);
+            compare(Ambiente.api.ultimoDocumento, "529.982.247-25");
+            tryCompare(pagina.controller, "etapa", 2);
+        }
+
+        function test_etapa2() {
+            const pagina = abrir(paginaFalsa);
+            digitar("11444777000161");
+            keyClick(Qt.Key_Return);
+            tryCompare(pagina.controller, "etapa", 2);
+            compare(item(pagina, "etapa1").visible, false);
+            compare(item(pagina, "etapa2").visible, true);
+
+            Ambiente.api.enviarCodigo("K7P2Q9", 120);
+            compare(item(pagina, "codigo").text, "K7P2Q9");
+            compare(item(pagina, "qrCode").text, "K7P2Q9");
+            verify(item(pagina, "qrCode").modules >= 21);
+            const contagem = item(pagina, "contagem");
+            verify(contagem.running);
+            verify(contagem.duration >= 119000 && contagem.duration <= 120000);
+
+            // Enter at stage 2 does nothing.
+            keyClick(Qt.Key_Return);
+            wait(20);
+            compare(Ambiente.api.chamadas, 1);
+            compare(pagina.controller.etapa, 2);
+        }
+
+        // An already expired code runs a 1-second countdown and then asks for a new code.
+        function test_codigoExpirado() {
+            const pagina = abrir(paginaFalsa);
+            digitar("11444777000161");
+            keyClick(Qt.Key_Return);
+            tryCompare(pagina.controller, "etapa", 2);
+            Ambiente.api.enviarCodigo("OLD123", -10);
+            compare(item(pagina, "contagem").duration, 1000);
+            tryCompare(Ambiente.api, "chamadas", 2, 3000);
+            compare(pagina.controller.etapa, 2);
+        }
+
+        function test_falhaMostraErro() {
+            const pagina = abrir(paginaFalsa);
+            Ambiente.api.definirFalha("Tempo de conexão excedido.");
+            const antes = Ambiente.dialogos.erros.length;
+            digitar("11444777000161");
+            keyClick(Qt.Key_Return);
+            tryVerify(() => Ambiente.dialogos.erros.length === antes + 1);
+            compare(Ambiente.dialogos.erros[antes], "Exception: Tempo de conexão excedido.");
+            compare(pagina.controller.etapa, 1);
+            compare(item(pagina, "campoDocumento").text, "11.444.777/0001-61");
+        }
+
+        // The demonstration document pairs at once: the pairing is stored and, a second
+        // later, the kiosk goes to "/".
+        function test_demonstracaoChegaARaiz() {
+            const pagina = abrir(paginaReal);
+            const antes = Ambiente.navegador.navegacoes.length;
+            digitar("11222333000181");
+            keyClick(Qt.Key_Return);
+            tryCompare(pagina.controller, "etapa", 2);
+            compare(item(pagina, "codigo").text, "");
+            compare(Ambiente.navegador.navegacoes.length, antes);
+            tryVerify(() => Ambiente.navegador.navegacoes.length === antes + 1, 3000);
+            compare(Ambiente.navegador.navegacoes[antes], "/");
+        }
+    }
+}

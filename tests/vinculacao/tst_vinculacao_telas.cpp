@@ -1,0 +1,153 @@
+#include "ambiente.h"
+#include "ui/fonts.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include "vinculacao/empresa_vinculada_controller.h"
+
+// Builds each pairing screen at the kiosk's full-HD size and at the window's minimum size,
+// with no QML warning; with TARVIO_SCREENS_DIR set, saves each picture there.
+class TstVinculacaoTelas : public QObject {
+    Q_OBJECT
+
+    QStringList m_avisos;
+    static inline TstVinculacaoTelas* s_atual = nullptr;
+    static inline QtMessageHandler s_anterior = nullptr;
+
+    static void capturar(QtMsgType tipo, const QMessageLogContext& ctx, const QString& msg) {
+        if (s_atual && tipo == QtWarningMsg && msg.contains(QLatin1String("qrc:/")))
+            s_atual->m_avisos << msg;
+        s_anterior(tipo, ctx, msg);
+    }
+
+    std::unique_ptr<Ambiente> m_ambiente;
+
+    QQuickWindow* abrir(QQmlApplicationEngine& engine, const QByteArray& tela, QSize tamanho) {
+        const QByteArray qml =
+            "import QtQuick\nimport QtQuick.Window\nimport Tarvio.Ui\n"
+            "import Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
+            "Window { width: " +
+            QByteArray::number(tamanho.width()) +
+            "; height: " + QByteArray::number(tamanho.height()) +
+            "; visible: true; color: Theme.pageBackground\n" + tela + "\n}\n";
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.loadData(qml, QUrl(QStringLiteral("qrc:/tests/Tela.qml")));
+        if (engine.rootObjects().isEmpty())
+            return nullptr;
+        auto* janela = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        if (janela && !QTest::qWaitForWindowExposed(janela))
+            return nullptr;
+        return janela;
+    }
+
+    void salvar(QQuickWindow* janela, const QString& nome) {
+        QTest::qWait(350);  // fade-ins and the first frames
+        const QImage imagem = janela->grabWindow();
+        QVERIFY(!imagem.isNull());
+        const QString dir = qEnvironmentVariable("TARVIO_SCREENS_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(imagem.save(QDir(dir).filePath(QStringLiteral("%1-%2x%3.png")
+                                                       .arg(nome)
+                                                       .arg(janela->width())
+                                                       .arg(janela->height()))));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        loadApplicationFonts();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        m_ambiente = std::make_unique<Ambiente>();
+        qmlRegisterSingletonInstance("Tarvio.VinculacaoTeste", 1, 0, "Ambiente", m_ambiente.get());
+        s_atual = this;
+        s_anterior = qInstallMessageHandler(capturar);
+    }
+    void cleanupTestCase() {
+        qInstallMessageHandler(s_anterior);
+        s_atual = nullptr;
+        m_ambiente.reset();
+    }
+    void init() { m_avisos.clear(); }
+
+    void tamanhos_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("620x400") << QSize(620, 400);
+    }
+
+    void vinculacao_data() { tamanhos_data(); }
+    void vinculacao() {
+        QFETCH(QSize, tamanho);
+        QQmlApplicationEngine engine;
+        QQuickWindow* janela =
+            abrir(engine,
+                  "VinculacaoPage { objectName: \"pagina\"; anchors.fill: parent;"
+                  " controller: Ambiente.controllerFalso() }",
+                  tamanho);
+        QVERIFY(janela);
+        auto* pagina = janela->findChild<QQuickItem*>(QStringLiteral("pagina"));
+        QVERIFY(pagina);
+        auto* controller = pagina->property("controller").value<VinculacaoController*>();
+        QVERIFY(controller);
+
+        // Stage 1, after submitting an empty field.
+        QTest::keyClick(janela, Qt::Key_Return);
+        auto* erro = janela->findChild<QQuickItem*>(QStringLiteral("erroDocumento"));
+        QTRY_VERIFY(erro && erro->isVisible());
+        QCOMPARE(erro->property("text").toString(), QStringLiteral("Campo obrigatório"));
+        salvar(janela, QStringLiteral("vinculacao-etapa1"));
+
+        // Stage 2 with a code.
+        controller->vincular(QStringLiteral("11.444.777/0001-61"));
+        QTRY_COMPARE(controller->etapa(), 2);
+        m_ambiente->api()->enviarCodigo(QStringLiteral("K7P2Q9"), 200);
+        QTest::qWait(500);
+        salvar(janela, QStringLiteral("vinculacao-etapa2"));
+        QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    }
+
+    void empresaVinculada_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::addColumn<bool>("servidorLocal");
+        QTest::newRow("nuvem 1920x1080") << QSize(1920, 1080) << false;
+        QTest::newRow("nuvem 620x400") << QSize(620, 400) << false;
+        QTest::newRow("local 1920x1080") << QSize(1920, 1080) << true;
+        QTest::newRow("local 620x400") << QSize(620, 400) << true;
+    }
+    void empresaVinculada() {
+        QFETCH(QSize, tamanho);
+        QFETCH(bool, servidorLocal);
+        m_ambiente->armazenarVinculacao(servidorLocal);
+        QTest::qWait(100);
+        QQmlApplicationEngine engine;
+        QQuickWindow* janela =
+            abrir(engine, "EmpresaVinculadaPage { objectName: \"pagina\"; anchors.fill: parent }",
+                  tamanho);
+        QVERIFY(janela);
+        auto* pagina = janela->findChild<QQuickItem*>(QStringLiteral("pagina"));
+        QVERIFY(pagina);
+        auto* controller = pagina->property("controller").value<EmpresaVinculadaController*>();
+        QVERIFY(controller);
+        QTRY_COMPARE(controller->vinculacao()->nomeEmpresa(),
+                     QStringLiteral("Supermercado Bom Preço Ltda"));
+        auto* secao = janela->findChild<QQuickItem*>(QStringLiteral("secaoServidor"));
+        QVERIFY(secao);
+        QTRY_COMPARE(secao->isVisible(), servidorLocal);
+        if (servidorLocal) {
+            auto* campo = janela->findChild<QQuickItem*>(QStringLiteral("campoServidor"));
+            QTRY_COMPARE(campo->property("text").toString(), QStringLiteral("192.168.0.10"));
+        }
+        salvar(janela, servidorLocal ? QStringLiteral("empresa-vinculada-local")
+                                     : QStringLiteral("empresa-vinculada-nuvem"));
+        QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    }
+};
+
+QTEST_MAIN(TstVinculacaoTelas)
+#include "tst_vinculacao_telas.moc"
