@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Tarvio.Ui
 
 // Common frame of the centred dialogs the DialogHost shows for a DialogRequest: modal,
@@ -18,7 +19,7 @@ Popup {
         root.close();
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: parent ? Math.min(root.maxWidth, parent.width - 48) : root.maxWidth
     height: parent ? Math.min(root.implicitHeight, parent.height - 32) : root.implicitHeight
@@ -32,7 +33,7 @@ Popup {
         radius: root.radius
     }
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
 

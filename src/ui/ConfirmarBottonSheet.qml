@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tarvio.Ui
 
@@ -18,7 +19,7 @@ Popup {
         root.close();
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 640) : 640
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height + root.deslocamento : 0
@@ -36,7 +37,7 @@ Popup {
         height: root.height + 28
     }
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Tarvio.Ui
 
 // Draws the dialogs and notices that `Dialogs` asks for. Place one in the root window;
@@ -69,6 +70,6 @@ Item {
         id: toast
 
         objectName: "toast"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
     }
 }

@@ -63,6 +63,7 @@ AlertDialogFrame {
         }
 
         TextButton {
+            objectName: "ok"
             text: "OK"
             Layout.alignment: Qt.AlignRight
             onClicked: root.concluir(undefined)

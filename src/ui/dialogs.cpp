@@ -16,7 +16,7 @@ struct DeleteLater {
 using RequestPtr = std::unique_ptr<DialogRequest, DeleteLater>;
 }  // namespace
 
-Dialogs::Dialogs(QObject* parent) : QObject(parent) {}
+Dialogs::Dialogs() = default;
 
 Dialogs::~Dialogs() = default;
 

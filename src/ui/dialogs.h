@@ -36,7 +36,6 @@ class Dialogs : public QObject {
 public:
     using Task = std::function<QCoro::Task<QVariant>(LoadingDialogController*)>;
 
-    explicit Dialogs(QObject* parent = nullptr);
     ~Dialogs() override;
 
     // The process-wide object that QML's `Dialogs` stands for.
@@ -74,6 +73,9 @@ Q_SIGNALS:
     void dialogOpened(DialogRequest* request);
 
 private:
+    // One per process (instance()); QML reaches it through create().
+    Dialogs();
+
     QQuickItem* currentHost() const;
     bool present(DialogRequest* request);
     static QCoro::Task<QVariant> waitFinished(DialogRequest* request);
