@@ -145,6 +145,20 @@ private Q_SLOTS:
         }
         salvar(janela, servidorLocal ? QStringLiteral("empresa-vinculada-local")
                                      : QStringLiteral("empresa-vinculada-nuvem"));
+        if (servidorLocal) {
+            // Typing goes straight into the pairing being edited; an empty field says so.
+            auto* porta = janela->findChild<QQuickItem*>(QStringLiteral("campoPorta"));
+            auto* obrigatorio = porta->findChild<QQuickItem*>(QStringLiteral("obrigatorio"));
+            QVERIFY(obrigatorio && !obrigatorio->isVisible());
+            porta->setProperty("text", QString());
+            QCOMPARE(controller->vinculacao()->porta(), QString());
+            QTRY_VERIFY(obrigatorio->isVisible());
+            QCOMPARE(obrigatorio->property("text").toString(),
+                     QStringLiteral("* Campo obrigatório"));
+            QVERIFY(!controller->camposPreenchidos());
+            porta->setProperty("text", QStringLiteral("6543"));
+            QCOMPARE(controller->vinculacao()->porta(), QStringLiteral("6543"));
+        }
         QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
     }
 };
