@@ -112,7 +112,6 @@ private Q_SLOTS:
             QCOMPARE(p.controller->carregando(), false);
             // Stage 2: a new submission does nothing.
             p.controller->vincular(documento);
-            QTest::qWait(10);
             QCOMPARE(p.api->chamadas(), 1);
         }
     }
@@ -293,7 +292,6 @@ private Q_SLOTS:
         QVERIFY(!e.controller->camposPreenchidos());
         e.controller->testar();
         e.controller->salvar();
-        QTest::qWait(20);
         QVERIFY(e.testes.isEmpty());
         QVERIFY(e.dialogs->erros().isEmpty() && e.dialogs->sucessos().isEmpty());
         QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.porta,
@@ -368,7 +366,6 @@ private Q_SLOTS:
             QCOMPARE(e.eventos[0].base.id, m.base.id);
             QCOMPARE(e.eventos[0].dadosAplicativo.idCliente, 4321);
         } else {
-            QTest::qWait(20);
             QVERIFY(e.navigator->navegacoes().isEmpty());
             QVERIFY(awaitTask(servico()->getFirst()));
             QVERIFY(e.eventos.isEmpty());

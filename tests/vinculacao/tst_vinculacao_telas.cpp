@@ -124,7 +124,6 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         QFETCH(bool, servidorLocal);
         m_ambiente->armazenarVinculacao(servidorLocal);
-        QTest::qWait(100);
         QQmlApplicationEngine engine;
         QQuickWindow* janela =
             abrir(engine, "EmpresaVinculadaPage { objectName: \"pagina\"; anchors.fill: parent }",

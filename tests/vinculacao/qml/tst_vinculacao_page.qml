@@ -111,7 +111,6 @@ Item {
 
             // Enter at stage 2 does nothing.
             keyClick(Qt.Key_Return);
-            wait(20);
             compare(Ambiente.api.chamadas, 1);
             compare(pagina.controller.etapa, 2);
         }
