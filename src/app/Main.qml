@@ -1,7 +1,14 @@
 import QtQuick
 import QtQuick.Window
+import Tarvio
 
+// The kiosk's window. Its content appears once the local database is open (the start-up
+// sets `pronto`); when the database cannot be opened the window stays empty.
 Window {
+    id: window
+
+    property bool pronto: false
+
     width: 1280
     height: 720
     minimumWidth: 620
@@ -9,4 +16,11 @@ Window {
     visible: true
     title: "Tarvio"
     color: "#F5F5F5"
+
+    Loader {
+        anchors.fill: parent
+        active: window.pronto
+        focus: true
+        sourceComponent: AppWidget {}
+    }
 }

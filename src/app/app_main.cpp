@@ -1,16 +1,19 @@
 #include "app/app_main.h"
 
+#include "app/app_shell.h"
 #include "core/async.h"
 #include "core/database_local.h"
 #include "core/exception.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <exception>
 
 namespace {
-// Failures nobody caught (outside coroutines) are printed and the process goes on.
+// Failures nobody caught outside coroutines are printed before the process ends; the
+// ones of work started without waiting go through spawn() and the process goes on.
 void installLastResortHandler() {
     std::set_terminate([] {
         if (auto e = std::current_exception()) {
@@ -25,6 +28,15 @@ void installLastResortHandler() {
         std::abort();
     });
 }
+
+// The window is shown first, normal (not full screen, not maximised), focused; the
+// screens start inside it once the database is open.
+QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell) {
+    co_await DatabaseLocal().getDb();
+    shell->start();
+    if (window)
+        window->setProperty("pronto", true);
+}
 }  // namespace
 
 int tarvioMain(int argc, char* argv[]) {
@@ -33,23 +45,23 @@ int tarvioMain(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Tarvio"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
     installLastResortHandler();
+    // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
+    AppShell shell;
     QQmlApplicationEngine engine;
-    // The database is created or upgraded before any screen exists; when it cannot be
-    // opened the failure is printed and no screen starts.
-    try {
-        DatabaseLocal().open();
-    } catch (const std::exception& e) {
-        reportUnhandled(e);
-        QQuickWindow window;
-        window.setTitle(QStringLiteral("Tarvio"));
-        window.setMinimumSize(QSize(620, 400));
-        window.show();
-        return app.exec();
-    }
-
+    // The QML modules are compiled in under qrc:/Tarvio/...; Qt 6.4 does not look there
+    // by itself.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Tarvio/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
         return 1;
+    window->showNormal();
+    window->requestActivate();
+
+    // A database that cannot be opened is printed and leaves the window empty.
+    spawn(iniciar(QPointer<QQuickWindow>(window), &shell));
     return app.exec();
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvio.Modular
 
 // The route stack on screen. Each route the router opens becomes a page on top; pages
 // the router closes leave (a replaced page once the new one has faded in, a popped page

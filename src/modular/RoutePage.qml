@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvio.Modular
 
 // One page of the route stack: builds the route's screen and plays its entry transition
 // (a fade-in of the route's duration, or the standard zoom-and-fade).

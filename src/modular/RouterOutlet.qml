@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvio.Modular
 
 // Where a screen shows its nested child routes (the settings menu's content area). The
 // outlet follows the child of the route its page shows.

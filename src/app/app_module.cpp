@@ -1,0 +1,33 @@
+#include "app/app_module.h"
+
+#include "core/customizacao_repository_local.h"
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+#include "modular/vinculacao_guard.h"
+#include "ui/app_controller.h"
+#include "ui/dialogs.h"
+#include "ui/servidor_config_dialog.h"
+
+QStringList AppModule::imports() const {
+    return {QStringLiteral("VinculacaoModule"), QStringLiteral("CustomizacaoModule")};
+}
+
+void AppModule::binds(Binds& b) const {
+    b.qobjectSingleton<AppController>(
+        [](Injector& i) { return new AppController(i.get<ICustomizacaoService>()); });
+    const auto navigator = m_navigator;
+    b.singleton<INavigator>([navigator](Injector&) { return navigator; });
+    b.singleton<IDialogs>([](Injector&) { return Dialogs::shared(); });
+    b.factory<IServidorConfigDialog>([](Injector& i) {
+        return std::make_shared<QmlServidorConfigDialog>(
+            Dialogs::instance(), i.get<IDialogs>(), QmlServidorConfigDialog::fontePeloInjector(i));
+    });
+}
+
+QList<Route> AppModule::routes() const {
+    return {
+        Route::moduleRoute(QStringLiteral("/"), QStringLiteral("SplashModule"), std::nullopt,
+                           {VinculacaoGuard::name}),
+        Route::moduleRoute(QStringLiteral("/vinculacao"), QStringLiteral("VinculacaoModule")),
+    };
+}

@@ -1,0 +1,29 @@
+#include "app/shortcut_custom.h"
+
+#include "app/platform/tela.h"
+
+ShortcutCustom::ShortcutCustom(QObject* parent) : QObject(parent) {}
+
+void ShortcutCustom::setTelaCheia(bool value) {
+    if (m_telaCheia == value)
+        return;
+    m_telaCheia = value;
+    Q_EMIT telaCheiaChanged();
+}
+
+void ShortcutCustom::setWindow(QWindow* window) {
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
+}
+
+bool ShortcutCustom::handleKeypress(int key, bool pressed, bool autoRepeat) {
+    if (key == Qt::Key_F11 && pressed && !autoRepeat) {
+        definirTelaCheia(m_window, !m_telaCheia);
+        setTelaCheia(!m_telaCheia);
+        if (m_telaCheia)
+            Q_EMIT aviso(avisoTelaCheia);
+    }
+    return false;
+}

@@ -1,0 +1,112 @@
+#include "app/splash_controller.h"
+
+#include "core/async.h"
+#include "core/exception.h"
+#include "core/stores.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/navigator.h"
+#include "produto/produto_hub.h"
+#include "ui/servidor_config_dialog.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+
+namespace {
+std::optional<QString> opcional(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QCoro::Task<> salvarServidor(QPointer<VinculacaoStore> store,
+                             std::shared_ptr<IVinculacaoService> service, QString host,
+                             QString porta) {
+    if (!store)
+        co_return;
+    store->setHost(host);
+    store->setPorta(porta);
+    co_await service->saveOrUpdate(store->toModel());
+}
+}  // namespace
+
+SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
+                                   std::shared_ptr<INavigator> navigator,
+                                   std::shared_ptr<ITela> tela, EscolherHub escolherHub,
+                                   std::shared_ptr<IServidorConfigDialog> servidorConfig,
+                                   QObject* parent)
+    : QObject(parent),
+      m_vinculacaoService(std::move(vinculacaoService)),
+      m_navigator(std::move(navigator)),
+      m_tela(std::move(tela)),
+      m_escolherHub(std::move(escolherHub)),
+      m_servidorConfig(std::move(servidorConfig)) {
+    m_paraHome.setSingleShot(true);
+    m_paraHome.setInterval(esperaHomeMs);
+    connect(&m_paraHome, &QTimer::timeout, this,
+            [this] { m_navigator->navigate(QStringLiteral("/home/")); });
+}
+
+SplashController::~SplashController() = default;
+
+void SplashController::setOpacity(qreal value) {
+    if (qFuzzyCompare(m_opacity, value))
+        return;
+    m_opacity = value;
+    Q_EMIT opacityChanged();
+}
+
+void SplashController::fadeInLogo() {
+    QTimer::singleShot(atrasoLogoMs, this, [this] { setOpacity(1); });
+}
+
+void SplashController::load(QQuickItem* context) {
+    spawn(carregar(QPointer<QQuickItem>(context)));
+}
+
+QCoro::Task<> SplashController::carregar(QPointer<QQuickItem> context) {
+    QPointer<SplashController> self(this);
+    co_await sleepFor(atrasoTelaCheiaMs);
+    if (!self)
+        co_return;
+    m_tela->definirTelaCheia(context ? context->window() : nullptr, true);
+    co_await m_tela->manterTelaLigada();
+    if (!self)
+        co_return;
+
+    const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+    if (!self)
+        co_return;
+    if (vinculacao && vinculacao->servidorLocal) {
+        co_await verificarServidor(*vinculacao);
+        if (!self)
+            co_return;
+    }
+    m_paraHome.start();
+}
+
+QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
+    QPointer<SplashController> self(this);
+    QPointer<VinculacaoStore> store = VinculacaoStoreFactory::fromEntity(vinculacao, this);
+    bool falhou = false;
+    try {
+        const std::shared_ptr<ProdutoHub> hub = co_await m_escolherHub();
+        // Only a failure counts: a server that answers "no" is looked at by the price-check
+        // screen, not here.
+        co_await hub->testarConexao(opcional(store->host()), opcional(store->porta()));
+        hub->dispose();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
+        falhou = true;
+    }
+    if (!self || !falhou)
+        co_return;
+
+    // The dialog cannot be dismissed: the kiosk goes on only with an address that passed
+    // the test and was stored.
+    auto service = m_vinculacaoService;
+    const auto dialog = m_servidorConfig;
+    co_await dialog->configurar(
+        store,
+        [store, service](QString host, QString porta) {
+            return salvarServidor(store, service, std::move(host), std::move(porta));
+        },
+        false);
+}

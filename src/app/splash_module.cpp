@@ -1,0 +1,29 @@
+#include "app/splash_module.h"
+
+#include "app/platform/tela.h"
+#include "app/splash_controller.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/navigator.h"
+#include "produto/produto_hub.h"
+#include "ui/servidor_config_dialog.h"
+
+QStringList SplashModule::imports() const {
+    return {QStringLiteral("VinculacaoModule"), QStringLiteral("ProdutoModule")};
+}
+
+void SplashModule::binds(Binds& b) const {
+    b.qobject<SplashController>([](Injector& i) {
+        Injector* injector = &i;
+        return new SplashController(
+            i.get<IVinculacaoService>(), i.get<INavigator>(), std::make_shared<TelaDesktop>(),
+            [injector] { return ProdutoHub::instancia(*injector); },
+            i.get<IServidorConfigDialog>());
+    });
+}
+
+QList<Route> SplashModule::routes() const {
+    return {
+        Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/SplashPage.qml")),
+        Route::moduleRoute(QStringLiteral("/home"), QStringLiteral("HomeModule")),
+    };
+}

@@ -1,0 +1,75 @@
+#include "app/app_shell.h"
+#include "core/database_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/injector.h"
+#include "temp_data_dir.h"
+
+#include <QtQml/qqml.h>
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQuickTest>
+
+// What the QML tests of the shell need from C++: the stored pairing and key events that
+// TestCase cannot make (auto-repeat).
+class ShellTestSupport : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Stores a pairing with the given application (3 = demonstration) and no local server.
+    Q_INVOKABLE void parear(int aplicativo) {
+        VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
+        for (const auto& v : QCoro::waitFor(service.getAll()))
+            QCoro::waitFor(service.remove(v));
+        VinculacaoModel v;
+        v.base = BaseModel::novo();
+        v.nomeAplicativo = QStringLiteral("Loja Demo");
+        v.dadosAplicativo.aplicativo = AplicativoEnum(aplicativo);
+        v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
+        v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
+        QCoro::waitFor(service.saveOrUpdate(v));
+    }
+    Q_INVOKABLE void desparear() {
+        VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
+        for (const auto& v : QCoro::waitFor(service.getAll()))
+            QCoro::waitFor(service.remove(v));
+    }
+    Q_INVOKABLE void tecla(QObject* item, int key, bool pressed, bool autoRepeat) {
+        auto* quickItem = qobject_cast<QQuickItem*>(item);
+        QWindow* window = quickItem ? quickItem->window() : nullptr;
+        if (!window)
+            return;
+        QKeyEvent event(pressed ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier,
+                        QString(), autoRepeat);
+        QGuiApplication::sendEvent(window, &event);
+    }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        m_data = std::make_unique<TempDataDir>();
+        m_shell = std::make_unique<AppShell>();
+        m_shell->start();
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("Tarvio.ShellTest", 1, 0, "ShellTest", &m_support);
+    }
+    void cleanupTestCase() {
+        m_shell.reset();
+        m_data.reset();
+    }
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<AppShell> m_shell;
+    ShellTestSupport m_support;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_shell_qml, Setup)
+#include "qml_setup.moc"

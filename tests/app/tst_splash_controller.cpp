@@ -1,0 +1,199 @@
+#include "app/platform/tela.h"
+#include "app/splash_controller.h"
+#include "core/exception.h"
+#include "core/stores.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/navigator.h"
+#include "produto/produto_hub.h"
+#include "temp_data_dir.h"
+#include "ui/servidor_config_dialog.h"
+
+#include <QTest>
+
+namespace {
+class FakeTela : public ITela {
+public:
+    QList<bool> pedidos;
+    int manterLigada = 0;
+    void definirTelaCheia(QWindow*, bool telaCheia) override { pedidos.append(telaCheia); }
+    QCoro::Task<> manterTelaLigada() override {
+        ++manterLigada;
+        co_return;
+    }
+};
+
+class FakeNavigator : public INavigator {
+public:
+    QStringList paths;
+    void navigate(const QString& path) override { paths.append(path); }
+    QCoro::Task<QVariant> push(const QString&, const QVariant&) override { co_return QVariant(); }
+    void pop(const QVariant&) override {}
+    QString currentPath() const override { return paths.isEmpty() ? QString() : paths.last(); }
+};
+
+// A price source whose connection test answers as the case says.
+class FakeHub : public ProdutoHub {
+public:
+    enum class Resposta { Sim, Nao, Falha };
+    Resposta resposta = Resposta::Sim;
+    QList<std::pair<std::optional<QString>, std::optional<QString>>>* testes = nullptr;
+
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<> validarSenha(QString) override { co_return; }
+    QCoro::Task<> monitorarVinculo(AcaoDesvinculado, VinculacaoModel) override { co_return; }
+    QCoro::Task<bool> testarConexao(std::optional<QString> host,
+                                    std::optional<QString> porta) override {
+        testes->append({host, porta});
+        if (resposta == Resposta::Falha)
+            throw Exception(QStringLiteral("Conexão recusada"));
+        co_return resposta == Resposta::Sim;
+    }
+};
+
+// Records how the dialog was opened and saves the address the user "typed".
+class FakeServidorConfig : public IServidorConfigDialog {
+public:
+    int aberturas = 0;
+    bool comCancelar = true;
+    QString hostInicial;
+    QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
+                                 bool mostrarBotaoCancelar) override {
+        ++aberturas;
+        comCancelar = mostrarBotaoCancelar;
+        hostInicial = vinculacao->host();
+        co_await onSalvar(QStringLiteral("10.0.0.9"), QStringLiteral("5433"));
+        co_return true;
+    }
+};
+
+class FailingVinculacaoService : public IVinculacaoService {
+public:
+    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+        throw DatabaseException(QStringLiteral("Falha ao ler a vinculação"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return {}; }
+    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override { co_return r; }
+    QCoro::Task<> remove(VinculacaoModel) override { co_return; }
+};
+}  // namespace
+
+class TestSplashController : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        TempDataDir data;
+        std::shared_ptr<IVinculacaoService> service =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+        std::shared_ptr<FakeTela> tela = std::make_shared<FakeTela>();
+        std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+        std::shared_ptr<FakeServidorConfig> dialog = std::make_shared<FakeServidorConfig>();
+        QList<std::pair<std::optional<QString>, std::optional<QString>>> testes;
+        int escolhas = 0;
+
+        SplashController* make(FakeHub::Resposta resposta, bool escolhaFalha,
+                               std::shared_ptr<IVinculacaoService> outro = {}) {
+            return new SplashController(
+                outro ? outro : service, navigator, tela,
+                [this, resposta, escolhaFalha]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
+                    ++escolhas;
+                    if (escolhaFalha)
+                        throw Exception(QStringLiteral("Aplicativo não suportado."));
+                    auto hub = std::make_shared<FakeHub>();
+                    hub->resposta = resposta;
+                    hub->testes = &testes;
+                    co_return hub;
+                },
+                dialog);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void servidorLocal_data() {
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<bool>("servidorLocal");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("escolhaFalha");
+        QTest::addColumn<bool>("dialogo");
+        QTest::newRow("no pairing") << false << false << 0 << false << false;
+        QTest::newRow("not a local server") << true << false << 0 << false << false;
+        QTest::newRow("server answers") << true << true << 0 << false << false;
+        QTest::newRow("server says no") << true << true << 1 << false << false;
+        QTest::newRow("server unreachable") << true << true << 2 << false << true;
+        QTest::newRow("no price source") << true << true << 0 << true << true;
+    }
+    // The splash tests a local server only for a local-server pairing; when choosing or
+    // testing fails, the dialog without "CANCELAR" stores the new address before the
+    // price-check screen opens. Full screen and the wake lock come first in every case.
+    void servidorLocal() {
+        QFETCH(bool, paired);
+        QFETCH(bool, servidorLocal);
+        QFETCH(int, resposta);
+        QFETCH(bool, escolhaFalha);
+        QFETCH(bool, dialogo);
+        Fixture f;
+        if (paired) {
+            VinculacaoModel v;
+            v.base = BaseModel::novo();
+            v.nomeAplicativo = QStringLiteral("Dorsa");
+            v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
+            v.dadosAplicativo.host = QStringLiteral("192.168.0.10");
+            v.dadosAplicativo.porta = QStringLiteral("5432");
+            v.servidorLocal = servidorLocal;
+            QCoro::waitFor(f.service->saveOrUpdate(v));
+        }
+        QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta(resposta), escolhaFalha));
+        QCoro::waitFor(splash->carregar(nullptr));
+
+        QCOMPARE(f.tela->pedidos, QList<bool>{true});
+        QCOMPARE(f.tela->manterLigada, 1);
+        QCOMPARE(f.escolhas, servidorLocal ? 1 : 0);
+        const bool testado = servidorLocal && !escolhaFalha;
+        QCOMPARE(f.testes.size(), testado ? 1 : 0);
+        if (testado) {
+            QCOMPARE(f.testes.first().first,
+                     std::optional<QString>(QStringLiteral("192.168.0.10")));
+            QCOMPARE(f.testes.first().second, std::optional<QString>(QStringLiteral("5432")));
+        }
+        QCOMPARE(f.dialog->aberturas, dialogo ? 1 : 0);
+        if (dialogo) {
+            QVERIFY(!f.dialog->comCancelar);
+            QCOMPARE(f.dialog->hostInicial, QStringLiteral("192.168.0.10"));
+            const auto stored = QCoro::waitFor(f.service->getFirst());
+            QCOMPARE(stored->dadosAplicativo.host,
+                     std::optional<QString>(QStringLiteral("10.0.0.9")));
+            QCOMPARE(stored->dadosAplicativo.porta, std::optional<QString>(QStringLiteral("5433")));
+            QCOMPARE(QCoro::waitFor(f.service->getAll()).size(), 1);
+        }
+        // The price-check screen opens from a timer, not at once.
+        QVERIFY(f.navigator->paths.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.navigator->paths, QStringList{QStringLiteral("/home/")}, 5000);
+    }
+
+    // A pairing that cannot be read stops the splash where it is.
+    void failedReadStays() {
+        Fixture f;
+        QScopedPointer<SplashController> splash(
+            f.make(FakeHub::Resposta::Sim, false, std::make_shared<FailingVinculacaoService>()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, QCoro::waitFor(splash->carregar(nullptr)));
+        QCOMPARE(f.tela->pedidos, QList<bool>{true});
+        QTest::qWait(SplashController::esperaHomeMs + 200);
+        QVERIFY(f.navigator->paths.isEmpty());
+    }
+
+    void fadeInLogo() {
+        Fixture f;
+        QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta::Sim, false));
+        QCOMPARE(splash->opacity(), 0.0);
+        splash->fadeInLogo();
+        QCOMPARE(splash->opacity(), 0.0);
+        QTRY_COMPARE(splash->opacity(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestSplashController)
+#include "tst_splash_controller.moc"
