@@ -1,0 +1,407 @@
+#include "home/home_controller.h"
+
+#include "core/async.h"
+#include "core/exception.h"
+#include "produto/produto_exceptions.h"
+
+#include <QDebug>
+#include <optional>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcHome, "tarvio.home")
+
+namespace {
+
+const QString kProdutoNaoEncontrado = QStringLiteral("PRODUTO NÃO ENCONTRADO");
+const QString kVerificandoServidor = QStringLiteral("Verificando conexão com o servidor local...");
+const QString kErroServidor = QStringLiteral(
+    "Erro ao conectar ao servidor.\nVerifique se o IP e Porta estão corretos, e se o servidor "
+    "está online e tente novamente.");
+
+struct Falha {
+    QString text;
+    QString stack;
+};
+
+// The connection test under the progress dialog: a missing host or port counts as a
+// failure, and the test's answer itself is not looked at.
+QCoro::Task<QVariant> testarServidor(std::shared_ptr<IHomeService> service, QString host,
+                                     QString porta) {
+    if (host.trimmed().isEmpty() || porta.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Host ou Porta não definidos"));
+    std::optional<QString> h = host;
+    std::optional<QString> p = porta;
+    const bool ok = co_await service->testarConexao(std::move(h), std::move(p));
+    co_return QVariant(ok);
+}
+
+}  // namespace
+
+HomeController::HomeController(
+    std::shared_ptr<IVinculacaoService> vinculacaoService,
+    std::shared_ptr<IHomeService> homeService, std::shared_ptr<IImagemService> imagemService,
+    std::shared_ptr<IProdutoService> produtoService, std::shared_ptr<INavigator> navigator,
+    std::shared_ptr<IDialogs> dialogs, std::shared_ptr<ColetaDadosUtils> coleta,
+    ConfigurarServidor configurarServidor, ReachabilityWatcher* reachability, HomeTimings timings,
+    QObject* parent)
+    : QObject(parent),
+      m_vinculacaoService(std::move(vinculacaoService)),
+      m_homeService(std::move(homeService)),
+      m_imagemService(std::move(imagemService)),
+      m_produtoService(std::move(produtoService)),
+      m_navigator(std::move(navigator)),
+      m_dialogs(std::move(dialogs)),
+      m_coleta(std::move(coleta)),
+      m_configurarServidor(std::move(configurarServidor)),
+      m_reachability(reachability),
+      m_timings(timings),
+      m_vinculacao(VinculacaoStoreFactory::novo(this)) {
+    if (m_reachability) {
+        m_reachability->setParent(this);
+        connect(m_reachability, &ReachabilityWatcher::statusChanged, this,
+                [this](ReachabilityWatcher::Status status) {
+                    setConnected(status == ReachabilityWatcher::Status::connected);
+                });
+    }
+    m_dataHoraProduto.start();
+    m_produtoTimer.setInterval(m_timings.verificacaoMs);
+    connect(&m_produtoTimer, &QTimer::timeout, this, &HomeController::updateMostrarProduto);
+}
+
+HomeController::~HomeController() {
+    dispose();
+}
+
+QQmlListProperty<ImagemStore> HomeController::imagensList() {
+    return QQmlListProperty<ImagemStore>(this, &m_imagens);
+}
+
+bool HomeController::monitorandoConexao() const {
+    return m_reachability && m_reachability->isRunning();
+}
+
+// ---- loading ----
+
+QCoro::Task<> HomeController::load() {
+    QPointer<HomeController> self(this);
+    setLoading(true);
+    std::exception_ptr failure;
+    try {
+        const QList<ImagemModel> imagens = co_await m_imagemService->getAll();
+        if (!self)
+            co_return;
+        for (const ImagemModel& imagem : imagens)
+            m_imagens << ImagemStoreFactory::fromModel(imagem, this);
+        if (!imagens.isEmpty())
+            Q_EMIT imagensChanged();
+
+        const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+        if (!self)
+            co_return;
+        if (!vinculacao)
+            throw Exception(QStringLiteral("Aplicativo não está vinculado."));
+        setVinculacao(VinculacaoStoreFactory::fromEntity(*vinculacao, this));
+
+        co_await validarVinculacao();
+        if (!self)
+            co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setLoading(false);
+        // Without the check a product shown later would stay on screen for good.
+        monitorarProduto();
+        std::rethrow_exception(failure);
+    }
+    monitorarConexao();
+    monitorarVinculo();
+    monitorarProduto();
+    setLoading(false);
+}
+
+QCoro::Task<> HomeController::validarVinculacao() {
+    QPointer<HomeController> self(this);
+    const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+    if (!self)
+        co_return;
+    if (!vinculacao)
+        throw VinculacaoNaoRealizadaException();
+    setVinculacao(VinculacaoStoreFactory::fromEntity(*vinculacao, this));
+}
+
+void HomeController::carregar() {
+    spawn(load());
+}
+
+// ---- monitors ----
+
+void HomeController::monitorarConexao() {
+    if (m_disposed)
+        return;
+    setConnected(true);
+    if (m_reachability)
+        m_reachability->start();
+}
+
+void HomeController::monitorarVinculo() {
+    if (m_disposed)
+        return;
+    QPointer<HomeController> self(this);
+    AcaoDesvinculado acao = [self]() { return desvincular(self); };
+    spawn(m_homeService->monitorarVinculo(std::move(acao), m_vinculacao->toModel()));
+}
+
+QCoro::Task<> HomeController::desvincular(QPointer<HomeController> self) {
+    // The watch belongs to a screen that is still open; once it has gone, nothing is done.
+    if (!self || self->m_disposed)
+        co_return;
+    const auto service = self->m_vinculacaoService;
+    const auto navigator = self->m_navigator;
+    const VinculacaoModel model = self->m_vinculacao->toModel();
+    try {
+        co_await service->remove(model);
+        navigator->navigate(QStringLiteral("/"));
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+    }
+}
+
+void HomeController::monitorarProduto() {
+    if (m_disposed)
+        return;
+    m_produtoTimer.start();
+}
+
+void HomeController::updateMostrarProduto() {
+    const bool mostrar = m_produto && m_dataHoraProduto.elapsed() < qint64(m_timings.produtoMs);
+    if (mostrar == m_mostrarProduto)
+        return;
+    m_mostrarProduto = mostrar;
+    Q_EMIT mostrarProdutoChanged();
+}
+
+void HomeController::dispose() {
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_produtoTimer.stop();
+    if (m_reachability)
+        m_reachability->stop();
+    if (m_homeService)
+        m_homeService->dispose();
+}
+
+// ---- lookups ----
+
+void HomeController::setProduto(ProdutoStore* produto) {
+    if (produto && produto->parent() != this)
+        produto->setParent(this);
+    ProdutoStore* antigo = m_produto;
+    m_produto = produto;
+    m_dataHoraProduto.restart();
+    if (antigo != produto)
+        Q_EMIT produtoChanged();
+    updateMostrarProduto();
+    // The old store may still be bound on screen until the view has switched.
+    if (antigo && antigo != produto)
+        antigo->deleteLater();
+}
+
+QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
+    QPointer<HomeController> self(this);
+    const auto service = m_produtoService;
+    const std::optional<ProdutoModel> model = co_await service->getProduto(codigoBarra);
+    if (!self)
+        co_return;
+    if (!model) {
+        setProduto(nullptr);
+        mensagemDialog();
+        co_return;
+    }
+    if (!model->codigoBarra.isEmpty() && m_coleta)
+        m_coleta->consultas(*model);
+    setProduto(ProdutoStoreFactory::fromModel(*model, this));
+}
+
+void HomeController::mensagemDialog() {
+    setMensagem(kProdutoNaoEncontrado);
+    QTimer::singleShot(m_timings.mensagemMs, this, [this] {
+        if (mostrarMensagem())
+            setMensagem(QString());
+    });
+}
+
+QCoro::QmlTask HomeController::buscarCodigoLido(const QString& codigoBarra) {
+    return buscarCodigoLidoTask(codigoBarra);
+}
+
+QCoro::Task<> HomeController::buscarCodigoLidoTask(QString codigoBarra) {
+    QPointer<HomeController> self(this);
+    std::optional<Falha> falha;
+    try {
+        co_await buscarProduto(codigoBarra);
+    } catch (const std::exception& e) {
+        falha = Falha{exceptionText(e), exceptionStack(e)};
+    }
+    if (!self || !falha)
+        co_return;
+    const auto dialogs = m_dialogs;
+    setDialogoAberto(true);
+    try {
+        co_await dialogs->error(falha->text, falha->stack);
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+    }
+    if (self)
+        setDialogoAberto(false);
+}
+
+void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
+    spawn(buscarProduto(codigoBarra));
+}
+
+// ---- local server and settings ----
+
+QCoro::Task<> HomeController::salvarVinculacao(VinculacaoStore* vinculacao) {
+    const auto service = m_vinculacaoService;
+    const VinculacaoModel model = vinculacao->toModel();
+    co_await service->saveOrUpdate(model);
+}
+
+QCoro::Task<> HomeController::testarConexaoServidor() {
+    if (!m_vinculacao->servidorLocal())
+        co_return;
+    QPointer<HomeController> self(this);
+    const auto dialogs = m_dialogs;
+    const auto homeService = m_homeService;
+    const QString host = m_vinculacao->host();
+    const QString porta = m_vinculacao->porta();
+    bool falhou = false;
+    try {
+        // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> teste =
+            [homeService, host, porta](LoadingDialogController*) {
+                return testarServidor(homeService, host, porta);
+            };
+        co_await dialogs->inProgress(kVerificandoServidor, teste);
+    } catch (const std::exception& e) {
+        qCInfo(lcHome).noquote() << "Servidor local não respondeu:" << exceptionText(e);
+        falhou = true;
+    }
+    if (!falhou)
+        co_return;
+    if (!self)
+        co_return;
+
+    bool salvo = false;
+    const ConfigurarServidor configurar = m_configurarServidor;
+    if (configurar) {
+        QPointer<VinculacaoStore> store(m_vinculacao);
+        std::function<QCoro::Task<>(QString, QString)> onSalvar =
+            [self, store](QString novoHost, QString novaPorta) -> QCoro::Task<> {
+            return salvarEndereco(self, store, std::move(novoHost), std::move(novaPorta));
+        };
+        salvo = co_await configurar(m_vinculacao, onSalvar, true);
+    }
+    if (!salvo)
+        throw Exception(kErroServidor);
+}
+
+QCoro::Task<> HomeController::salvarEndereco(QPointer<HomeController> self,
+                                             QPointer<VinculacaoStore> store, QString host,
+                                             QString porta) {
+    if (!self || !store)
+        throw Exception(QStringLiteral("A tela foi fechada antes de salvar o servidor."));
+    store->setHost(host);
+    store->setPorta(porta);
+    co_await self->salvarVinculacao(store);
+}
+
+QCoro::QmlTask HomeController::abrirConfiguracoes() {
+    return abrirConfiguracoesTask();
+}
+
+QCoro::Task<> HomeController::abrirConfiguracoesTask() {
+    // A second long press while the first is still being handled does nothing.
+    if (m_abrindoConfiguracoes || m_loading)
+        co_return;
+    QPointer<HomeController> self(this);
+    const auto navigator = m_navigator;
+    const auto dialogs = m_dialogs;
+    m_abrindoConfiguracoes = true;
+    setDialogoAberto(true);
+    std::optional<Falha> falha;
+    try {
+        co_await testarConexaoServidor();
+    } catch (const std::exception& e) {
+        falha = Falha{exceptionText(e), exceptionStack(e)};
+    }
+    if (!self)
+        co_return;
+    setDialogoAberto(false);
+    m_abrindoConfiguracoes = false;
+    if (!falha) {
+        try {
+            // Completes when the settings close again; the screen may be gone by then.
+            const QString rota = QStringLiteral("autenticacao/");
+            const QVariant semArgumentos;
+            co_await navigator->push(rota, semArgumentos);
+        } catch (const std::exception& e) {
+            falha = Falha{exceptionText(e), exceptionStack(e)};
+        }
+    }
+    if (!self || !falha)
+        co_return;
+    setDialogoAberto(true);
+    try {
+        co_await dialogs->error(falha->text, falha->stack);
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+    }
+    if (self)
+        setDialogoAberto(false);
+}
+
+void HomeController::irParaConfiguracoes() {
+    m_navigator->navigate(QStringLiteral("autenticacao/"));
+}
+
+// ---- plain setters ----
+
+void HomeController::setLoading(bool value) {
+    if (m_loading == value)
+        return;
+    m_loading = value;
+    Q_EMIT loadingChanged();
+}
+
+void HomeController::setMensagem(const QString& value) {
+    if (m_mensagem == value)
+        return;
+    m_mensagem = value;
+    Q_EMIT mensagemChanged();
+}
+
+void HomeController::setVinculacao(VinculacaoStore* store) {
+    VinculacaoStore* antigo = std::exchange(m_vinculacao, store);
+    Q_EMIT vinculacaoChanged();
+    if (antigo && antigo != store)
+        antigo->deleteLater();
+}
+
+void HomeController::setConnected(bool value) {
+    if (m_isConnected == value)
+        return;
+    m_isConnected = value;
+    Q_EMIT isConnectedChanged();
+}
+
+void HomeController::setDialogoAberto(bool value) {
+    if (m_dialogoAberto == value)
+        return;
+    m_dialogoAberto = value;
+    Q_EMIT dialogoAbertoChanged();
+}

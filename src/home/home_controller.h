@@ -1,0 +1,166 @@
+#pragma once
+
+#include "coleta/coleta_dados_utils.h"
+#include "core/imagem_repository_local.h"
+#include "core/stores.h"
+#include "core/vinculacao_repository_local.h"
+#include "home/home_service.h"
+#include "home/reachability_watcher.h"
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+#include "produto/produto_service.h"
+#include "produto/produto_store.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroQmlTask>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcHome)
+
+// Asks the staff for a new local server address (the "Reconfigurar servidor" dialog):
+// onSalvar receives the tested host and port; the result is true when they were saved,
+// false when the dialog was cancelled.
+using ConfigurarServidor = std::function<QCoro::Task<bool>(
+    VinculacaoStore* vinculacao, std::function<QCoro::Task<>(QString host, QString porta)> onSalvar,
+    bool mostrarBotaoCancelar)>;
+
+// How long things stay on the price-check screen. Tests shorten them.
+struct HomeTimings {
+    int produtoMs = 5000;      // a found product is shown at least this long
+    int verificacaoMs = 5000;  // period of the check that hides it (so < 2x in all)
+    int mensagemMs = 3000;     // the not-found notice
+};
+
+// The price-check screen's state: banners, the pairing, the product on show, the
+// not-found notice and the internet status. One per opening of the screen.
+class HomeController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the module bindings: Modular.get(\"HomeController\")")
+    Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemChanged)
+    Q_PROPERTY(bool mostrarMensagem READ mostrarMensagem NOTIFY mensagemChanged)
+    Q_PROPERTY(QQmlListProperty<ImagemStore> imagens READ imagensList NOTIFY imagensChanged)
+    Q_PROPERTY(int quantidadeImagens READ quantidadeImagens NOTIFY imagensChanged)
+    Q_PROPERTY(ProdutoStore* produto READ produto NOTIFY produtoChanged)
+    Q_PROPERTY(bool mostrarProduto READ mostrarProduto NOTIFY mostrarProdutoChanged)
+    Q_PROPERTY(VinculacaoStore* vinculacao READ vinculacao NOTIFY vinculacaoChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // A dialog of this screen is open: the scanner's keys belong to it, not to the buffer.
+    Q_PROPERTY(bool dialogoAberto READ dialogoAberto NOTIFY dialogoAbertoChanged)
+public:
+    HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
+                   std::shared_ptr<IHomeService> homeService,
+                   std::shared_ptr<IImagemService> imagemService,
+                   std::shared_ptr<IProdutoService> produtoService,
+                   std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
+                   std::shared_ptr<ColetaDadosUtils> coleta, ConfigurarServidor configurarServidor,
+                   ReachabilityWatcher* reachability, HomeTimings timings = {},
+                   QObject* parent = nullptr);
+    ~HomeController() override;
+
+    QString mensagem() const { return m_mensagem; }
+    bool mostrarMensagem() const { return !m_mensagem.isEmpty(); }
+    QList<ImagemStore*> imagens() const { return m_imagens; }
+    QQmlListProperty<ImagemStore> imagensList();
+    int quantidadeImagens() const { return int(m_imagens.size()); }
+    ProdutoStore* produto() const { return m_produto; }
+    bool mostrarProduto() const { return m_mostrarProduto; }
+    VinculacaoStore* vinculacao() const { return m_vinculacao; }
+    bool isConnected() const { return m_isConnected; }
+    bool loading() const { return m_loading; }
+    bool dialogoAberto() const { return m_dialogoAberto; }
+    // The periodic check that hides a product is running.
+    bool monitorandoProduto() const { return m_produtoTimer.isActive(); }
+    bool monitorandoConexao() const;
+
+    // Banners, the pairing (read twice: the second read catches a pairing removed in the
+    // meantime), then the monitors. Fails with the first failure; loading ends either way.
+    QCoro::Task<> load();
+    // Looks the barcode up and publishes the answer; failures pass on, state untouched.
+    QCoro::Task<> buscarProduto(QString codigoBarra);
+    void setProduto(ProdutoStore* produto);
+    void setLoading(bool value);
+    void mensagemDialog();
+    QCoro::Task<> salvarVinculacao(VinculacaoStore* vinculacao);
+    // Before the settings open: with a local server, tests it under a progress dialog and
+    // asks for a new address when the test fails. Fails when no address was saved.
+    QCoro::Task<> testarConexaoServidor();
+    // The screen's lookup of a scanned code: a failure goes to the error dialog; completes
+    // once the dialog has closed.
+    QCoro::Task<> buscarCodigoLidoTask(QString codigoBarra);
+    // The long press: the local server check, then the settings on top; a failure of
+    // either goes to the error dialog.
+    QCoro::Task<> abrirConfiguracoesTask();
+
+    // For the screen.
+    // Starts load() without waiting; a failure is printed.
+    Q_INVOKABLE void carregar();
+    // The scanner's code: looks it up and shows a failure in the error dialog. Completes
+    // after the dialog has closed, so the screen empties its buffer then.
+    Q_INVOKABLE QCoro::QmlTask buscarCodigoLido(const QString& codigoBarra);
+    // The demonstration field: a plain lookup, no error dialog.
+    Q_INVOKABLE void buscarCodigoDigitado(const QString& codigoBarra);
+    // Long press: the local server check, then the settings password screen on top.
+    Q_INVOKABLE QCoro::QmlTask abrirConfiguracoes();
+    // "Configurações" of the demonstration pairing: straight to the settings.
+    Q_INVOKABLE void irParaConfiguracoes();
+    // The screen is going away: ends the monitors and the unpairing watch.
+    Q_INVOKABLE void dispose();
+
+Q_SIGNALS:
+    void mensagemChanged();
+    void imagensChanged();
+    void produtoChanged();
+    void mostrarProdutoChanged();
+    void vinculacaoChanged();
+    void isConnectedChanged();
+    void loadingChanged();
+    void dialogoAbertoChanged();
+
+private:
+    QCoro::Task<> validarVinculacao();
+    void monitorarConexao();
+    void monitorarVinculo();
+    void monitorarProduto();
+    void updateMostrarProduto();
+    void setMensagem(const QString& value);
+    void setVinculacao(VinculacaoStore* store);
+    void setConnected(bool value);
+    void setDialogoAberto(bool value);
+    static QCoro::Task<> desvincular(QPointer<HomeController> self);
+    static QCoro::Task<> salvarEndereco(QPointer<HomeController> self,
+                                        QPointer<VinculacaoStore> store, QString host,
+                                        QString porta);
+
+    std::shared_ptr<IVinculacaoService> m_vinculacaoService;
+    std::shared_ptr<IHomeService> m_homeService;
+    std::shared_ptr<IImagemService> m_imagemService;
+    std::shared_ptr<IProdutoService> m_produtoService;
+    std::shared_ptr<INavigator> m_navigator;
+    std::shared_ptr<IDialogs> m_dialogs;
+    std::shared_ptr<ColetaDadosUtils> m_coleta;
+    ConfigurarServidor m_configurarServidor;
+    QPointer<ReachabilityWatcher> m_reachability;
+    HomeTimings m_timings;
+
+    QString m_mensagem;
+    QList<ImagemStore*> m_imagens;
+    QPointer<ProdutoStore> m_produto;
+    bool m_mostrarProduto = false;
+    VinculacaoStore* m_vinculacao = nullptr;
+    bool m_isConnected = false;
+    bool m_loading = false;
+    bool m_dialogoAberto = false;
+    bool m_abrindoConfiguracoes = false;
+    bool m_disposed = false;
+    QElapsedTimer m_dataHoraProduto;  // monotonic: a clock change must not pin a product
+    QTimer m_produtoTimer;
+};

@@ -1,0 +1,45 @@
+#include "home/home_module.h"
+
+#include "core/imagem_repository_local.h"
+#include "core/settings.h"
+#include "home/home_controller.h"
+#include "home/home_service.h"
+#include "home/reachability_watcher.h"
+
+#include <QNetworkAccessManager>
+
+QStringList HomeModule::imports() const {
+    return {QStringLiteral("ProdutoModule"), QStringLiteral("CustomizacaoModule")};
+}
+
+QList<Route> HomeModule::routes() const {
+    return {
+        Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Home/HomePage.qml")),
+        Route::moduleRoute(QStringLiteral("/autenticacao"), QStringLiteral("AutenticacaoModule"),
+                           Transition::FadeIn),
+    };
+}
+
+void HomeModule::binds(Binds& b) const {
+    b.factory<IImagemRepositoryLocal>(
+        [](Injector&) { return std::make_shared<ImagemRepositoryLocal>(); });
+    b.factory<IImagemService>([](Injector& i) {
+        return std::make_shared<ImagemService>(i.get<IImagemRepositoryLocal>());
+    });
+    b.factory<IHomeService>([](Injector& i) {
+        Injector* injector = &i;
+        return std::make_shared<HomeService>(
+            i.get<IVinculacaoService>(), [injector] { return ProdutoHub::instancia(*injector); });
+    });
+    b.qobject<HomeController>([](Injector& i) {
+        // The watcher owns its network access; the controller owns the watcher.
+        auto* network = new QNetworkAccessManager;
+        auto* watcher = new ReachabilityWatcher(network, Settings::reachabilityUrls());
+        network->setParent(watcher);
+        return new HomeController(i.get<IVinculacaoService>(), i.get<IHomeService>(),
+                                  i.get<IImagemService>(), i.get<IProdutoService>(),
+                                  i.get<INavigator>(), i.get<IDialogs>(),
+                                  std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()),
+                                  ConfigurarServidor(), watcher);
+    });
+}

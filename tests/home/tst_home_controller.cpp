@@ -1,0 +1,417 @@
+#include "coleta/coleta_dados_utils.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "home/home_controller.h"
+#include "support/home_fakes.h"
+#include "support/loopback_http.h"
+#include "support/run_task.h"
+#include "temp_data_dir.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+using test::run;
+
+class NoDevice : public IDeviceInfo {
+public:
+    QString serial() const override { return QStringLiteral("S"); }
+    QString manufacturer() const override { return QStringLiteral("M"); }
+    QString systemName() const override { return QStringLiteral("Linux"); }
+    QString systemVersion() const override { return QStringLiteral("V"); }
+};
+
+// Fails every listing, like a banner store that cannot be read.
+class BrokenImagemService : public IImagemService {
+public:
+    QCoro::Task<std::optional<ImagemModel>> getFirst() override { co_return std::nullopt; }
+    QCoro::Task<QList<ImagemModel>> getAll() override {
+        throw DatabaseException(QStringLiteral("Imagem ilegível"));
+        co_return {};
+    }
+    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel r) override { co_return r; }
+    QCoro::Task<> remove(ImagemModel) override { co_return; }
+};
+
+// The stored pairing disappears after the first read.
+class VanishingVinculacaoService : public IVinculacaoService {
+public:
+    explicit VanishingVinculacaoService(std::shared_ptr<IVinculacaoService> inner)
+        : inner(std::move(inner)) {}
+    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+        if (reads++ > 0)
+            co_return std::nullopt;
+        co_return co_await inner->getFirst();
+    }
+    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return co_await inner->getAll(); }
+    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override {
+        co_return co_await inner->saveOrUpdate(r);
+    }
+    QCoro::Task<> remove(VinculacaoModel r) override { co_await inner->remove(r); }
+    std::shared_ptr<IVinculacaoService> inner;
+    int reads = 0;
+};
+
+VinculacaoModel pairing(AplicativoEnum aplicativo, bool servidorLocal = false) {
+    VinculacaoModel v;
+    v.base = BaseModel::novo();
+    v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
+    v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
+    v.dadosAplicativo.nomeEmpresa = QStringLiteral("Mercado Bom Preço");
+    v.dadosAplicativo.idCliente = 52591;
+    v.dadosAplicativo.aplicativo = aplicativo;
+    v.dadosAplicativo.host = QStringLiteral("10.0.0.5");
+    v.dadosAplicativo.porta = QStringLiteral("5432");
+    v.nomeAplicativo = QStringLiteral("Caixa 1");
+    v.servidorLocal = servidorLocal;
+    return v;
+}
+
+const HomeTimings kFast{400, 400, 300};
+
+}  // namespace
+
+class TstHomeController : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDataDir> m_dir;
+    std::shared_ptr<VinculacaoService> m_vinculacao;
+    std::shared_ptr<ImagemService> m_imagens;
+    std::shared_ptr<FakeHomeService> m_home;
+    std::shared_ptr<FakeProdutoService> m_produtos;
+    std::shared_ptr<FakeNavigator> m_navigator;
+    std::shared_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<LoopbackHttpServer> m_analytics;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_configurarResult = false;
+    int m_configurarCalls = 0;
+    bool m_configurarCancelavel = false;
+
+    HomeController* make(std::shared_ptr<IVinculacaoService> vinculacao = {},
+                         std::shared_ptr<IImagemService> imagens = {},
+                         ReachabilityWatcher* watcher = nullptr) {
+        auto network = std::make_shared<QNetworkAccessManager>();
+        auto coleta = std::make_shared<ColetaDados>(network, std::make_shared<NoDevice>(),
+                                                    ColetaDados::Envio::Always);
+        ConfigurarServidor configurar =
+            [this](VinculacaoStore*, std::function<QCoro::Task<>(QString, QString)> onSalvar,
+                   bool cancelar) -> QCoro::Task<bool> {
+            return configurarServidor(this, std::move(onSalvar), cancelar);
+        };
+        return new HomeController(vinculacao ? vinculacao : m_vinculacao, m_home,
+                                  imagens ? imagens : m_imagens, m_produtos, m_navigator, m_dialogs,
+                                  std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta),
+                                  configurar, watcher, kFast, this);
+    }
+
+    static QCoro::Task<bool> configurarServidor(
+        TstHomeController* self, std::function<QCoro::Task<>(QString, QString)> onSalvar,
+        bool cancelar) {
+        ++self->m_configurarCalls;
+        self->m_configurarCancelavel = cancelar;
+        if (!self->m_configurarResult)
+            co_return false;
+        const QString host = QStringLiteral("10.0.0.9");
+        const QString porta = QStringLiteral("5433");
+        co_await onSalvar(host, porta);
+        co_return true;
+    }
+
+    void store(const VinculacaoModel& v) { run(m_vinculacao->saveOrUpdate(v)); }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TempDataDir>();
+        m_vinculacao =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+        m_imagens = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
+        m_home = std::make_shared<FakeHomeService>();
+        m_produtos = std::make_shared<FakeProdutoService>();
+        m_produtos->produtos.insert("1",
+                                    FakeProdutoService::produto("1", "Arroz Branco Tipo 1", 18.9));
+        m_produtos->produtos.insert("semcodigo",
+                                    FakeProdutoService::produto("", "Sem código", 2.5));
+        m_navigator = std::make_shared<FakeNavigator>();
+        m_dialogs = std::make_shared<FakeDialogs>();
+        m_analytics = std::make_unique<LoopbackHttpServer>(200);
+        qputenv("TARVIO_ANALYTICS_URL", m_analytics->url().toUtf8());
+        qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'a'));
+        m_configurarResult = false;
+        m_configurarCalls = 0;
+    }
+    void cleanup() {
+        qDeleteAll(findChildren<HomeController*>());
+        m_dir.reset();
+    }
+
+    void loadReadsBannersAndPairingThenStartsMonitors() {
+        for (const char* id : {"b1", "b2"}) {
+            ImagemModel img;
+            img.base = BaseModel::novo();
+            img.bytes = QByteArray("png-") + id;
+            run(m_imagens->saveOrUpdate(img));
+        }
+        store(pairing(AplicativoEnum::dorsa));
+        HomeController* c = make();
+        QSignalSpy loading(c, &HomeController::loadingChanged);
+        run(c->load());
+        QCOMPARE(loading.count(), 2);  // true, then false
+        QVERIFY(!c->loading());
+        QCOMPARE(c->imagens().size(), 2);
+        QCOMPARE(c->imagens().at(0)->bytes(), QByteArray("png-b1"));
+        QCOMPARE(c->imagens().at(1)->bytes(), QByteArray("png-b2"));
+        QCOMPARE(c->vinculacao()->idCliente(), 52591);
+        QVERIFY(c->isConnected());
+        QVERIFY(c->monitorandoProduto());
+        QTRY_COMPARE(m_home->monitorarCalls, 1);
+        QCOMPARE(m_home->monitorado->dadosAplicativo.idVinculacaoAplicativo,
+                 QStringLiteral("vinc-1"));
+    }
+
+    // A failed load ends loading, starts neither the connection monitor nor the unpairing
+    // watch, but still runs the product check so a later product does not stay for good.
+    void loadFailures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no pairing") << "none"
+                                    << "Exception: Aplicativo não está vinculado.";
+        QTest::newRow("pairing gone on second read") << "vanishing"
+                                                     << "Vinculação não realizada!";
+        QTest::newRow("unreadable banners") << "banners"
+                                            << "Exception: Imagem ilegível";
+    }
+    void loadFailures() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        std::shared_ptr<IVinculacaoService> vinculacao = m_vinculacao;
+        std::shared_ptr<IImagemService> imagens = m_imagens;
+        if (kind != QLatin1String("none"))
+            store(pairing(AplicativoEnum::lojaDemo));
+        if (kind == QLatin1String("vanishing"))
+            vinculacao = std::make_shared<VanishingVinculacaoService>(m_vinculacao);
+        if (kind == QLatin1String("banners"))
+            imagens = std::make_shared<BrokenImagemService>();
+        HomeController* c = make(vinculacao, imagens);
+        QString failure;
+        try {
+            run(c->load());
+        } catch (const std::exception& e) {
+            failure = exceptionText(e);
+        }
+        QCOMPARE(failure, text);
+        QVERIFY(!c->loading());
+        QVERIFY(!c->isConnected());
+        QVERIFY(!c->monitorandoConexao());
+        QCOMPARE(m_home->monitorarCalls, 0);
+        QVERIFY(c->monitorandoProduto());
+
+        run(c->buscarProduto(QStringLiteral("1")));
+        QVERIFY(c->mostrarProduto());
+        QSignalSpy hidden(c, &HomeController::mostrarProdutoChanged);
+        QVERIFY(hidden.wait(3000));
+        QVERIFY(!c->mostrarProduto());
+    }
+
+    // Shown at once, hidden by the first check that finds it old enough: at least the
+    // display time, and a repeated lookup restarts the count.
+    void foundProductDisplayTime() {
+        store(pairing(AplicativoEnum::lojaDemo));
+        HomeController* c = make();
+        run(c->load());
+        QSignalSpy changed(c, &HomeController::mostrarProdutoChanged);
+        QElapsedTimer shown;
+        run(c->buscarProduto(QStringLiteral("1")));
+        shown.start();
+        QVERIFY(c->mostrarProduto());
+        QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
+        QCOMPARE(changed.count(), 1);
+
+        QTest::qWait(kFast.produtoMs / 2);
+        QElapsedTimer again;
+        run(c->buscarProduto(QStringLiteral("1")));
+        again.start();
+        QVERIFY(changed.wait(3000));
+        QVERIFY(!c->mostrarProduto());
+        QVERIFY2(again.elapsed() >= kFast.produtoMs, qPrintable(QString::number(again.elapsed())));
+        QVERIFY(c->produto());  // hidden, not forgotten
+    }
+
+    // Not found while a product is shown: hidden at once, notice for its own time; a
+    // product found during the notice shows at once and the notice clears by itself.
+    void notFoundAndNotice() {
+        store(pairing(AplicativoEnum::lojaDemo));
+        HomeController* c = make();
+        run(c->load());
+        run(c->buscarProduto(QStringLiteral("1")));
+        QVERIFY(c->mostrarProduto());
+
+        QSignalSpy mensagem(c, &HomeController::mensagemChanged);
+        QElapsedTimer notice;
+        run(c->buscarProduto(QStringLiteral("999")));
+        notice.start();
+        QVERIFY(!c->mostrarProduto());
+        QVERIFY(!c->produto());
+        QCOMPARE(c->mensagem(), QStringLiteral("PRODUTO NÃO ENCONTRADO"));
+        QVERIFY(c->mostrarMensagem());
+
+        run(c->buscarProduto(QStringLiteral("888")));  // a second one does not extend it
+        run(c->buscarProduto(QStringLiteral("1")));
+        QVERIFY(c->mostrarProduto());
+        QVERIFY(c->mostrarMensagem());
+        QVERIFY(mensagem.wait(3000));
+        QVERIFY(notice.elapsed() >= kFast.mensagemMs);
+        QCOMPARE(c->mensagem(), QString());
+        QVERIFY(!mensagem.wait(kFast.mensagemMs));  // the second clearing finds nothing to do
+    }
+
+    // A failing lookup changes nothing; through the screen path it is shown in the error
+    // dialog, which holds the scanner's keys while it is open.
+    void lookupFailure() {
+        store(pairing(AplicativoEnum::lojaDemo));
+        HomeController* c = make();
+        run(c->load());
+        run(c->buscarProduto(QStringLiteral("1")));
+        ProdutoStore* before = c->produto();
+        QVERIFY_THROWS_EXCEPTION(Exception, run(c->buscarProduto(QStringLiteral("falha"))));
+        QCOMPARE(c->produto(), before);
+        QVERIFY(c->mostrarProduto());
+        QCOMPARE(c->mensagem(), QString());
+
+        m_dialogs->holdErrors = true;
+        QCoro::Task<> screen = c->buscarCodigoLidoTask(QStringLiteral("falha"));
+        QTRY_COMPARE(m_dialogs->errors.size(), 1);
+        QCOMPARE(m_dialogs->errors.at(0), QStringLiteral("Exception: Servidor fora do ar"));
+        QVERIFY(c->dialogoAberto());
+        m_dialogs->closeError();
+        run(std::move(screen));
+        QVERIFY(!c->dialogoAberto());
+        QCOMPARE(c->produto(), before);
+    }
+
+    // The event of a found product goes out with its barcode; one without a barcode is
+    // shown but reported to nobody.
+    void lookupEvent() {
+        store(pairing(AplicativoEnum::lojaDemo));
+        HomeController* c = make();
+        run(c->load());
+        run(c->buscarProduto(QStringLiteral("semcodigo")));
+        QVERIFY(c->mostrarProduto());
+        run(c->buscarProduto(QStringLiteral("1")));
+        QTRY_COMPARE(m_analytics->requests().size(), 1);
+        const QJsonObject body =
+            QJsonDocument::fromJson(m_analytics->requests().at(0).body).object();
+        QCOMPARE(body.value("evento").toString(), QStringLiteral("Consultas"));
+        QCOMPARE(body.value("detalhe").toObject().value("produto").toString(), QStringLiteral("1"));
+        QSignalSpy more(m_analytics.get(), &LoopbackHttpServer::requestReceived);
+        QVERIFY(!more.wait(300));
+    }
+
+    // Revocation: the pairing row is soft-deleted and the kiosk goes to "/".
+    void unpairingAction() {
+        store(pairing(AplicativoEnum::dorsa));
+        HomeController* c = make();
+        run(c->load());
+        QTRY_VERIFY(m_home->acao);
+        run(m_home->acao());
+        QCOMPARE(m_navigator->navigated, QStringList{"/"});
+        QVERIFY(!run(m_vinculacao->getFirst()));
+        QSqlQuery query(DatabaseLocal().open());
+        QVERIFY(query.exec(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")));
+        QVERIFY(query.next());
+        QVERIFY(!query.value(0).toString().isEmpty());
+    }
+
+    // When the screen goes away the watch, the timer and the connection monitor end, and
+    // a revocation reported later does nothing.
+    void disposeEndsMonitors() {
+        store(pairing(AplicativoEnum::dorsa));
+        auto* watcher = new ReachabilityWatcher(new QNetworkAccessManager(this),
+                                                {QStringLiteral("http://127.0.0.1:9")}, 50, 200);
+        HomeController* c = make({}, {}, watcher);
+        run(c->load());
+        QTRY_VERIFY(m_home->acao);
+        QVERIFY(c->monitorandoConexao());
+        QVERIFY(c->monitorandoProduto());
+        // Nothing listens at port 9 on loopback: the status turns to not connected.
+        QTRY_VERIFY(!c->isConnected());
+
+        c->dispose();
+        QCOMPARE(m_home->disposeCalls, 1);
+        QVERIFY(!c->monitorandoConexao());
+        QVERIFY(!c->monitorandoProduto());
+        run(m_home->acao());
+        QVERIFY(m_navigator->navigated.isEmpty());
+        QVERIFY(run(m_vinculacao->getFirst()));
+
+        delete c;
+        QCOMPARE(m_home->disposeCalls, 1);
+        run(m_home->acao());
+        QVERIFY(m_navigator->navigated.isEmpty());
+    }
+
+    // The long press: only a local-server pairing is tested; a failed test asks for a new
+    // address, and without one the settings stay closed with the two-line message.
+    void longPress_data() {
+        QTest::addColumn<bool>("servidorLocal");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("falha");
+        QTest::addColumn<bool>("salva");
+        QTest::addColumn<int>("configurar");
+        QTest::addColumn<bool>("abre");
+        QTest::addColumn<QString>("hostFinal");
+        QTest::newRow("not local")
+            << false << "10.0.0.5" << true << false << 0 << true << "10.0.0.5";
+        QTest::newRow("local answers")
+            << true << "10.0.0.5" << false << false << 0 << true << "10.0.0.5";
+        QTest::newRow("local fails, new address")
+            << true << "10.0.0.5" << true << true << 1 << true << "10.0.0.9";
+        QTest::newRow("local fails, cancelled")
+            << true << "10.0.0.5" << true << false << 1 << false << "10.0.0.5";
+        QTest::newRow("local without host") << true << "" << false << false << 1 << false << "";
+    }
+    void longPress() {
+        QFETCH(bool, servidorLocal);
+        QFETCH(QString, host);
+        QFETCH(bool, falha);
+        QFETCH(bool, salva);
+        QFETCH(int, configurar);
+        QFETCH(bool, abre);
+        QFETCH(QString, hostFinal);
+        VinculacaoModel v = pairing(AplicativoEnum::dorsa, servidorLocal);
+        v.dadosAplicativo.host = host;
+        store(v);
+        m_home->conexaoFalha = falha;
+        m_configurarResult = salva;
+        HomeController* c = make();
+        run(c->load());
+        run(c->abrirConfiguracoesTask());
+
+        QCOMPARE(m_dialogs->progress.size(), servidorLocal ? 1 : 0);
+        if (servidorLocal)
+            QCOMPARE(m_dialogs->progress.at(0),
+                     QStringLiteral("Verificando conexão com o servidor local..."));
+        QCOMPARE(m_configurarCalls, configurar);
+        QCOMPARE(m_navigator->pushed, abre ? QStringList{"autenticacao/"} : QStringList{});
+        if (abre) {
+            QVERIFY(m_dialogs->errors.isEmpty());
+        } else {
+            QCOMPARE(m_dialogs->errors,
+                     QStringList{"Exception: Erro ao conectar ao servidor.\nVerifique se o IP e "
+                                 "Porta estão corretos, e se o servidor está online e tente "
+                                 "novamente."});
+        }
+        QCOMPARE(c->vinculacao()->host(), hostFinal);
+        QCOMPARE(run(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), hostFinal);
+        QVERIFY(!c->dialogoAberto());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHomeController)
+#include "tst_home_controller.moc"
