@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/exception.h"
+#include "core/text_utils.h"
 #include "produto/produto_exceptions.h"
 
 #include <QDebug>
@@ -134,6 +135,12 @@ QCoro::Task<> HomeController::validarVinculacao() {
 
 void HomeController::carregar() {
     spawn(load());
+    if (m_dialogs)
+        m_dialogs->toast(QStringLiteral("Pressione F11 para sair do modo tela cheia"));
+}
+
+QString HomeController::money(double value) const {
+    return ::money(value);
 }
 
 // ---- monitors ----

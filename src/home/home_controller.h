@@ -101,8 +101,11 @@ public:
     QCoro::Task<> abrirConfiguracoesTask();
 
     // For the screen.
-    // Starts load() without waiting; a failure is printed.
+    // The screen has opened: starts load() without waiting (a failure is printed) and
+    // tells how to leave full screen.
     Q_INVOKABLE void carregar();
+    // A price as the screen shows it: "R$ 1.234,50".
+    Q_INVOKABLE QString money(double value) const;
     // The scanner's code: looks it up and shows a failure in the error dialog. Completes
     // after the dialog has closed, so the screen empties its buffer then.
     Q_INVOKABLE QCoro::QmlTask buscarCodigoLido(const QString& codigoBarra);

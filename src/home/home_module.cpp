@@ -5,6 +5,7 @@
 #include "home/home_controller.h"
 #include "home/home_service.h"
 #include "home/reachability_watcher.h"
+#include "ui/servidor_config_dialog.h"
 
 #include <QNetworkAccessManager>
 
@@ -19,6 +20,23 @@ QList<Route> HomeModule::routes() const {
                            Transition::FadeIn),
     };
 }
+
+namespace {
+// The "Reconfigurar servidor" dialog of the application, when one is bound.
+ConfigurarServidor configurarServidor(Injector& i) {
+    std::shared_ptr<IServidorConfigDialog> dialog;
+    try {
+        dialog = i.get<IServidorConfigDialog>();
+    } catch (const std::exception& e) {
+        qCWarning(lcHome).noquote() << "Sem diálogo de servidor:" << exceptionText(e);
+        return {};
+    }
+    return [dialog](VinculacaoStore* vinculacao,
+                    std::function<QCoro::Task<>(QString, QString)> onSalvar, bool cancelar) {
+        return dialog->configurar(vinculacao, std::move(onSalvar), cancelar);
+    };
+}
+}  // namespace
 
 void HomeModule::binds(Binds& b) const {
     b.factory<IImagemRepositoryLocal>(
@@ -40,6 +58,6 @@ void HomeModule::binds(Binds& b) const {
                                   i.get<IImagemService>(), i.get<IProdutoService>(),
                                   i.get<INavigator>(), i.get<IDialogs>(),
                                   std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()),
-                                  ConfigurarServidor(), watcher);
+                                  configurarServidor(i), watcher);
     });
 }

@@ -1,0 +1,317 @@
+#include "app/app_shell.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "home/home_controller.h"
+#include "modular/modular.h"
+
+#include <sys/resource.h>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void pause(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename T>
+T await(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+void storePairing() {
+    VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
+    VinculacaoModel v;
+    v.base = BaseModel::novo();
+    v.nomeAplicativo = QStringLiteral("Loja Demo");
+    v.dadosAplicativo.aplicativo = AplicativoEnum::lojaDemo;
+    v.dadosAplicativo.idCliente = 1;
+    v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
+    v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
+    await(service.saveOrUpdate(v));
+}
+
+QByteArray banner(int n, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv((n * 47) % 360, 160, 230));
+    g.setColorAt(1, QColor::fromHsv((n * 47 + 60) % 360, 200, 120));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(h / 5);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("OFERTA %1").arg(n + 1));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+void setBanners(int count, int w, int h) {
+    ImagemService service(std::make_shared<ImagemRepositoryLocal>());
+    for (const auto& img : await(service.getAll()))
+        await(service.remove(img));
+    for (int i = 0; i < count; ++i) {
+        ImagemModel img;
+        img.base = BaseModel::novo();
+        img.bytes = banner(i, w, h);
+        await(service.saveOrUpdate(img));
+    }
+}
+
+// Answers every request with 200, so the internet check stays on loopback.
+class Answering : public QTcpServer {
+public:
+    Answering() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+};
+
+struct Kiosk {
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void open(int w, int h) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.loadData(QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Tarvio\n"
+                                       "Window { width: %1; height: %2; visible: true\n"
+                                       "  AppWidget { anchors.fill: parent; initialPath: \"\" } }")
+                            .arg(w)
+                            .arg(h)
+                            .toUtf8());
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    }
+
+    QQuickItem* find(const char* name) const {
+        return window ? window->contentItem()->findChild<QQuickItem*>(QLatin1String(name))
+                      : nullptr;
+    }
+    HomeController* controller() const {
+        QQuickItem* scanner = find("scanner");
+        return scanner ? scanner->parentItem()->property("controller").value<HomeController*>()
+                       : nullptr;
+    }
+
+    // Opens the price-check screen afresh and waits until it has loaded.
+    HomeController* home() {
+        Modular::instance()->navigate(QStringLiteral("/vinculacao/"));
+        pause(100);
+        Modular::instance()->navigate(QStringLiteral("/home/"));
+        waitUntil([this] {
+            HomeController* c = controller();
+            return c && !c->loading() && find("barra");
+        });
+        pause(700);  // page transition and first frames
+        return controller();
+    }
+
+    void key(int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(window, &release);
+    }
+};
+
+void shoot(Kiosk& k, const QString& dir, const QString& name) {
+    pause(1200);
+    const QImage image = k.window->grabWindow();
+    const QString path = QDir(dir).filePath(
+        QStringLiteral("%1-%2x%3.png").arg(name).arg(k.window->width()).arg(k.window->height()));
+    image.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+int screens(const QString& dir) {
+    QDir().mkpath(dir);
+    const QList<QSize> sizes{{1920, 1080}, {1280, 720}, {620, 400}};
+    Answering online;
+    for (const QSize& size : sizes) {
+        for (const int banners : {0, 1, 3}) {
+            setBanners(banners, 1920, 1080);
+            qputenv("TARVIO_REACHABILITY_URLS",
+                    QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
+            Kiosk k;
+            k.open(size.width(), size.height());
+            HomeController* c = k.home();
+            shoot(k, dir, QStringLiteral("home-idle-%1-banners").arg(banners));
+            if (banners != 0)
+                continue;
+            k.key(Qt::Key_1, QStringLiteral("1"));
+            k.key(Qt::Key_Return, QStringLiteral("\r"));
+            waitUntil([c] { return c->mostrarProduto(); });
+            shoot(k, dir, QStringLiteral("home-product-picture"));
+            k.key(Qt::Key_3, QStringLiteral("3"));
+            k.key(Qt::Key_Return, QStringLiteral("\r"));
+            waitUntil([c] { return c->produto() && c->produto()->codigoBarra() == "3"; });
+            shoot(k, dir, QStringLiteral("home-product-no-picture"));
+            k.key(Qt::Key_9, QStringLiteral("9"));
+            k.key(Qt::Key_Return, QStringLiteral("\r"));
+            waitUntil([c] { return c->mostrarMensagem(); });
+            shoot(k, dir, QStringLiteral("home-not-found"));
+        }
+        // Nothing answers: the internet check fails.
+        setBanners(1, 1920, 1080);
+        qputenv("TARVIO_REACHABILITY_URLS", "http://127.0.0.1:9/");
+        Kiosk k;
+        k.open(size.width(), size.height());
+        HomeController* c = k.home();
+        waitUntil([c] { return !c->isConnected(); });
+        shoot(k, dir, QStringLiteral("home-not-connected"));
+    }
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int bench() {
+    Answering online;
+    qputenv("TARVIO_REACHABILITY_URLS",
+            QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
+
+    // Enter to the first frame that shows the product (demonstration source).
+    setBanners(0, 1920, 1080);
+    {
+        Kiosk k;
+        k.open(1920, 1080);
+        HomeController* c = k.home();
+        QList<double> samples;
+        qint64 enterAt = 0;
+        bool armed = false;
+        double last = -1;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(k.window, &QQuickWindow::frameSwapped, k.window, [&] {
+            if (armed && c->mostrarProduto()) {
+                last = double(clock.nsecsElapsed() - enterAt) / 1e6;
+                armed = false;
+            }
+        });
+        for (int i = 0; i < 60; ++i) {
+            k.key(Qt::Key_1, QStringLiteral("1"));
+            last = -1;
+            armed = true;
+            enterAt = clock.nsecsElapsed();
+            k.key(Qt::Key_Return, QStringLiteral("\r"));
+            waitUntil([&] { return last >= 0; }, 5000);
+            if (last >= 0)
+                samples << last;
+            // Back to the idle view with a code that is not there.
+            k.key(Qt::Key_9, QStringLiteral("9"));
+            k.key(Qt::Key_Return, QStringLiteral("\r"));
+            waitUntil([c] { return !c->mostrarProduto(); });
+            pause(50);
+        }
+        std::sort(samples.begin(), samples.end());
+        if (!samples.isEmpty()) {
+            const double median = samples.at(samples.size() / 2);
+            const double p95 = samples.at(
+                std::min<qsizetype>(samples.size() - 1, qsizetype(samples.size() * 0.95)));
+            std::printf(
+                "enter-to-frame (demonstration, %lld runs, 1920x1080): median %.1f ms, "
+                "p95 %.1f ms\n",
+                static_cast<long long>(samples.size()), median, p95);
+        }
+    }
+
+    // Idle: 10 full-HD banners rotating every 2 s.
+    setBanners(10, 1920, 1080);
+    Kiosk k;
+    k.open(1920, 1080);
+    k.home();
+    pause(3000);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const int seconds = qEnvironmentVariableIntValue("BENCH_IDLE_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("BENCH_IDLE_SECONDS")
+                            : 60;
+    pause(seconds * 1000);
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf(
+        "idle with 10 full-HD banners every 2 s over %d s: CPU %.2f %% of one core, "
+        "resident memory %ld MiB\n",
+        seconds, 100.0 * cpu / (double(wall.elapsed()) / 1000.0), rssKb() / 1024);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir data;
+    qputenv("TARVIO_DATA_DIR", data.path().toUtf8());
+    qputenv("TARVIO_IMAGES_DIR", data.filePath(QStringLiteral("images")).toUtf8());
+    storePairing();
+    AppShell shell;
+    shell.start();
+    const QStringList args = app.arguments();
+    const qsizetype screensAt = args.indexOf(QStringLiteral("--screens"));
+    if (screensAt >= 0)
+        return screens(args.value(screensAt + 1, QStringLiteral("screens")));
+    return bench();
+}

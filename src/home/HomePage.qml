@@ -1,0 +1,109 @@
+import QtQuick
+import Tarvio.Home
+import Tarvio.Modular
+import Tarvio.Ui
+
+// The price-check screen: collects what the barcode scanner types, looks each code up and
+// shows the loading, idle or product view. A long press opens the settings.
+FocusScope {
+    id: page
+
+    property HomeController controller: Modular.get("HomeController", page)
+    // Characters typed by the scanner since the last lookup.
+    property string codigoLido: ""
+    readonly property bool mostrandoProduto: controller !== null && controller.produto !== null
+                                             && controller.mostrarProduto
+
+    focus: true
+
+    function teclaPressionada(event) {
+        // The scanner types key downs only; a held key does not repeat into the code, and
+        // while a dialog of this screen is open its keys are not ours.
+        if (event.isAutoRepeat || !controller || controller.dialogoAberto) {
+            event.accepted = false;
+            return;
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true;
+            buscarProduto();
+            return;
+        }
+        const t = event.text;
+        if (t.length > 0 && t.charCodeAt(0) >= 32 && t.charCodeAt(0) !== 127) {
+            codigoLido += t;
+            event.accepted = true;
+            return;
+        }
+        // F11 and other keys without a character go on to the root.
+        event.accepted = false;
+    }
+
+    function buscarProduto() {
+        controller.buscarCodigoLido(codigoLido).then(function () {
+            page.codigoLido = "";
+        });
+    }
+
+    MouseArea {
+        objectName: "longPress"
+        anchors.fill: parent
+        enabled: page.controller !== null && !page.controller.loading
+        pressAndHoldInterval: 500
+        onPressAndHold: page.controller.abrirConfiguracoes()
+    }
+
+    Item {
+        id: scanner
+
+        objectName: "scanner"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: event => page.teclaPressionada(event)
+
+        Loader {
+            id: view
+
+            anchors.fill: parent
+            sourceComponent: !page.controller || page.controller.loading ? loadingView
+                             : page.mostrandoProduto ? produtoView : idleView
+        }
+    }
+
+    Component {
+        id: loadingView
+
+        LoadingWidget {
+            mensagem: ""
+        }
+    }
+
+    Component {
+        id: idleView
+
+        HomeWidget {
+            controller: page.controller
+        }
+    }
+
+    Component {
+        id: produtoView
+
+        HomeProdutoWidget {
+            controller: page.controller
+            produto: page.controller.produto
+        }
+    }
+
+    // The demonstration field may have held the focus in a view that is gone.
+    onMostrandoProdutoChanged: scanner.forceActiveFocus()
+
+    Component.onCompleted: {
+        scanner.forceActiveFocus();
+        if (controller)
+            controller.carregar();
+    }
+    Component.onDestruction: {
+        if (controller)
+            controller.dispose();
+    }
+}

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tarvio.Home
+import Tarvio.Ui
+
+// The idle view: the banners above a bar with the prompt, the not-found notice or the
+// missing-internet warning; with a demonstration pairing also a way into the settings and
+// a field for typing a code.
+Item {
+    id: root
+
+    required property HomeController controller
+
+    readonly property CustomizacaoStore customizacao: AppController.customizacao
+    readonly property bool temBanner: controller.quantidadeImagens > 0
+    readonly property bool alerta: controller.mostrarMensagem || !controller.isConnected
+    readonly property color fundo: alerta ? Theme.error : customizacao.corPrimaria
+    readonly property string texto: controller.mostrarMensagem ? controller.mensagem
+                                    : !controller.isConnected ? "SEM CONEXÃO COM A INTERNET"
+                                    : "PASSE O PRODUTO"
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(root.fundo.r, root.fundo.g, root.fundo.b, 0.92)
+    }
+
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+
+        BannerCarousel {
+            objectName: "carousel"
+            visible: root.temBanner
+            width: parent.width
+            height: root.height - barra.height
+            imagens: root.controller.imagens
+            intervalo: root.customizacao.tempoImagem
+        }
+
+        Rectangle {
+            id: barra
+
+            objectName: "barra"
+            width: parent.width
+            height: root.height * (root.temBanner ? 0.20 : 0.35)
+            color: root.alerta ? Theme.error : root.customizacao.corPrimaria
+
+            FitBox {
+                anchors.fill: parent
+
+                Item {
+                    width: mensagem.implicitWidth + 128
+                    height: mensagem.implicitHeight
+
+                    Text {
+                        id: mensagem
+
+                        objectName: "mensagem"
+                        x: 64
+                        text: root.texto
+                        font: Theme.displayLarge
+                        color: root.alerta ? Theme.white : root.customizacao.corSecundaria
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: root.controller.vinculacao && root.controller.vinculacao.isMock
+        anchors.fill: parent
+
+        sourceComponent: Item {
+            Button {
+                id: configuracoes
+
+                objectName: "configuracoes"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 8
+                anchors.bottomMargin: 8
+                text: "Configurações"
+                font: Theme.bodyLarge
+                leftPadding: 24
+                rightPadding: 24
+                topPadding: 10
+                bottomPadding: 10
+                contentItem: Text {
+                    text: configuracoes.text
+                    font: configuracoes.font
+                    color: root.customizacao.corSecundaria
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: configuracoes.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
+                }
+                onClicked: root.controller.irParaConfiguracoes()
+            }
+
+            TextField {
+                id: codigo
+
+                objectName: "codigoBarras"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                width: 200
+                placeholderText: "Código de barras"
+                placeholderTextColor: Theme.onSurfaceVariant
+                inputMethodHints: Qt.ImhDigitsOnly
+                font: Theme.bodyLarge
+                color: Theme.textColor
+                background: Rectangle {
+                    radius: 4
+                    color: root.customizacao.corSecundaria
+                    border.width: codigo.activeFocus ? 2 : 1
+                    border.color: codigo.activeFocus ? Theme.primary : Theme.outline
+                }
+                onAccepted: root.controller.buscarCodigoDigitado(codigo.text)
+            }
+        }
+    }
+}

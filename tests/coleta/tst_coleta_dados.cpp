@@ -1,0 +1,199 @@
+#include "../home/support/loopback_http.h"
+#include "../home/support/run_task.h"
+#include "coleta/coleta_dados_utils.h"
+#include "produto/produto_model.h"
+#include "temp_data_dir.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FixedDevice : public IDeviceInfo {
+public:
+    QString serial() const override { return QStringLiteral("4C4C4544-0042"); }
+    QString manufacturer() const override { return QStringLiteral("Dell Inc."); }
+    QString systemName() const override { return QStringLiteral("Linux"); }
+    QString systemVersion() const override { return QStringLiteral("Debian GNU/Linux 12"); }
+};
+
+const QByteArray kDevice =
+    R"({"versaoProduto":"1.0.0","serialDispositivo":"4C4C4544-0042","modeloDispositivo":"Dell Inc.",)"
+    R"("sistemaOperacional":"Linux","versaoSistemaOperacional":"Debian GNU/Linux 12",)";
+
+VinculacaoModel pairing() {
+    VinculacaoModel v;
+    v.base = BaseModel::novo();
+    v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
+    v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
+    v.dadosAplicativo.nomeEmpresa = QStringLiteral("Mercado");
+    v.dadosAplicativo.idCliente = 52591;
+    v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
+    v.nomeAplicativo = QStringLiteral("Caixa 1");
+    return v;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+}  // namespace
+
+class TstColetaDados : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDataDir> m_dir;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::shared_ptr<VinculacaoService> m_vinculacao;
+
+    ColetaDadosUtils utils(ColetaDados::Envio envio = ColetaDados::Envio::Always) {
+        return ColetaDadosUtils(
+            m_vinculacao, std::make_shared<ColetaDados>(std::make_shared<QNetworkAccessManager>(),
+                                                        std::make_shared<FixedDevice>(), envio));
+    }
+    qsizetype m_seen = 0;
+    // The body of the next request the server receives.
+    QByteArray nextBody() {
+        QSignalSpy spy(m_server.get(), &LoopbackHttpServer::requestReceived);
+        if (m_server->requests().size() <= m_seen && !spy.wait(5000))
+            return {};
+        return m_server->requests().at(m_seen++).body;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0")); }
+    void init() {
+        m_dir = std::make_unique<TempDataDir>();
+        m_server = std::make_unique<LoopbackHttpServer>(200);
+        m_seen = 0;
+        qputenv("TARVIO_ANALYTICS_URL", (m_server->url() + "/").toUtf8());
+        qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'f'));
+        m_vinculacao =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+    }
+    void cleanup() {
+        m_server.reset();
+        m_dir.reset();
+    }
+
+    // The body is written in the service's key order (device first, then the event), to
+    // the events path with the access key.
+    void lookupWithoutPairing() {
+        ProdutoModel p;
+        p.codigoBarra = QStringLiteral("789");
+        p.descricao = QStringLiteral("Café \"Tradicional\" 500g");
+        p.preco = 4.5;
+        utils().consultas(p);
+        const QByteArray body = nextBody();
+        QCOMPARE(body, kDevice +
+                           R"("evento":"Consultas","idCliente":"0","produto":"Tarvio",)"
+                           R"("detalhe":{"produto":"789","descricao":"Café \"Tradicional\" 500g",)"
+                           R"("preco":4.5,"aplicativo":null}})");
+        const auto& request = m_server->requests().last();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/Main/Inserir"));
+        QCOMPARE(request.headers.value("chave"), QByteArray(64, 'f'));
+        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.headers.value("accept"), QByteArray("*"));
+    }
+
+    void lookupWithPairing() {
+        test::run(m_vinculacao->saveOrUpdate(pairing()));
+        utils().consultas(QStringLiteral("1"), QStringLiteral("Arroz"), 18.9);
+        QCOMPARE(nextBody(), kDevice +
+                                 R"("evento":"Consultas","idCliente":"52591","produto":"Tarvio",)"
+                                 R"("detalhe":{"produto":"1","descricao":"Arroz","preco":18.9,)"
+                                 R"("aplicativo":"Dorsa"}})");
+    }
+
+    // Pairing: the stored record's values; unpairing: the unpaired record's, since no
+    // pairing is stored any more.
+    void pairingEvents() {
+        VinculacaoModel v = test::run(m_vinculacao->saveOrUpdate(pairing()));
+        const QString criado = DateTimeUtils::toText(*v.base.dataHoraCriado);
+        utils().vinculacao(v);
+        QCOMPARE(nextBody(), kDevice +
+                                 R"("evento":"Vinculou aplicativo","idCliente":"52591",)"
+                                 R"("produto":"Tarvio","detalhe":{"idCliente":52591,)"
+                                 R"("aplicativo":"Dorsa","nomeDispositivo":"Caixa 1",)"
+                                 R"("dataHoraVinculacao":")" +
+                                 criado.toUtf8() + R"("}})");
+
+        test::run(m_vinculacao->remove(v));
+        utils().desvinculacao(v);
+        QCOMPARE(nextBody(), kDevice +
+                                 R"("evento":"Desvinculou aplicativo","idCliente":"52591",)"
+                                 R"("produto":"Tarvio","detalhe":{"idCliente":52591,)"
+                                 R"("aplicativo":"Dorsa","nomeDispositivo":"Caixa 1",)"
+                                 R"("dataHoraVinculacao":")" +
+                                 criado.toUtf8() + R"("}})");
+
+        VinculacaoModel semData = pairing();
+        utils().desvinculacao(semData);
+        QVERIFY(nextBody().contains(R"("dataHoraVinculacao":null})"));
+    }
+
+    // Under the test runner's variable nothing is sent; the next enabled event is the
+    // only one the server sees.
+    void offWhileTesting() {
+        QVERIFY(qEnvironmentVariableIsSet("TARVIO_TESTING"));
+        utils(ColetaDados::Envio::FromEnvironment)
+            .consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
+        utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
+        QVERIFY(nextBody().contains(R"("produto":"2")"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // A dead service or a missing setting is printed, never thrown at the caller.
+    void failuresArePrinted() {
+        static QStringList printed;
+        printed.clear();
+        const auto previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
+        m_server->close();
+        utils().consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
+        qunsetenv("TARVIO_ANALYTICS_URL");
+        utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
+        QTRY_VERIFY(printed.filter("Falha ao enviar evento de uso").size() == 1 &&
+                    printed.filter("Configuração ausente").size() == 1);
+        qInstallMessageHandler(previous);
+    }
+
+    void linuxDevice_data() {
+        QTest::addColumn<QByteArray>("uuid");
+        QTest::addColumn<QByteArray>("serial");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("uuid") << QByteArray("4c4c4544-0042\n") << QByteArray("ABC123\n")
+                              << "4c4c4544-0042";
+        QTest::newRow("empty uuid") << QByteArray("\n") << QByteArray("ABC123\n") << "ABC123";
+        QTest::newRow("no uuid file") << QByteArray() << QByteArray("ABC123") << "ABC123";
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << "";
+    }
+    void linuxDevice() {
+        QFETCH(QByteArray, uuid);
+        QFETCH(QByteArray, serial);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        if (!uuid.isNull())
+            writeFile(root.filePath("sys/class/dmi/id/product_uuid"), uuid);
+        if (!serial.isNull())
+            writeFile(root.filePath("sys/class/dmi/id/product_serial"), serial);
+        writeFile(root.filePath("sys/class/dmi/id/sys_vendor"), "LENOVO\n");
+        writeFile(root.filePath("etc/os-release"),
+                  "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+        LinuxDeviceInfo device(root.path());
+        QCOMPARE(device.serial(), expected);
+        QCOMPARE(device.manufacturer(), QStringLiteral("LENOVO"));
+        QCOMPARE(device.systemName(), QStringLiteral("Linux"));
+        QCOMPARE(device.systemVersion(), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstColetaDados)
+#include "tst_coleta_dados.moc"

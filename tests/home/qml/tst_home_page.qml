@@ -1,0 +1,109 @@
+import QtQuick
+import QtTest
+import Tarvio
+import Tarvio.HomeTest
+import Tarvio.Modular
+
+// The price-check screen in the real module tree with the demonstration pairing.
+TestCase {
+    id: testCase
+    name: "HomePage"
+    width: 1280
+    height: 720
+    when: windowShown
+
+    AppWidget {
+        id: app
+        anchors.fill: parent
+        initialPath: ""
+    }
+
+    property var page: null
+
+    function abrir() {
+        Modular.navigate("/home/");
+        tryVerify(() => findChild(app, "scanner") !== null, 5000);
+        const scanner = findChild(app, "scanner");
+        page = scanner.parent;
+        tryVerify(() => page.controller && !page.controller.loading, 5000);
+        tryVerify(() => findChild(app, "barra") !== null, 5000);
+        scanner.forceActiveFocus();
+    }
+
+    function texto() {
+        const m = findChild(app, "mensagem");
+        return m ? m.text : "";
+    }
+
+    function init() {
+        abrir();
+    }
+
+    // Typed characters and Enter make one lookup of exactly what was typed; the buffer
+    // starts empty for the next code. Keypad Enter works the same.
+    function test_scannerLooksUpOnce_data() {
+        return [
+            { tag: "Enter", key: Qt.Key_Return },
+            { tag: "keypad Enter", key: Qt.Key_Enter },
+        ];
+    }
+    function test_scannerLooksUpOnce(data) {
+        keyClick("2");
+        compare(page.codigoLido, "2");
+        keyClick(data.key);
+        tryVerify(() => page.mostrandoProduto, 3000);
+        compare(page.controller.produto.descricao, "Café Tradicional 500g");
+        tryCompare(page, "codigoLido", "");
+        verify(findChild(app, "preco") !== null);
+        compare(findChild(app, "preco").text, "R$\u00a04,50");
+        compare(findChild(app, "codigo").text, "Cód. 2");
+
+        keyClick("9");
+        keyClick(Qt.Key_F11);  // no character: nothing appended
+        compare(page.codigoLido, "9");
+        keyClick(Qt.Key_Return);
+        tryCompare(page, "codigoLido", "");
+        tryVerify(() => !page.mostrandoProduto, 3000);
+        tryCompare(testCase, "textoAtual", "PRODUTO NÃO ENCONTRADO", 3000);
+    }
+
+    property string textoAtual: texto()
+    Timer {
+        interval: 20
+        running: true
+        repeat: true
+        onTriggered: testCase.textoAtual = testCase.texto()
+    }
+
+    // Enter alone looks up the empty code: not found with the demonstration source.
+    function test_emptyCode() {
+        compare(page.codigoLido, "");
+        keyClick(Qt.Key_Return);
+        tryCompare(testCase, "textoAtual", "PRODUTO NÃO ENCONTRADO", 3000);
+        verify(!page.mostrandoProduto);
+    }
+
+    // The demonstration field looks its text up directly.
+    function test_demoField() {
+        const field = findChild(app, "codigoBarras");
+        verify(field !== null);
+        verify(findChild(app, "configuracoes") !== null);
+        field.forceActiveFocus();
+        keyClick("1");
+        compare(field.text, "1");
+        compare(page.codigoLido, "");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => page.mostrandoProduto, 3000);
+        compare(page.controller.produto.descricao, "Arroz Branco Tipo 1");
+    }
+
+    // A long press opens the settings password screen on top.
+    function test_longPress() {
+        const area = findChild(app, "longPress");
+        verify(area.enabled);
+        mousePress(area, area.width / 2, area.height / 4);
+        wait(700);
+        mouseRelease(area, area.width / 2, area.height / 4);
+        tryVerify(() => Modular.currentPath.indexOf("/home/autenticacao") === 0, 5000);
+    }
+}
