@@ -1,0 +1,70 @@
+#pragma once
+
+#include "configuracao/autenticacao/autenticacao_service.h"
+#include "core/stores.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <memory>
+
+// The settings password screen: the digits typed so far, the refused-password line and
+// the pairing whose management system checks the password.
+class AutenticacaoController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by AutenticacaoModule")
+    Q_PROPERTY(QString senha READ senha NOTIFY senhaChanged)
+    // Empty while no error line is shown.
+    Q_PROPERTY(QString mensagemErro READ mensagemErro NOTIFY mensagemErroChanged)
+    Q_PROPERTY(VinculacaoStore* vinculacao READ vinculacao NOTIFY vinculacaoChanged)
+public:
+    static constexpr int tamanhoSenha = 4;
+    static constexpr int esperaValidacaoMs = 700;
+    static constexpr int duracaoMensagemErroMs = 3000;
+
+    AutenticacaoController(std::shared_ptr<IAutenticacaoService> autenticacao,
+                           std::shared_ptr<IVinculacaoService> vinculacaoService,
+                           std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
+                           QObject* parent = nullptr);
+
+    QString senha() const { return m_senha; }
+    QString mensagemErro() const { return m_mensagemErro; }
+    VinculacaoStore* vinculacao() const { return m_vinculacao; }
+
+    // Reads the stored pairing for the name line.
+    QCoro::Task<> load();
+    // Shows "Senha inválida" for three seconds.
+    QCoro::Task<> definirMensagemErro();
+    // Waits as long as the circles take to fill, then asks the management system.
+    QCoro::Task<> validarSenha(QString senha);
+
+    // Screen entry points.
+    Q_INVOKABLE void iniciar();
+    Q_INVOKABLE void digitarSenha(const QString& digito);
+    Q_INVOKABLE void apagarDigito();
+    // Back button and the end of the time-out bar.
+    Q_INVOKABLE void voltar();
+
+Q_SIGNALS:
+    void senhaChanged();
+    void mensagemErroChanged();
+    void vinculacaoChanged();
+    // A refused password: the screen shakes the circle row.
+    void senhaRecusada();
+
+private:
+    QCoro::Task<> executarValidacao();
+    void setSenha(const QString& v);
+    void setMensagemErro(const QString& v);
+
+    std::shared_ptr<IAutenticacaoService> m_autenticacao;
+    std::shared_ptr<IVinculacaoService> m_vinculacaoService;
+    std::shared_ptr<INavigator> m_navigator;
+    std::shared_ptr<IDialogs> m_dialogs;
+    QString m_senha;
+    QString m_mensagemErro;
+    VinculacaoStore* m_vinculacao;
+};

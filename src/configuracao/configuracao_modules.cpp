@@ -1,0 +1,111 @@
+#include "configuracao/configuracao_modules.h"
+
+#include "configuracao/autenticacao/autenticacao_controller.h"
+#include "configuracao/autenticacao/autenticacao_service.h"
+#include "configuracao/customizacao/customizacao_controller.h"
+#include "configuracao/customizacao/imagem_widget_controller.h"
+#include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/customizacao_repository_local.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+
+namespace {
+
+QString tela(const char* arquivo) {
+    return QStringLiteral("qrc:/Tarvio/Configuracao/") + QLatin1String(arquivo);
+}
+
+// The store every screen paints with; none when the application controller is not bound
+// (a test of the screen alone).
+CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
+    const QString nome = QStringLiteral("AppController");
+    if (!i.canCreate(nome))
+        return nullptr;
+    QObject* app = i.create(nome);
+    return app ? app->property("customizacao").value<CustomizacaoStore*>() : nullptr;
+}
+
+}  // namespace
+
+void AutenticacaoModule::binds(Binds& b) const {
+    b.factory<IAutenticacaoService>(
+        [](Injector& i) { return std::make_shared<AutenticacaoService>(i); });
+    b.qobject<AutenticacaoController>([](Injector& i) {
+        return new AutenticacaoController(i.get<IAutenticacaoService>(),
+                                          i.get<IVinculacaoService>(), i.get<INavigator>(),
+                                          i.get<IDialogs>());
+    });
+}
+
+QList<Route> AutenticacaoModule::routes() const {
+    return {Route::child(QStringLiteral("/"), tela("AutenticacaoPage.qml")),
+            Route::moduleRoute(QStringLiteral("/configuracao"),
+                               QStringLiteral("ConfiguracaoModule"), Transition::FadeIn)};
+}
+
+void ConfiguracaoModule::binds(Binds& b) const {
+    b.qobject<ConfiguracaoController>([](Injector& i) {
+        return new ConfiguracaoController(i.get<INavigator>(), i.get<IDialogs>());
+    });
+}
+
+QList<Route> ConfiguracaoModule::routes() const {
+    return {Route::child(
+        QStringLiteral("/"), tela("ConfiguracaoPage.qml"), std::nullopt,
+        {Route::moduleRoute(QStringLiteral("/vinculacaoConfig"),
+                            QStringLiteral("EmpresaVinculadaModule"), Transition::FadeIn),
+         Route::moduleRoute(QStringLiteral("/customizacao"), QStringLiteral("CustomizacaoModule"),
+                            Transition::FadeIn)})};
+}
+
+void CustomizacaoModule::binds(Binds& b) const {
+    b.factory<ICustomizacaoRepositoryLocal>(
+        [](Injector&) { return std::make_shared<CustomizacaoRepositoryLocal>(); });
+    b.factory<ICustomizacaoService>([](Injector& i) {
+        return std::make_shared<CustomizacaoService>(i.get<ICustomizacaoRepositoryLocal>());
+    });
+    b.qobject<CustomizacaoController>([](Injector& i) {
+        return new CustomizacaoController(i.get<ICustomizacaoService>(),
+                                          customizacaoDaAplicacao(i));
+    });
+    b.qobject<ImagemWidgetController>([](Injector& i) {
+        return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),
+                                          i.get<IDialogs>());
+    });
+}
+
+QList<Route> CustomizacaoModule::routes() const {
+    return {Route::child(QStringLiteral("/"), tela("CustomizacaoPage.qml")),
+            Route::moduleRoute(QStringLiteral("/crop"), QStringLiteral("RecortarImagemModule"),
+                               Transition::FadeIn)};
+}
+
+void RecortarImagemModule::binds(Binds& b) const {
+    b.factory<IImagemRepositoryLocal>(
+        [](Injector&) { return std::make_shared<ImagemRepositoryLocal>(); });
+    b.factory<IImagemService>([](Injector& i) {
+        return std::make_shared<ImagemService>(i.get<IImagemRepositoryLocal>());
+    });
+    b.qobject<RecortarImagemController>([](Injector& i) {
+        return new RecortarImagemController(i.get<IImagemService>(), i.get<INavigator>(),
+                                            i.get<IDialogs>());
+    });
+}
+
+QList<Route> RecortarImagemModule::routes() const {
+    return {Route::child(QStringLiteral("/"), tela("RecortarImagemPage.qml"))};
+}
+
+void registrarModulosConfiguracao(Injector& injector) {
+    injector.addModuleType(QStringLiteral("AutenticacaoModule"),
+                           [] { return std::make_unique<AutenticacaoModule>(); });
+    injector.addModuleType(QStringLiteral("ConfiguracaoModule"),
+                           [] { return std::make_unique<ConfiguracaoModule>(); });
+    injector.addModuleType(QStringLiteral("CustomizacaoModule"),
+                           [] { return std::make_unique<CustomizacaoModule>(); });
+    injector.addModuleType(QStringLiteral("RecortarImagemModule"),
+                           [] { return std::make_unique<RecortarImagemModule>(); });
+}

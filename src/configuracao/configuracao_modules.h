@@ -1,0 +1,37 @@
+#pragma once
+
+#include "modular/injector.h"
+
+// The settings area: password entry, menu, customisation and banner crop.
+
+class AutenticacaoModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("AutenticacaoModule"); }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
+class ConfiguracaoModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("ConfiguracaoModule"); }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
+class CustomizacaoModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("CustomizacaoModule"); }
+    QStringList imports() const override { return {QStringLiteral("RecortarImagemModule")}; }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
+class RecortarImagemModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("RecortarImagemModule"); }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
+// Makes the four modules known to the injector by name.
+void registrarModulosConfiguracao(Injector& injector);

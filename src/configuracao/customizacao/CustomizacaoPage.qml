@@ -1,0 +1,335 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tarvio.Modular
+import Tarvio.Ui
+import Tarvio.Configuracao
+
+// The kiosk's look: the two colours, the banners and how long each one is shown. Every
+// change is in force and stored at once.
+FocusScope {
+    id: page
+
+    property CustomizacaoController controller: Modular.get("CustomizacaoController", page)
+    property ImagemWidgetController imagens: Modular.get("ImagemWidgetController", page)
+    // The grid's columns follow the window, not the outlet.
+    property real larguraJanela: Window.window ? Window.window.width : width
+    readonly property int colunas: Math.max(1, Math.floor(larguraJanela / 300))
+    readonly property alias seletorCor: seletorCor
+
+    Component.onCompleted: {
+        if (controller)
+            controller.iniciar();
+        if (imagens)
+            imagens.iniciar();
+    }
+
+    function escolherCor(primaria) {
+        const atual = primaria ? AppController.customizacao.corPrimaria
+                               : AppController.customizacao.corSecundaria;
+        seletorCor.show(atual, primaria ? "Cor primária" : "Cor secundaria").then(cor => {
+            if (cor === null || cor === undefined)
+                return;
+            if (primaria)
+                page.controller.alterarCorPrimaria(cor);
+            else
+                page.controller.alterarCorSecundaria(cor);
+        });
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.pageBackground
+    }
+
+    // The white card that holds the whole page.
+    Rectangle {
+        id: cartao
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        radius: 18
+        color: "white"
+        clip: true
+
+        Flickable {
+            id: rolagem
+            objectName: "rolagem"
+            anchors.fill: parent
+            contentHeight: coluna.implicitHeight + 32
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: coluna
+                x: 16
+                y: 16
+                width: rolagem.width - 32
+                spacing: 8
+
+                Text {
+                    text: "Cores"
+                    font: Theme.titleLarge
+                    color: Theme.textColor
+                }
+                Text {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "Personalize as cores da tela de consulta. Clique nas cores para editá-las."
+                    font: Theme.titleSmall
+                    color: "#757575"
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 32
+
+                    Repeater {
+                        model: [{
+                                "primaria": true,
+                                "titulo": "Cor destaque",
+                                "linha": "Cor de fundo da tela de consulta."
+                            }, {
+                                "primaria": false,
+                                "titulo": "Cor do texto",
+                                "linha": "Cor do texto sobre a cor de destaque."
+                            }]
+
+                        Row {
+                            id: entradaCor
+                            required property var modelData
+                            spacing: 16
+
+                            AbstractButton {
+                                objectName: entradaCor.modelData.primaria ? "corDestaque" : "corTexto"
+                                width: 92
+                                height: 92
+                                onClicked: page.escolherCor(entradaCor.modelData.primaria)
+                                background: Rectangle {
+                                    radius: width / 2
+                                    border.color: "#E0E0E0"
+                                    border.width: 1
+                                    color: entradaCor.modelData.primaria
+                                           ? AppController.customizacao.corPrimaria
+                                           : AppController.customizacao.corSecundaria
+                                }
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 4
+                                Text {
+                                    text: entradaCor.modelData.titulo
+                                    font: Theme.titleMedium
+                                    color: Theme.textColor
+                                }
+                                Text {
+                                    text: entradaCor.modelData.linha
+                                    font: Theme.bodyMedium
+                                    color: "#757575"
+                                }
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "secaoTempo"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    spacing: 8
+                    visible: page.imagens.temImagens
+
+                    Text {
+                        text: "Tempo de exibição das imagens"
+                        font: Theme.titleLarge
+                        color: Theme.textColor
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: "Personalize o tempo das imagens ou banners para serem mostrados como propagandas na tela de consulta de preços."
+                        font: Theme.titleSmall
+                        color: "#757575"
+                    }
+                    RowLayout {
+                        Layout.fillWidth: false
+                        Layout.preferredWidth: Math.min(550, coluna.width)
+                        Layout.maximumWidth: 550
+                        spacing: 8
+
+                        Slider {
+                            id: slider
+                            objectName: "sliderTempo"
+                            Layout.fillWidth: true
+                            from: 2
+                            to: 30
+                            stepSize: 2
+                            snapMode: Slider.SnapAlways
+                            value: page.controller.customizacao.tempoImagem
+                            focusPolicy: Qt.StrongFocus
+                            onMoved: {
+                                const segundos = Math.round(value);
+                                if (segundos !== page.controller.customizacao.tempoImagem)
+                                    page.controller.alterarTempoImagem(segundos);
+                            }
+
+                            background: Rectangle {
+                                x: slider.leftPadding
+                                y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                                width: slider.availableWidth
+                                height: 4
+                                radius: 2
+                                color: "#E0E0E0"
+                                Rectangle {
+                                    width: slider.visualPosition * parent.width
+                                    height: parent.height
+                                    radius: 2
+                                    color: AppController.customizacao.corPrimaria
+                                }
+                            }
+                            handle: Rectangle {
+                                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                                y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                                width: 20
+                                height: 20
+                                radius: 10
+                                color: AppController.customizacao.corPrimaria
+
+                                ToolTip {
+                                    parent: slider.handle
+                                    visible: slider.pressed
+                                    text: Math.round(slider.value)
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "textoTempo"
+                            text: page.controller.customizacao.tempoImagem + " segundos"
+                            font: Theme.bodyLarge
+                            color: Theme.textColor
+                        }
+                    }
+                }
+
+                Text {
+                    Layout.topMargin: 24
+                    text: "Imagens"
+                    font: Theme.titleLarge
+                    color: Theme.textColor
+                }
+                Text {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "Adicione imagens ou banners para propagandas na tela inicial."
+                    font: Theme.titleSmall
+                    color: "#757575"
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+
+                    Button {
+                        id: botaoAdicionar
+                        objectName: "botaoAdicionar"
+                        enabled: !page.imagens.lendoArquivo
+                        onClicked: seletorArquivo.open()
+                        implicitHeight: 44
+                        leftPadding: 16
+                        rightPadding: 16
+                        background: Rectangle {
+                            radius: 22
+                            color: botaoAdicionar.hovered ? "#FAFAFA" : "white"
+                            border.color: AppController.customizacao.corPrimaria
+                            border.width: 1
+                        }
+                        contentItem: Row {
+                            spacing: 8
+                            IconeConfiguracao {
+                                anchors.verticalCenter: parent.verticalCenter
+                                nome: "adicionarFoto"
+                                tamanho: 25
+                                cor: AppController.customizacao.corPrimaria
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Adicionar imagens"
+                                font: Theme.bodyMedium
+                                color: AppController.customizacao.corPrimaria
+                            }
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        id: botaoExcluirTodas
+                        objectName: "botaoExcluirTodas"
+                        visible: page.imagens.temImagens
+                        flat: true
+                        onClicked: page.imagens.excluirTodas()
+                        background: Rectangle {
+                            radius: 8
+                            color: botaoExcluirTodas.hovered ? "#F5F5F5" : "transparent"
+                        }
+                        contentItem: Row {
+                            spacing: 4
+                            IconeConfiguracao {
+                                anchors.verticalCenter: parent.verticalCenter
+                                nome: "excluirTodas"
+                                tamanho: 20
+                                cor: "black"
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Excluir todas as imagens"
+                                font: Theme.bodySmall
+                                color: "black"
+                            }
+                        }
+                    }
+                }
+
+                Grid {
+                    id: grade
+                    objectName: "grade"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 16
+                    columns: page.colunas
+                    spacing: 8
+                    readonly property real larguraTile: (coluna.width - (columns - 1) * spacing) / columns
+
+                    Repeater {
+                        model: page.imagens.imagens
+
+                        ImagemTile {
+                            required property var modelData
+                            imagem: modelData
+                            width: grade.larguraTile
+                            height: width * 9 / 16
+                            onTocado: page.imagens.selecionar(imagem)
+                            onExcluir: page.imagens.excluir(imagem)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: seletorArquivo
+        title: "Adicionar imagens"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
+        onAccepted: page.imagens.adicionar(selectedFile)
+    }
+
+    ColorPickerDialog {
+        id: seletorCor
+    }
+}

@@ -1,0 +1,191 @@
+#include "configuracao/customizacao/imagem_widget_controller.h"
+
+#include "configuracao/recortar/recorte_imagem.h"
+#include "core/async.h"
+#include "core/exception.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
+#include <utility>
+
+namespace {
+
+struct Leitura {
+    QByteArray bytes;
+    QString erro;
+};
+
+// Runs on a worker thread: a large photo must not stall the screen while it is read.
+Leitura lerArquivo(const QString& caminho) {
+    Leitura leitura;
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        leitura.erro = QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                           .arg(caminho, arquivo.errorString());
+        return leitura;
+    }
+    leitura.bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError) {
+        leitura.erro = QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                           .arg(caminho, arquivo.errorString());
+        leitura.bytes.clear();
+        return leitura;
+    }
+    leitura.erro = RecorteImagem::verificar(leitura.bytes);
+    return leitura;
+}
+
+using Falha = std::optional<std::pair<QString, QString>>;
+
+}  // namespace
+
+ImagemWidgetController::ImagemWidgetController(std::shared_ptr<IImagemService> service,
+                                               std::shared_ptr<INavigator> navigator,
+                                               std::shared_ptr<IDialogs> dialogs, QObject* parent)
+    : QObject(parent),
+      m_service(std::move(service)),
+      m_navigator(std::move(navigator)),
+      m_dialogs(std::move(dialogs)) {}
+
+QList<QObject*> ImagemWidgetController::imagensObjetos() const {
+    return QList<QObject*>(m_imagens.cbegin(), m_imagens.cend());
+}
+
+void ImagemWidgetController::setLendoArquivo(bool v) {
+    if (m_lendoArquivo == v)
+        return;
+    m_lendoArquivo = v;
+    Q_EMIT lendoArquivoChanged();
+}
+
+QCoro::Task<> ImagemWidgetController::load() {
+    QPointer self(this);
+    const QList<ImagemModel> registros = co_await m_service->getAll();
+    if (!self)
+        co_return;
+    for (const ImagemModel& registro : registros)
+        m_imagens.append(ImagemStoreFactory::fromModel(registro, this));
+    if (!registros.isEmpty())
+        Q_EMIT imagensChanged();
+}
+
+QCoro::Task<> ImagemWidgetController::deletar(ImagemStore* imagem) {
+    QPointer self(this);
+    QPointer alvo(imagem);
+    co_await m_service->remove(imagem->toModel());
+    if (!self || !alvo)
+        co_return;
+    if (m_imagens.removeOne(alvo.data())) {
+        Q_EMIT imagensChanged();
+        alvo->deleteLater();
+    }
+}
+
+QCoro::Task<> ImagemWidgetController::deletarTodas() {
+    QPointer self(this);
+    const QList<QPointer<ImagemStore>> copia(m_imagens.cbegin(), m_imagens.cend());
+    for (const auto& imagem : copia) {
+        if (!self)
+            co_return;
+        if (imagem)
+            co_await deletar(imagem.data());
+    }
+}
+
+void ImagemWidgetController::iniciar() {
+    spawn(load());
+}
+
+void ImagemWidgetController::adicionar(const QUrl& arquivo) {
+    spawn(adicionarAsync(arquivo));
+}
+
+QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
+    QPointer self(this);
+    const auto dialogs = m_dialogs;
+    const auto navigator = m_navigator;
+    if (arquivo.isEmpty() || m_lendoArquivo)
+        co_return;
+    Falha falha;
+    try {
+        if (!arquivo.isLocalFile())
+            throw MessageException(
+                QStringLiteral("Escolha um arquivo de imagem deste computador."));
+        setLendoArquivo(true);
+        const Leitura leitura = co_await QtConcurrent::run(&lerArquivo, arquivo.toLocalFile());
+        if (!self)
+            co_return;
+        setLendoArquivo(false);
+        if (!leitura.erro.isEmpty())
+            throw MessageException(leitura.erro);
+        const QVariant resultado = co_await navigator->push(rotaCorte, QVariant(leitura.bytes));
+        if (!self)
+            co_return;
+        // The crop screen owns the store it hands back; keep a copy of our own.
+        if (auto* nova = qobject_cast<ImagemStore*>(resultado.value<QObject*>())) {
+            m_imagens.append(ImagemStoreFactory::fromModel(nova->toModel(), this));
+            Q_EMIT imagensChanged();
+        }
+    } catch (const std::exception& e) {
+        falha.emplace(exceptionText(e), exceptionStack(e));
+    }
+    if (self)
+        setLendoArquivo(false);
+    if (falha)
+        co_await dialogs->error(falha->first, falha->second);
+}
+
+void ImagemWidgetController::excluir(ImagemStore* imagem) {
+    spawn(excluirAsync(imagem));
+}
+
+QCoro::Task<> ImagemWidgetController::excluirAsync(ImagemStore* imagem) {
+    QPointer self(this);
+    QPointer alvo(imagem);
+    const auto dialogs = m_dialogs;
+    const bool confirmado = co_await dialogs->confirm(
+        QStringLiteral("Deseja mesmo excluir a imagem?"), QStringLiteral("EXCLUIR"));
+    if (!confirmado || !self || !alvo)
+        co_return;
+    Falha falha;
+    try {
+        co_await deletar(alvo.data());
+    } catch (const std::exception& e) {
+        falha.emplace(QStringLiteral("Erro ao deletar imagem \nErro: ") + exceptionText(e),
+                      exceptionStack(e));
+    }
+    if (falha && self)
+        co_await dialogs->error(falha->first, falha->second);
+}
+
+void ImagemWidgetController::excluirTodas() {
+    spawn(excluirTodasAsync());
+}
+
+QCoro::Task<> ImagemWidgetController::excluirTodasAsync() {
+    QPointer self(this);
+    const auto dialogs = m_dialogs;
+    const bool confirmado = co_await dialogs->confirm(
+        QStringLiteral("Deseja mesmo excluir todas as imagens?"), QStringLiteral("EXCLUIR"));
+    if (!confirmado || !self)
+        co_return;
+    Falha falha;
+    try {
+        co_await deletarTodas();
+    } catch (const std::exception& e) {
+        falha.emplace(QStringLiteral("Erro ao deletar todas imagens: \nErro: ") + exceptionText(e),
+                      exceptionStack(e));
+    }
+    if (falha)
+        co_await dialogs->error(falha->first, falha->second);
+}
+
+void ImagemWidgetController::selecionar(ImagemStore* imagem) {
+    for (ImagemStore* outra : std::as_const(m_imagens))
+        outra->setMostrarOpcaoDeletar(false);
+    if (imagem)
+        imagem->setMostrarOpcaoDeletar(true);
+}

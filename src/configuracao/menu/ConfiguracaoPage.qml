@@ -1,0 +1,139 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tarvio.Modular
+import Tarvio.Ui
+import Tarvio.Configuracao
+
+// Settings frame: a rail of four entries and the outlet with the chosen settings screen.
+FocusScope {
+    id: page
+
+    property ConfiguracaoController controller: Modular.get("ConfiguracaoController", page)
+    // Above this width the rail shows its labels.
+    readonly property bool estendido: width > 1200
+    // Where child screens show; tests put a plain item in its place.
+    property Component outlet: Component {
+        RouterOutlet {}
+    }
+
+    Component.onCompleted: Qt.callLater(() => {
+        if (page.controller)
+            page.controller.abrirInicial();
+    })
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.pageBackground
+    }
+
+    Rectangle {
+        id: trilho
+        objectName: "trilho"
+        width: page.estendido ? 280 : 80
+        height: parent.height
+        color: "white"
+
+        Column {
+            y: 8
+            width: parent.width
+            spacing: 4
+
+            Repeater {
+                model: [{
+                        "rotulo": "Voltar",
+                        "icone": "voltar",
+                        "tamanho": 24,
+                        "cor": Theme.textColor
+                    }, {
+                        "rotulo": "Customização",
+                        "icone": "lapis",
+                        "tamanho": 30,
+                        "cor": Theme.textColor
+                    }, {
+                        "rotulo": "Empresa vinculada",
+                        "icone": "loja",
+                        "tamanho": 30,
+                        "cor": Theme.textColor
+                    }, {
+                        "rotulo": "Sair do aplicativo",
+                        "icone": "sair",
+                        "tamanho": 30,
+                        "cor": "#F44336"
+                    }]
+
+                Item {
+                    id: entrada
+                    required property var modelData
+                    required property int index
+                    readonly property bool selecionada: page.controller
+                                                        && page.controller.indiceSelecionado === index
+
+                    width: trilho.width
+                    // "Voltar" stands apart from the three others.
+                    height: 56 + (index === 0 ? 50 : 0)
+
+                    ItemDelegate {
+                        id: botao
+                        objectName: "entrada" + entrada.index
+                        x: 12
+                        width: parent.width - 24
+                        height: 56
+                        focusPolicy: Qt.NoFocus
+                        hoverEnabled: true
+                        onClicked: page.controller.selecionar(entrada.index)
+
+                        // Compact rail: the label becomes the icon's tooltip.
+                        readonly property string dica: entrada.modelData.rotulo
+                        readonly property bool dicaVisivel: !page.estendido && hovered
+                        ToolTip.visible: dicaVisivel
+                        ToolTip.text: dica
+                        ToolTip.delay: 400
+
+                        background: Rectangle {
+                            radius: 28
+                            color: entrada.selecionada ? "#F5F5F5"
+                                                       : (botao.hovered ? "#FAFAFA" : "transparent")
+                        }
+                        contentItem: Row {
+                            spacing: 16
+                            leftPadding: page.estendido ? 8 : (botao.width - icone.width) / 2
+
+                            Item {
+                                id: icone
+                                width: 32
+                                height: 32
+                                anchors.verticalCenter: parent.verticalCenter
+                                IconeConfiguracao {
+                                    anchors.centerIn: parent
+                                    nome: entrada.modelData.icone
+                                    tamanho: entrada.modelData.tamanho
+                                    cor: entrada.modelData.cor
+                                }
+                            }
+                            Text {
+                                objectName: "rotulo" + entrada.index
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: page.estendido
+                                text: entrada.modelData.rotulo
+                                color: entrada.index === 3 ? "#F44336" : Theme.textColor
+                                font: Theme.bodyLarge
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: conteudo
+        objectName: "conteudo"
+        x: trilho.width
+        width: parent.width - trilho.width
+        height: parent.height
+        sourceComponent: page.outlet
+        focus: true
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// The settings menu: which rail entry is selected and what each entry does.
+class ConfiguracaoController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by ConfiguracaoModule")
+    Q_PROPERTY(int indiceSelecionado READ indiceSelecionado NOTIFY indiceSelecionadoChanged)
+public:
+    enum Entrada { Voltar = 0, Customizacao = 1, EmpresaVinculada = 2, Sair = 3 };
+    Q_ENUM(Entrada)
+
+    // Ends the process; tests hand in one that only records the status.
+    using FuncaoSaida = std::function<void(int)>;
+    static void sairDoProcesso(int status);
+
+    ConfiguracaoController(std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
+                           FuncaoSaida sair = sairDoProcesso, QObject* parent = nullptr);
+
+    int indiceSelecionado() const { return m_indice; }
+
+    // Shows the customisation screen in the outlet once the menu is on screen.
+    Q_INVOKABLE void abrirInicial();
+    Q_INVOKABLE void selecionar(int indice);
+    QCoro::Task<> selecionarAsync(int indice);
+
+Q_SIGNALS:
+    void indiceSelecionadoChanged();
+
+private:
+    void setIndice(int v);
+
+    std::shared_ptr<INavigator> m_navigator;
+    std::shared_ptr<IDialogs> m_dialogs;
+    FuncaoSaida m_sair;
+    int m_indice = Customizacao;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+// Picture work for the banner crop. Every function here is safe to run on a worker
+// thread: none throws, failures come back as a Portuguese text in `erro`.
+namespace RecorteImagem {
+
+// Banner shape: 20 wide by 9 high.
+inline constexpr double proporcao = 20.0 / 9.0;
+
+struct Previa {
+    QImage imagem;          // scaled down so the screen can show it cheaply
+    QSize tamanhoOriginal;  // the picture's full size, upright
+    QString erro;           // set when the bytes cannot be shown
+};
+
+struct Corte {
+    QByteArray bytes;
+    QByteArray formato;  // "jpeg", "bmp", "ico" or "png"
+    QSize tamanho;
+    QString erro;
+};
+
+// Reads only the header: empty when the bytes hold a picture we can decode, else the
+// text to show.
+QString verificar(const QByteArray& bytes);
+
+// Decodes the picture no larger than `maiorLado` on its longest side.
+Previa decodificarPrevia(const QByteArray& bytes, int maiorLado);
+
+// The largest 20:9 pixel rectangle inside the picture that fits in `normalizado`
+// (fractions of the picture's width and height), centred on it.
+QRect retanguloProporcional(const QRectF& normalizado, const QSize& origem);
+
+// The centred 20:9 area, as fractions of the picture: where the crop view starts.
+QRectF areaInicial(const QSize& origem);
+
+// Cuts the area out of the full-size picture. JPEG, BMP and ICO sources keep their
+// format; everything else becomes PNG.
+Corte cortar(const QByteArray& bytes, const QRectF& normalizado);
+
+}  // namespace RecorteImagem

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/async.h"
+#include "modular/dialogs.h"
+#include "modular/navigator.h"
+
+#include <QCoroSignal>
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Records every route change a controller asks for. push() waits until the test answers
+// it with finishPush(result), as a real pushed screen would.
+class FakeNavigator : public QObject, public INavigator {
+    Q_OBJECT
+    Q_PROPERTY(QStringList navigated READ navigated NOTIFY changed)
+    Q_PROPERTY(QStringList pushed READ pushed NOTIFY changed)
+    Q_PROPERTY(int pops READ pops NOTIFY changed)
+public:
+    QStringList navigated() const { return m_navigated; }
+    QStringList pushed() const { return m_pushed; }
+    int pops() const { return m_pops.size(); }
+    QVariantList popResults() const { return m_pops; }
+    QVariant lastPushArguments() const { return m_lastArgs; }
+
+    void navigate(const QString& path) override {
+        m_navigated << path;
+        Q_EMIT changed();
+    }
+    QCoro::Task<QVariant> push(const QString& path, const QVariant& arguments = {}) override {
+        m_pushed << path;
+        m_lastArgs = arguments;
+        Q_EMIT changed();
+        const QVariant result = co_await qCoro(this, &FakeNavigator::pushFinished);
+        co_return result;
+    }
+    void pop(const QVariant& result = {}) override {
+        m_pops << result;
+        Q_EMIT changed();
+    }
+    QString currentPath() const override {
+        return m_navigated.isEmpty() ? QString() : m_navigated.last();
+    }
+
+    Q_INVOKABLE void finishPush(const QVariant& result) { Q_EMIT pushFinished(result); }
+    Q_INVOKABLE void clear() {
+        m_navigated.clear();
+        m_pushed.clear();
+        m_pops.clear();
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+    void pushFinished(const QVariant& result);
+
+private:
+    QStringList m_navigated, m_pushed;
+    QVariantList m_pops;
+    QVariant m_lastArgs;
+};
+
+// Records the dialogs asked for; confirmations get the answer the test set beforehand.
+class FakeDialogs : public QObject, public IDialogs {
+    Q_OBJECT
+    Q_PROPERTY(QStringList errors READ errors NOTIFY changed)
+    Q_PROPERTY(QStringList questions READ questions NOTIFY changed)
+    Q_PROPERTY(bool answer MEMBER m_answer)
+public:
+    QStringList errors() const { return m_errors; }
+    QStringList questions() const { return m_questions; }
+    void setAnswer(bool answer) { m_answer = answer; }
+
+    QCoro::Task<> error(const QString& message, const QString& = {}) override {
+        m_errors << message;
+        Q_EMIT changed();
+        co_return;
+    }
+    QCoro::Task<> success(const QString&) override { co_return; }
+    QCoro::Task<bool> confirm(const QString& question, const QString& label) override {
+        m_questions << question + QStringLiteral(" | ") + label;
+        Q_EMIT changed();
+        co_return m_answer;
+    }
+    QCoro::Task<QVariant> inProgress(
+        const QString&,
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
+        co_return co_await task(nullptr);
+    }
+    void toast(const QString&) override {}
+
+    Q_INVOKABLE void clear() {
+        m_errors.clear();
+        m_questions.clear();
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QStringList m_errors, m_questions;
+    bool m_answer = false;
+};

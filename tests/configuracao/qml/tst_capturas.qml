@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Tarvio.Configuracao
+import Tarvio.TesteConfiguracao
+
+// Renders every settings screen at the kiosk's sizes into TARVIO_SCREENSHOTS_DIR (skipped
+// when it is not set), for a person to look at.
+Item {
+    id: raiz
+    width: 1920
+    height: 1080
+
+    TestCase {
+        name: "Capturas"
+        when: windowShown
+
+        Component {
+            id: autenticacao
+            AutenticacaoPage {}
+        }
+        Component {
+            id: menu
+            ConfiguracaoPage {
+                outlet: Component {
+                    CustomizacaoPage {}
+                }
+            }
+        }
+        Component {
+            id: recorte
+            RecortarImagemPage {}
+        }
+
+        function tamanhos() {
+            return [{ "tag": "1920x1080", "w": 1920, "h": 1080 },
+                    { "tag": "1200x800", "w": 1200, "h": 800 },
+                    { "tag": "620x400", "w": 620, "h": 400 }];
+        }
+
+        function salvar(item, nome, t) {
+            waitForRendering(item);
+            wait(600);
+            grabImage(item).save(Teste.screenshotsDir() + "/" + nome + "-" + t.w + "x" + t.h + ".png");
+        }
+
+        function preparar(t) {
+            if (Teste.screenshotsDir() === "")
+                skip("TARVIO_SCREENSHOTS_DIR not set");
+            Teste.reiniciar();
+            raiz.Window.window.width = t.w;
+            raiz.Window.window.height = t.h;
+            raiz.width = t.w;
+            raiz.height = t.h;
+        }
+
+        function test_autenticacao_data() { return tamanhos(); }
+        function test_autenticacao(t) {
+            preparar(t);
+            const tela = createTemporaryObject(autenticacao, raiz, { "width": t.w, "height": t.h });
+            tela.controller.digitarSenha("1");
+            tela.controller.digitarSenha("2");
+            salvar(tela, "autenticacao", t);
+        }
+
+        function test_configuracao_data() { return tamanhos(); }
+        function test_configuracao(t) {
+            preparar(t);
+            Teste.criarImagens(4);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            salvar(tela, "configuracao-customizacao", t);
+        }
+
+        function test_seletorCor_data() { return tamanhos(); }
+        function test_seletorCor(t) {
+            preparar(t);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            waitForRendering(tela);
+            const pagina = findChild(tela, "conteudo").item;
+            pagina.seletorCor.show("#4237B3", "Cor primária");
+            salvar(tela, "seletor-cor", t);
+            pagina.seletorCor.close();
+        }
+
+        function test_recorte_data() { return tamanhos(); }
+        function test_recorte(t) {
+            preparar(t);
+            const tela = createTemporaryObject(recorte, raiz, {
+                "width": t.w, "height": t.h, "args": Teste.foto(3000, 2000)
+            });
+            tryCompare(tela.controller, "preparando", false);
+            salvar(tela, "recortar-imagem", t);
+        }
+    }
+}

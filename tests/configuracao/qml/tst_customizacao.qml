@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tarvio.Configuracao
+import Tarvio.Ui
+import Tarvio.TesteConfiguracao
+
+Item {
+    id: raiz
+    width: 1000
+    height: 900
+
+    TestCase {
+        id: testCase
+        name: "Customizacao"
+        when: windowShown
+
+        Component {
+            id: telaComponent
+            CustomizacaoPage {
+                width: raiz.width
+                height: raiz.height
+            }
+        }
+
+        function abrir(imagens) {
+            Teste.reiniciar();
+            Teste.criarImagens(imagens);
+            const tela = createTemporaryObject(telaComponent, raiz);
+            verify(tela);
+            tryCompare(tela.imagens.imagens, "length", imagens);
+            waitForRendering(tela);
+            return tela;
+        }
+
+        function test_sliderPassaSoPorParesEGuardaUmaLinha() {
+            const tela = abrir(1);
+            const slider = findChild(tela, "sliderTempo");
+            verify(slider.visible);
+            compare(slider.value, 2);
+            const vistos = [];
+            const registro = () => vistos.push(tela.controller.customizacao.tempoImagem);
+            tela.controller.customizacao.tempoImagemChanged.connect(registro);
+            const y = slider.height / 2;
+            mousePress(slider, slider.leftPadding + 2, y);
+            for (let x = slider.leftPadding; x <= slider.width; x += 7)
+                mouseMove(slider, x, y, -1, Qt.LeftButton);
+            mouseRelease(slider, slider.width - 1, y);
+            tela.controller.customizacao.tempoImagemChanged.disconnect(registro);
+            verify(vistos.length > 5, "every step is applied while dragging");
+            for (const v of vistos)
+                verify(v % 2 === 0 && v >= 2 && v <= 30, "odd or out-of-range value " + v);
+            compare(tela.controller.customizacao.tempoImagem, 30);
+            compare(AppController.customizacao.tempoImagem, 30);
+            compare(findChild(tela, "textoTempo").text, "30 segundos");
+            tryVerify(() => Teste.tempoGuardado() === 30);
+            compare(Teste.linhasCustomizacao(), 1);
+        }
+
+        function test_colunasDaGrade_data() {
+            return [{
+                    "tag": "1000",
+                    "largura": 1000,
+                    "colunas": 3
+                }, {
+                    "tag": "250",
+                    "largura": 250,
+                    "colunas": 1
+                }];
+        }
+
+        function test_colunasDaGrade(data) {
+            const tela = abrir(4);
+            const janela = tela.Window.window;
+            const anterior = janela.width;
+            janela.width = data.largura;
+            tryCompare(findChild(tela, "grade"), "columns", data.colunas);
+            janela.width = anterior;
+        }
+
+        function test_semImagensSemTempoNemExcluirTodas() {
+            const tela = abrir(0);
+            verify(!findChild(tela, "secaoTempo").visible);
+            verify(!findChild(tela, "botaoExcluirTodas").visible);
+        }
+
+        function test_toqueMoveAOpcaoDeExcluir() {
+            const tela = abrir(2);
+            const grade = findChild(tela, "grade");
+            const a = tela.imagens.imagens[0];
+            const b = tela.imagens.imagens[1];
+            tela.imagens.selecionar(a);
+            verify(a.mostrarOpcaoDeletar && !b.mostrarOpcaoDeletar);
+            tela.imagens.selecionar(b);
+            verify(!a.mostrarOpcaoDeletar && b.mostrarOpcaoDeletar);
+            verify(grade);
+        }
+
+        function test_excluirTodasComFalhaNaSegunda() {
+            const tela = abrir(3);
+            const primeira = tela.imagens.imagens[0];
+            const terceira = tela.imagens.imagens[2];
+            Teste.falharNaExclusao = 2;
+            Teste.dialogs.answer = true;
+            mouseClick(findChild(tela, "botaoExcluirTodas"));
+            tryCompare(Teste.dialogs.errors, "length", 1);
+            compare(Teste.dialogs.questions[0], "Deseja mesmo excluir todas as imagens? | EXCLUIR");
+            compare(Teste.dialogs.errors[0],
+                    "Erro ao deletar todas imagens: \nErro: Exception: Falha simulada");
+            compare(tela.imagens.imagens.length, 2);
+            verify(tela.imagens.imagens.indexOf(primeira) < 0);
+            verify(tela.imagens.imagens.indexOf(terceira) >= 0);
+            compare(Teste.imagensGuardadas(), 2);
+        }
+
+        function test_recusarConfirmacaoNaoExclui() {
+            const tela = abrir(2);
+            Teste.dialogs.answer = false;
+            tela.imagens.excluir(tela.imagens.imagens[0]);
+            tryCompare(Teste.dialogs.questions, "length", 1);
+            compare(Teste.dialogs.questions[0], "Deseja mesmo excluir a imagem? | EXCLUIR");
+            compare(tela.imagens.imagens.length, 2);
+        }
+
+        function test_confirmarCorSemMoverGuardaAMesmaCor() {
+            const tela = abrir(0);
+            const original = AppController.customizacao.corPrimaria;
+            mouseClick(findChild(tela, "corDestaque"));
+            tryCompare(tela.seletorCor, "opened", true);
+            compare(tela.seletorCor.titulo, "Cor primária");
+            mouseClick(findChild(tela.seletorCor, "botaoConfirmar"));
+            tryVerify(() => Teste.linhasCustomizacao() === 1);
+            verify(Qt.colorEqual(AppController.customizacao.corPrimaria, original));
+
+            // A typed code changes the text colour everywhere at once.
+            mouseClick(findChild(tela, "corTexto"));
+            tryCompare(tela.seletorCor, "opened", true);
+            compare(tela.seletorCor.titulo, "Cor secundaria");
+            const campo = findChild(tela.seletorCor, "campoHex");
+            campo.forceActiveFocus();
+            campo.selectAll();
+            for (const c of "FF112233")
+                keyClick(c);
+            compare(findChild(tela.seletorCor, "codigoHex").text, "#FF112233");
+            mouseClick(findChild(tela.seletorCor, "botaoConfirmar"));
+            tryVerify(() => Qt.colorEqual(AppController.customizacao.corSecundaria, "#112233"));
+            compare(Teste.linhasCustomizacao(), 1);
+        }
+    }
+}

@@ -1,0 +1,268 @@
+// Qt Quick Test runner for the settings screens: a module framework whose bindings hand
+// the screens real controllers over fakes (routes, dialogs, password check, banners) and
+// the real customisation storage in a temporary data directory.
+#include "configuracao/autenticacao/autenticacao_controller.h"
+#include "configuracao/autenticacao/autenticacao_service.h"
+#include "configuracao/customizacao/customizacao_controller.h"
+#include "configuracao/customizacao/imagem_widget_controller.h"
+#include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/customizacao_repository_local.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "fakes.h"
+#include "modular/injector.h"
+#include "modular/modular.h"
+#include "modular/router.h"
+#include "produto/produto_exceptions.h"
+#include "temp_data_dir.h"
+#include "ui/app_controller.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QSqlQuery>
+#include <QtQuickTest>
+
+class Controle;
+
+namespace {
+
+Controle* s_controle = nullptr;
+
+// Banners kept in memory; the n-th delete fails when the test asks for it.
+class FakeImagemService : public IImagemService {
+public:
+    QList<ImagemModel> imagens;
+    int exclusoes = 0;
+    int falharNaExclusao = 0;
+    QCoro::Task<std::optional<ImagemModel>> getFirst() override {
+        co_return imagens.isEmpty() ? std::nullopt : std::optional(imagens.first());
+    }
+    QCoro::Task<QList<ImagemModel>> getAll() override {
+        // A copy: co_return of a member would hand the list itself over.
+        QList<ImagemModel> copia = imagens;
+        co_return copia;
+    }
+    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel r) override {
+        imagens << r;
+        co_return r;
+    }
+    QCoro::Task<> remove(ImagemModel r) override {
+        if (++exclusoes == falharNaExclusao)
+            throw DatabaseException(QStringLiteral("Falha simulada"));
+        for (int i = 0; i < imagens.size(); ++i) {
+            if (imagens.at(i).base.id == r.base.id) {
+                imagens.removeAt(i);
+                break;
+            }
+        }
+        co_return;
+    }
+};
+
+}  // namespace
+
+// What the QML tests control and look at, as the `Teste` singleton.
+class Controle : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(FakeNavigator* navigator READ navigator CONSTANT)
+    Q_PROPERTY(FakeDialogs* dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(QStringList validacoes READ validacoes NOTIFY changed)
+    // 0 accepts the password, 1 refuses it, 2 fails as a dead server would.
+    Q_PROPERTY(int respostaSenha MEMBER m_respostaSenha)
+    Q_PROPERTY(QList<int> saidas READ saidas NOTIFY changed)
+    Q_PROPERTY(int falharNaExclusao READ falharNaExclusao WRITE setFalharNaExclusao)
+public:
+    std::shared_ptr<FakeNavigator> nav = std::make_shared<FakeNavigator>();
+    std::shared_ptr<FakeDialogs> dlg = std::make_shared<FakeDialogs>();
+    std::shared_ptr<FakeImagemService> imagens = std::make_shared<FakeImagemService>();
+    int m_respostaSenha = 0;
+    QStringList m_validacoes;
+    QList<int> m_saidas;
+
+    FakeNavigator* navigator() const { return nav.get(); }
+    FakeDialogs* dialogs() const { return dlg.get(); }
+    QStringList validacoes() const { return m_validacoes; }
+    QList<int> saidas() const { return m_saidas; }
+    int falharNaExclusao() const { return imagens->falharNaExclusao; }
+    void setFalharNaExclusao(int n) { imagens->falharNaExclusao = n; }
+
+    void registrarValidacao(const QString& senha) {
+        m_validacoes << senha;
+        Q_EMIT changed();
+    }
+    void registrarSaida(int status) {
+        m_saidas << status;
+        Q_EMIT changed();
+    }
+
+    Q_INVOKABLE void reiniciar() {
+        nav->clear();
+        dlg->clear();
+        dlg->setAnswer(false);
+        m_respostaSenha = 0;
+        m_validacoes.clear();
+        m_saidas.clear();
+        imagens->imagens.clear();
+        imagens->exclusoes = 0;
+        imagens->falharNaExclusao = 0;
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(QStringLiteral("DELETE FROM customizacao"));
+        AppController::instance()->customizacao()->assign(CustomizacaoModel{});
+        Q_EMIT changed();
+    }
+
+    // n banners of different colours, as if stored before the screen opened.
+    Q_INVOKABLE void criarImagens(int n) {
+        const QList<QColor> cores{Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkRed};
+        for (int i = 0; i < n; ++i) {
+            QImage image(800, 360, QImage::Format_RGB32);
+            image.fill(cores.at(i % cores.size()));
+            QPainter p(&image);
+            p.setPen(Qt::white);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 60));
+            p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Banner %1").arg(i + 1));
+            p.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "png");
+            imagens->imagens << ImagemModel{BaseModel::novo(), bytes, QString()};
+        }
+    }
+    Q_INVOKABLE int imagensGuardadas() const { return imagens->imagens.size(); }
+
+    // Rows of the real customisation table and the stored banner time.
+    Q_INVOKABLE int linhasCustomizacao() const {
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(
+            QStringLiteral("SELECT COUNT(*) FROM customizacao WHERE data_hora_deletado IS NULL"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    Q_INVOKABLE int tempoGuardado() const {
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(QStringLiteral(
+            "SELECT tempo_imagem FROM customizacao WHERE data_hora_deletado IS NULL"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // Picture bytes for the crop screen.
+    Q_INVOKABLE QByteArray foto(int w, int h) const {
+        QImage image(w, h, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, QColor(0xFF7043));
+        g.setColorAt(1, QColor(0x5C6BC0));
+        p.fillRect(image.rect(), g);
+        p.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "jpeg");
+        return bytes;
+    }
+    Q_INVOKABLE QString screenshotsDir() const {
+        return qEnvironmentVariable("TARVIO_SCREENSHOTS_DIR");
+    }
+
+Q_SIGNALS:
+    void changed();
+};
+
+namespace {
+
+class FakeAutenticacao : public IAutenticacaoService {
+public:
+    QCoro::Task<> validarSenha(QString senha) override {
+        s_controle->registrarValidacao(senha);
+        if (s_controle->m_respostaSenha == 1)
+            throw SenhaInvalidaException();
+        if (s_controle->m_respostaSenha == 2)
+            throw Exception(QStringLiteral("Servidor fora do ar"));
+        co_return;
+    }
+};
+
+class TesteModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("TesteModule"); }
+    void binds(Binds& b) const override {
+        b.factory<INavigator>([](Injector&) { return s_controle->nav; });
+        b.factory<IDialogs>([](Injector&) { return s_controle->dlg; });
+        b.factory<IAutenticacaoService>(
+            [](Injector&) { return std::make_shared<FakeAutenticacao>(); });
+        b.factory<IVinculacaoService>([](Injector&) {
+            return std::make_shared<VinculacaoService>(
+                std::make_shared<VinculacaoRepositoryLocal>());
+        });
+        b.factory<ICustomizacaoService>([](Injector&) {
+            return std::make_shared<CustomizacaoService>(
+                std::make_shared<CustomizacaoRepositoryLocal>());
+        });
+        b.factory<IImagemService>([](Injector&) { return s_controle->imagens; });
+        b.qobject<AutenticacaoController>([](Injector& i) {
+            return new AutenticacaoController(i.get<IAutenticacaoService>(),
+                                              i.get<IVinculacaoService>(), i.get<INavigator>(),
+                                              i.get<IDialogs>());
+        });
+        b.qobject<ConfiguracaoController>([](Injector& i) {
+            return new ConfiguracaoController(
+                i.get<INavigator>(), i.get<IDialogs>(),
+                [](int status) { s_controle->registrarSaida(status); });
+        });
+        b.qobject<CustomizacaoController>([](Injector& i) {
+            return new CustomizacaoController(i.get<ICustomizacaoService>(),
+                                              AppController::instance()->customizacao());
+        });
+        b.qobject<ImagemWidgetController>([](Injector& i) {
+            return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),
+                                              i.get<IDialogs>());
+        });
+        b.qobject<RecortarImagemController>([](Injector& i) {
+            return new RecortarImagemController(i.get<IImagemService>(), i.get<INavigator>(),
+                                                i.get<IDialogs>());
+        });
+    }
+};
+
+}  // namespace
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        m_data = std::make_unique<TempDataDir>();
+        s_controle = new Controle;
+        m_injector = new Injector;
+        m_injector->addModuleType(QStringLiteral("TesteModule"),
+                                  [] { return std::make_unique<TesteModule>(); });
+        m_injector->registerModule(QStringLiteral("TesteModule"));
+        m_router = new Router(m_injector, QStringLiteral("TesteModule"));
+        m_modular = new Modular(m_injector, m_router);
+        Modular::setInstance(m_modular);
+        m_app = new AppController(m_injector->get<ICustomizacaoService>());
+        AppController::setInstance(m_app);
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        // The modules' files are served from the resource root (qrc:/Tarvio/...).
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("Tarvio.TesteConfiguracao", 1, 0, "Teste", s_controle);
+        qmlRegisterUncreatableType<FakeNavigator>("Tarvio.TesteConfiguracao", 1, 0, "FakeNavigator",
+                                                  QString());
+        qmlRegisterUncreatableType<FakeDialogs>("Tarvio.TesteConfiguracao", 1, 0, "FakeDialogs",
+                                                QString());
+    }
+    void cleanupTestCase() {}
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    Injector* m_injector = nullptr;
+    Router* m_router = nullptr;
+    Modular* m_modular = nullptr;
+    AppController* m_app = nullptr;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_configuracao_qml, Setup)
+#include "setup.moc"

@@ -1,0 +1,389 @@
+#include "configuracao/autenticacao/autenticacao_controller.h"
+#include "configuracao/autenticacao/autenticacao_service.h"
+#include "configuracao/customizacao/customizacao_controller.h"
+#include "configuracao/customizacao/imagem_widget_controller.h"
+#include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/customizacao_repository_local.h"
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "fakes.h"
+#include "modular/injector.h"
+#include "produto/produto_exceptions.h"
+#include "temp_data_dir.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Runs a task to its end on the event loop.
+template <typename T>
+T run(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+void run(QCoro::Task<> task) {
+    QCoro::waitFor(std::move(task));
+}
+
+QByteArray jpegBytes(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg");
+    return bytes;
+}
+
+QByteArray formatOf(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
+int liveRows(const QString& table) {
+    QSqlQuery q(DatabaseLocal().open());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE data_hora_deletado IS NULL").arg(table));
+    q.next();
+    return q.value(0).toInt();
+}
+
+// Answers the password check as the test says.
+class FakeAutenticacao : public IAutenticacaoService {
+public:
+    enum Resposta { Aceita, Recusada, Falha };
+    Resposta resposta = Aceita;
+    QStringList chamadas;
+    QCoro::Task<> validarSenha(QString senha) override {
+        chamadas << senha;
+        if (resposta == Recusada)
+            throw SenhaInvalidaException();
+        if (resposta == Falha)
+            throw Exception(QStringLiteral("Servidor fora do ar"));
+        co_return;
+    }
+};
+
+// An image service whose writes fail when the test says so.
+class FailingImagemService : public ImagemService {
+public:
+    using ImagemService::ImagemService;
+    bool failOnSave = false;
+    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel record) override {
+        if (failOnSave)
+            throw DatabaseException(QStringLiteral("Disco cheio"));
+        co_return co_await ImagemService::saveOrUpdate(record);
+    }
+};
+
+}  // namespace
+
+class TestConfiguracaoControllers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void passwordAnswer_data();
+    void passwordAnswer();
+    void passwordCheckFailsWhenNoSourceCanBeChosen();
+
+    void sliderStepsLeaveOneRowWithTheLastValue();
+    void bothColoursInOneRowAndInTheAppStore();
+
+    void cropStoresOneBannerInTheSourceFormat();
+    void cropFailuresKeepTheScreenBusyAndStoreNothing_data();
+    void cropFailuresKeepTheScreenBusyAndStoreNothing();
+    void cancelAsksFirst();
+
+    void addingRejectsWhatIsNotAPicture_data();
+    void addingRejectsWhatIsNotAPicture();
+    void addingAppendsWhatTheCropGivesBack();
+
+    void exitOnlyWhenConfirmed();
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::shared_ptr<FakeNavigator> m_nav;
+    std::shared_ptr<FakeDialogs> m_dialogs;
+};
+
+void TestConfiguracaoControllers::init() {
+    m_data = std::make_unique<TempDataDir>();
+    m_nav = std::make_shared<FakeNavigator>();
+    m_dialogs = std::make_shared<FakeDialogs>();
+}
+
+void TestConfiguracaoControllers::cleanup() {
+    m_data.reset();
+}
+
+void TestConfiguracaoControllers::passwordAnswer_data() {
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QStringList>("navigated");
+    QTest::addColumn<int>("errorDialogs");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted") << int(FakeAutenticacao::Aceita)
+                              << QStringList{"/home/autenticacao/configuracao/customizacao"} << 0
+                              << false;
+    QTest::newRow("refused") << int(FakeAutenticacao::Recusada) << QStringList() << 0 << true;
+    QTest::newRow("server down") << int(FakeAutenticacao::Falha) << QStringList() << 1 << false;
+}
+
+void TestConfiguracaoControllers::passwordAnswer() {
+    QFETCH(int, resposta);
+    QFETCH(QStringList, navigated);
+    QFETCH(int, errorDialogs);
+    QFETCH(bool, refused);
+    auto auth = std::make_shared<FakeAutenticacao>();
+    auth->resposta = FakeAutenticacao::Resposta(resposta);
+    AutenticacaoController c(
+        auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
+        m_nav, m_dialogs);
+    QSignalSpy shake(&c, &AutenticacaoController::senhaRecusada);
+    for (const char* d : {"1", "2", "3", "4"})
+        c.digitarSenha(QString::fromLatin1(d));
+    QCOMPARE(c.senha(), QStringLiteral("1234"));
+    QTRY_COMPARE(auth->chamadas, QStringList{"1234"});
+    QTRY_COMPARE(m_nav->navigated(), navigated);
+    QTRY_COMPARE(m_dialogs->errors().size(), errorDialogs);
+    QCOMPARE(shake.size(), refused ? 1 : 0);
+    if (resposta != FakeAutenticacao::Aceita) {
+        QTRY_COMPARE(c.senha(), QString());
+    }
+    QCOMPARE(c.mensagemErro(), refused ? QStringLiteral("Senha inválida") : QString());
+    if (errorDialogs)
+        QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Exception: Servidor fora do ar"));
+}
+
+void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
+    // No pairing stored: the price source cannot be chosen. The check must end with that
+    // reason rather than wait for ever.
+    class Vinculacao : public Module {
+    public:
+        QString name() const override { return QStringLiteral("Vinculacao"); }
+        void binds(Binds& b) const override {
+            b.factory<IVinculacaoService>([](Injector&) {
+                return std::make_shared<VinculacaoService>(
+                    std::make_shared<VinculacaoRepositoryLocal>());
+            });
+        }
+    };
+    Injector injector;
+    injector.addModuleType(QStringLiteral("Vinculacao"),
+                           [] { return std::make_unique<Vinculacao>(); });
+    injector.registerModule(QStringLiteral("Vinculacao"));
+    AutenticacaoService service(injector);
+    QString failure;
+    auto check = [&]() -> QCoro::Task<> {
+        try {
+            co_await service.validarSenha(QStringLiteral("1234"));
+        } catch (const std::exception& e) {
+            failure = exceptionText(e);
+        }
+    };
+    QCoro::waitFor(check());
+    QVERIFY(!failure.isEmpty());
+}
+
+void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {
+    CustomizacaoStore app;
+    CustomizacaoController c(
+        std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
+        &app);
+    run(c.load());
+    for (int v = 4; v <= 30; v += 2)
+        c.alterarTempoImagem(v);
+    QCOMPARE(app.tempoImagem(), 30);
+    QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
+    CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+    QTRY_COMPARE(run(service.getFirst())->tempoImagem, 30);
+}
+
+void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
+    CustomizacaoStore app;
+    CustomizacaoController c(
+        std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
+        &app);
+    c.alterarCorPrimaria(QColor::fromRgba(0xFF000000));
+    c.alterarCorSecundaria(QColor::fromRgba(0x80FF0000));
+    QCOMPARE(app.corPrimaria(), QColor::fromRgba(0xFF000000));
+    QCOMPARE(app.corSecundaria(), QColor::fromRgba(0x80FF0000));
+    CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+    QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
+    const auto stored = run(service.getFirst());
+    QCOMPARE(stored->corPrimaria, qint64(0xFF000000));
+    QCOMPARE(stored->corSecundaria, qint64(0x80FF0000));
+    // A later visit reads both back.
+    CustomizacaoController next(
+        std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
+        nullptr);
+    run(next.load());
+    QCOMPARE(next.customizacao()->corSecundaria(), QColor::fromRgba(0x80FF0000));
+}
+
+void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {
+    auto service = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
+    RecortarImagemController c(service, m_nav, m_dialogs);
+    c.carregar(jpegBytes(1600, 1200));
+    QTRY_VERIFY(!c.preparando() && !c.previa().isNull());
+    QCOMPARE(c.tamanhoOriginal(), QSize(1600, 1200));
+    // Two quick presses: one cut, one record.
+    c.cortarESalvar(c.areaInicial());
+    c.cortarESalvar(c.areaInicial());
+    QVERIFY(c.isLoading());
+    QTRY_COMPARE(m_nav->pops(), 1);
+    auto* result = qobject_cast<ImagemStore*>(m_nav->popResults().first().value<QObject*>());
+    QCOMPARE(result, c.imagem());
+    const QString path = ImagemRepositoryLocal::imagePathFor(result->base()->id());
+    QVERIFY(path.endsWith(QStringLiteral(".png")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QCOMPARE(formatOf(stored), QByteArray("jpeg"));
+    QImage banner;
+    QVERIFY(banner.loadFromData(stored));
+    QCOMPARE(banner.size(), QSize(1600, 720));
+    QCOMPARE(liveRows(QStringLiteral("imagem")), 1);
+    QVERIFY(c.isLoading());
+    QVERIFY(!c.salvando());
+}
+
+void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("failOnSave");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a picture")
+        << QByteArray("texto") << false << QStringLiteral("Exception: Falha ao cortar a imagem");
+    QTest::newRow("write fails") << jpegBytes(400, 300) << true
+                                 << QStringLiteral("Exception: Disco cheio");
+}
+
+void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, failOnSave);
+    QFETCH(QString, message);
+    auto service =
+        std::make_shared<FailingImagemService>(std::make_shared<ImagemRepositoryLocal>());
+    service->failOnSave = failOnSave;
+    RecortarImagemController c(service, m_nav, m_dialogs);
+    c.carregar(bytes);
+    QTRY_VERIFY(!c.preparando());
+    QCOMPARE(c.erroImagem().isEmpty(), failOnSave);
+    c.cortarESalvar(c.areaInicial());
+    QTRY_COMPARE(m_dialogs->errors(), QStringList{message});
+    QVERIFY(c.isLoading());
+    QVERIFY(!c.salvando());
+    QCOMPARE(m_nav->pops(), 0);
+    QCOMPARE(liveRows(QStringLiteral("imagem")), 0);
+}
+
+void TestConfiguracaoControllers::cancelAsksFirst() {
+    RecortarImagemController c(
+        std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+        m_dialogs);
+    m_dialogs->setAnswer(false);
+    run(c.cancelarAsync());
+    QCOMPARE(m_nav->pops(), 0);
+    m_dialogs->setAnswer(true);
+    run(c.cancelarAsync());
+    QCOMPARE(m_nav->pops(), 1);
+    QVERIFY(!m_nav->popResults().first().isValid());
+    QCOMPARE(m_dialogs->questions().first(),
+             QStringLiteral("Deseja cancelar a operação? | CANCELAR"));
+}
+
+void TestConfiguracaoControllers::addingRejectsWhatIsNotAPicture_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("text file") << QByteArray("olá") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("vanished file") << QByteArray() << false;
+}
+
+void TestConfiguracaoControllers::addingRejectsWhatIsNotAPicture() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("foto.png"));
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ImagemWidgetController c(
+        std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+        m_dialogs);
+    c.adicionar(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(!m_dialogs->errors().first().isEmpty());
+    QVERIFY(m_nav->pushed().isEmpty());
+    QVERIFY(!c.lendoArquivo());
+    QVERIFY(c.imagens().isEmpty());
+}
+
+void TestConfiguracaoControllers::addingAppendsWhatTheCropGivesBack() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("foto.jpg"));
+    const QByteArray jpeg = jpegBytes(800, 600);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(jpeg);
+    }
+    ImagemWidgetController c(
+        std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+        m_dialogs);
+    QSignalSpy changed(&c, &ImagemWidgetController::imagensChanged);
+
+    // Cancelled on the crop screen: nothing changes.
+    c.adicionar(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(m_nav->pushed().size(), 1);
+    QCOMPARE(m_nav->pushed().first(), ImagemWidgetController::rotaCorte);
+    QCOMPARE(m_nav->lastPushArguments().toByteArray(), jpeg);
+    m_nav->finishPush(QVariant());
+    QTRY_VERIFY(!c.lendoArquivo());
+    QCOMPARE(c.imagens().size(), 0);
+
+    // Saved: the new banner comes last.
+    c.adicionar(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(m_nav->pushed().size(), 2);
+    auto* cropped = ImagemStoreFactory::novo();
+    cropped->setBytes(QByteArrayLiteral("cut"));
+    m_nav->finishPush(QVariant::fromValue<QObject*>(cropped));
+    QTRY_COMPARE(c.imagens().size(), 1);
+    QCOMPARE(c.imagens().last()->base()->id(), cropped->base()->id());
+    QCOMPARE(c.imagens().last()->bytes(), QByteArrayLiteral("cut"));
+    delete cropped;
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(m_dialogs->errors().isEmpty());
+}
+
+void TestConfiguracaoControllers::exitOnlyWhenConfirmed() {
+    QList<int> exits;
+    ConfiguracaoController c(m_nav, m_dialogs, [&](int status) { exits << status; });
+    QCOMPARE(c.indiceSelecionado(), 1);
+    m_dialogs->setAnswer(false);
+    run(c.selecionarAsync(ConfiguracaoController::Sair));
+    QVERIFY(exits.isEmpty());
+    QCOMPARE(c.indiceSelecionado(), 3);
+    QVERIFY(m_nav->navigated().isEmpty());
+    m_dialogs->setAnswer(true);
+    run(c.selecionarAsync(ConfiguracaoController::Sair));
+    QCOMPARE(exits, QList<int>{0});
+    QCOMPARE(m_dialogs->questions().last(),
+             QStringLiteral("Deseja mesmo sair do aplicativo? | SAIR"));
+}
+
+QTEST_MAIN(TestConfiguracaoControllers)
+#include "tst_configuracao_controllers.moc"
