@@ -31,6 +31,57 @@ Item {
         }
     }
 
+    // Outlined button that shows a spinner instead of its label while the test runs.
+    // Tarvio.Ui's LoadingButton fails to load on Qt 6.4 (its `action` property clashes
+    // with Button's FINAL one); this is the same look until it is fixed there.
+    component BotaoCarregando: Button {
+        id: botao
+
+        property bool loading: false
+
+        enabled: !botao.loading
+        implicitWidth: 200
+        implicitHeight: 40
+        font: Theme.bodyMedium
+
+        contentItem: Item {
+            Text {
+                anchors.centerIn: parent
+                text: botao.text
+                font: botao.font
+                color: root.corPrimaria
+                opacity: botao.loading ? 0 : 1
+
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 150
+                    }
+                }
+            }
+
+            CircularProgressWidget {
+                anchors.centerIn: parent
+                size: 20
+                color: root.corPrimaria
+                opacity: botao.loading ? 1 : 0
+                visible: opacity > 0
+
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 150
+                    }
+                }
+            }
+        }
+
+        background: Rectangle {
+            radius: height / 2
+            color: botao.down ? Qt.rgba(root.corPrimaria.r, root.corPrimaria.g, root.corPrimaria.b, 0.12) : "transparent"
+            border.width: 1
+            border.color: botao.loading ? Theme.grey100 : root.corPrimaria
+        }
+    }
+
     component CampoServidor: Column {
         id: campoRoot
 
@@ -235,37 +286,42 @@ Item {
                         width: Math.min(parent.width, botaoTestar.width + botaoSalvar.width + spacing)
                         spacing: 16
 
-                        LoadingButton {
+                        BotaoCarregando {
                             id: botaoTestar
 
                             objectName: "botaoTestar"
                             text: "Testar conexão"
-                            filled: false
-                            corPrimaria: root.corPrimaria
                             loading: root.controller ? root.controller.testandoConexao : false
-                            onAcionado: root.controller.testar()
+                            onClicked: root.controller.testar()
                         }
 
-                        Button {
-                            id: botaoSalvar
-
-                            objectName: "botaoSalvar"
-                            text: "Salvar"
+                        // Fixed at 200 by 32, centred on the row of the taller test button.
+                        Item {
                             width: 200
-                            height: 32
-                            onClicked: root.controller.salvar()
+                            height: botaoTestar.height
 
-                            contentItem: Text {
-                                text: botaoSalvar.text
-                                font: Theme.bodyMedium
-                                color: "white"
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                            }
+                            Button {
+                                id: botaoSalvar
 
-                            background: Rectangle {
-                                radius: 16
-                                color: botaoSalvar.down ? Qt.darker(root.corPrimaria, 1.15) : root.corPrimaria
+                                objectName: "botaoSalvar"
+                                text: "Salvar"
+                                width: 200
+                                height: 32
+                                anchors.centerIn: parent
+                                onClicked: root.controller.salvar()
+
+                                contentItem: Text {
+                                    text: botaoSalvar.text
+                                    font: Theme.bodyMedium
+                                    color: "white"
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+
+                                background: Rectangle {
+                                    radius: 16
+                                    color: botaoSalvar.down ? Qt.darker(root.corPrimaria, 1.15) : root.corPrimaria
+                                }
                             }
                         }
                     }
