@@ -144,6 +144,19 @@ private Q_SLOTS:
         }
         salvar(janela, servidorLocal ? QStringLiteral("empresa-vinculada-local")
                                      : QStringLiteral("empresa-vinculada-nuvem"));
+        if (!servidorLocal) {
+            // The unpair icon asks first; "VOLTAR" keeps the pairing.
+            auto* desvincular = janela->findChild<QQuickItem*>(QStringLiteral("botaoDesvincular"));
+            QVERIFY(desvincular);
+            const int antes = m_ambiente->dialogos()->perguntas().size();
+            m_ambiente->dialogos()->resposta = false;
+            QTest::mouseClick(janela, Qt::LeftButton, Qt::NoModifier,
+                              desvincular->mapToScene(QPointF(20, 20)).toPoint());
+            QTRY_COMPARE(m_ambiente->dialogos()->perguntas().size(), antes + 1);
+            QCOMPARE(m_ambiente->dialogos()->perguntas().last(),
+                     QStringLiteral("Deseja mesmo desvincular? | DESVINCULAR"));
+            QVERIFY(m_ambiente->navegador()->navegacoes().isEmpty());
+        }
         if (servidorLocal) {
             // Typing goes straight into the pairing being edited; an empty field says so.
             auto* porta = janela->findChild<QQuickItem*>(QStringLiteral("campoPorta"));
