@@ -122,13 +122,15 @@ QCoro::Task<> Dialogs::showError(QString message, QString stackTrace) {
     qWarning().noquote() << "Erro:" << message;
     if (!stackTrace.isEmpty())
         qWarning().noquote() << stackTrace;
-    co_await show(new DialogRequest(DialogRequest::Error, errorText(message)));
+    auto* request = new DialogRequest(DialogRequest::Error, errorText(message));
+    co_await show(request);
 }
 
 QCoro::Task<> Dialogs::showSuccess(QString message) {
     if (!hasHost())
         qCInfo(lcUi).noquote() << "Sucesso:" << message;
-    co_await show(new DialogRequest(DialogRequest::Success, message));
+    auto* request = new DialogRequest(DialogRequest::Success, message);
+    co_await show(request);
 }
 
 QCoro::Task<bool> Dialogs::showConfirm(QString question, QString confirmLabel) {

@@ -101,26 +101,34 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
     auto dialogs = m_dialogs;
     auto onSalvar = m_onSalvar;
 
+    // Tasks are made in statements of their own and then awaited: g++ 12 mishandles
+    // temporaries with destructors (lambdas, std::function) inside a co_await expression.
+
     // Not caught here: without a price source the failure is printed and the dialog stays.
-    std::shared_ptr<ProdutoHub> fonte = co_await m_escolherFonte();
+    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = m_escolherFonte();
+    std::shared_ptr<ProdutoHub> fonte = co_await std::move(escolha);
     if (!self)
         co_return;
 
     bool conectou = false;
     std::optional<QString> falhaStack;
     try {
-        const QVariant resultado = co_await dialogs->inProgress(
-            kVerificando, [fonte, ip, porta](LoadingDialogController*) -> QCoro::Task<QVariant> {
-                const bool ok = co_await fonte->testarConexao(ip, porta);
-                co_return QVariant(ok);
-            });
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> teste =
+            [fonte, ip, porta](LoadingDialogController*) -> QCoro::Task<QVariant> {
+            QCoro::Task<bool> conexao = fonte->testarConexao(ip, porta);
+            const bool ok = co_await std::move(conexao);
+            co_return QVariant(ok);
+        };
+        QCoro::Task<QVariant> progresso = dialogs->inProgress(kVerificando, std::move(teste));
+        const QVariant resultado = co_await std::move(progresso);
         conectou = resultado.toBool();
     } catch (const std::exception& e) {
         qWarning().noquote() << exceptionText(e);
         falhaStack = exceptionStack(e);
     }
     if (falhaStack) {
-        co_await dialogs->error(kFalhaConexao, *falhaStack);
+        QCoro::Task<> aviso = dialogs->error(kFalhaConexao, *falhaStack);
+        co_await std::move(aviso);
         co_return;
     }
     if (!conectou || !self)
@@ -130,12 +138,14 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
     // with the values typed, for another attempt.
     std::optional<std::pair<QString, QString>> falhaSalvar;
     try {
-        co_await onSalvar(ip, porta);
+        QCoro::Task<> salvando = onSalvar(ip, porta);
+        co_await std::move(salvando);
     } catch (const std::exception& e) {
         falhaSalvar.emplace(exceptionText(e), exceptionStack(e));
     }
     if (falhaSalvar) {
-        co_await dialogs->error(falhaSalvar->first, falhaSalvar->second);
+        QCoro::Task<> aviso = dialogs->error(falhaSalvar->first, falhaSalvar->second);
+        co_await std::move(aviso);
         co_return;
     }
     if (!self)

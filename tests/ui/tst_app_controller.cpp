@@ -1,0 +1,97 @@
+#include "core/customizacao_repository_local.h"
+#include "pending.h"
+#include "temp_data_dir.h"
+#include "ui/app_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+class FailingService : public ICustomizacaoService {
+public:
+    QCoro::Task<std::optional<CustomizacaoModel>> getFirst() override {
+        throw Exception(QStringLiteral("disco indisponível"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<QList<CustomizacaoModel>> getAll() override { co_return {}; }
+    QCoro::Task<CustomizacaoModel> saveOrUpdate(CustomizacaoModel r) override { co_return r; }
+    QCoro::Task<> remove(CustomizacaoModel) override { co_return; }
+};
+
+QString failureText(std::exception_ptr failure) {
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return exceptionText(e);
+    }
+}
+
+std::shared_ptr<CustomizacaoService> realService() {
+    return std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
+}
+}  // namespace
+
+// The customisation every screen reads: loaded into the one store the screens are bound to.
+class TestAppController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storedValuesGoIntoTheSameStore() {
+        TempDataDir dir;
+        auto service = realService();
+        CustomizacaoModel stored;
+        stored.base = BaseModel::novo();
+        stored.corPrimaria = 0xFF112233;
+        stored.corSecundaria = 0xFF445566;
+        stored.tempoImagem = 7;
+        const auto p0 = follow(service->saveOrUpdate(stored));
+        QTRY_VERIFY(p0->done);
+        QVERIFY(!p0->failure);
+
+        AppController controller(service);
+        CustomizacaoStore* store = controller.customizacao();
+        QSignalSpy primaria(store, &CustomizacaoStore::corPrimariaChanged);
+        const auto p = follow(controller.carregar());
+        QTRY_VERIFY(p->done);
+        QCOMPARE(failureText(p->failure), QString());
+
+        QCOMPARE(controller.customizacao(), store);
+        QCOMPARE(primaria.count(), 1);
+        QCOMPARE(store->corPrimaria(), QColor::fromRgba(0xFF112233));
+        QCOMPARE(store->corSecundaria(), QColor::fromRgba(0xFF445566));
+        QCOMPARE(store->tempoImagem(), 7);
+        QCOMPARE(store->base()->id(), p0->value->base.id);
+    }
+
+    void nothingStoredKeepsDefaults() {
+        TempDataDir dir;
+        AppController controller(realService());
+        const auto p = follow(controller.carregar());
+        QTRY_VERIFY(p->done);
+        QVERIFY(!p->failure);
+        QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));
+        QCOMPARE(controller.customizacao()->corSecundaria(), QColor::fromRgba(0xFFFFFFFF));
+        QCOMPARE(controller.customizacao()->tempoImagem(), 2);
+    }
+
+    void failingReadIsPrintedAndDefaultsStay() {
+        AppController controller(std::make_shared<FailingService>());
+        QTest::ignoreMessage(QtWarningMsg, "Exception: disco indisponível");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        controller.load();
+        QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));
+        QCOMPARE(controller.customizacao()->tempoImagem(), 2);
+    }
+
+    void qmlGetsTheRegisteredInstance() {
+        AppController controller(nullptr);
+        AppController::setInstance(&controller);
+        QCOMPARE(AppController::create(nullptr, nullptr), &controller);
+        AppController::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestAppController)
+#include "tst_app_controller.moc"
