@@ -4,7 +4,7 @@ import Tarvio.Ui
 
 // A settings page's card: white, flat, radius 18, 16 from the sides and 10 from top and
 // bottom, centred, with its content stretched to the full width and clipped to the
-// card's rounded shape.
+// card's rounded shape (to its box under the software renderer).
 Item {
     id: root
 
@@ -43,7 +43,9 @@ Item {
         height: Math.min(implicitHeight, Math.max(0, root.height - 20))
         radius: 18
         color: Theme.card
-        layer.enabled: true
+        // The mask needs shader effects, which the software renderer lacks; there the
+        // content is clipped to the card's box.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
             maskSource: Rectangle {
                 width: card.width
