@@ -3,6 +3,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
 #include "modular/modular.h"
+#include "ui/fonts.h"
 
 #include <sys/resource.h>
 #include <QBuffer>
@@ -128,13 +129,27 @@ struct Kiosk {
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     }
 
+    // Screens are children of the route host's items, not always its QObject children.
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem* child : children) {
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     QQuickItem* find(const char* name) const {
-        return window ? window->contentItem()->findChild<QQuickItem*>(QLatin1String(name))
-                      : nullptr;
+        return window ? findItem(window->contentItem(), QLatin1String(name)) : nullptr;
     }
     HomeController* controller() const {
+        // The screen owns its controller.
         QQuickItem* scanner = find("scanner");
-        return scanner ? scanner->parentItem()->property("controller").value<HomeController*>()
+        return scanner ? scanner->parentItem()->findChild<HomeController*>(
+                             QString(), Qt::FindDirectChildrenOnly)
                        : nullptr;
     }
 
@@ -303,6 +318,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QStandardPaths::setTestModeEnabled(true);
+    loadApplicationFonts();
     QTemporaryDir data;
     qputenv("TARVIO_DATA_DIR", data.path().toUtf8());
     qputenv("TARVIO_IMAGES_DIR", data.filePath(QStringLiteral("images")).toUtf8());

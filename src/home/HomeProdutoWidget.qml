@@ -1,5 +1,7 @@
 import QtQuick
+import Tarvio.Core
 import Tarvio.Home
+import Tarvio.Produto
 import Tarvio.Ui
 
 // The product view: its picture (when it has one) above a panel with description, barcode
@@ -12,7 +14,8 @@ Item {
 
     readonly property CustomizacaoStore customizacao: AppController.customizacao
     readonly property bool temImagem: produto.imagem.temImagem
-    readonly property string fonteImagem: produto.imagem.imagem.length > 0
+    // The bytes when there are any, otherwise the address to fetch.
+    readonly property string fonteImagem: produto.imagem.dataUrl !== ""
                                           ? produto.imagem.dataUrl
                                           : produto.imagem.urlImagemPrincipal
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Tarvio.Core
 import Tarvio.Home
 import Tarvio.Ui
 
