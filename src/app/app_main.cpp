@@ -32,7 +32,9 @@ void installLastResortHandler() {
 // The window is shown first, normal (not full screen, not maximised), focused; the
 // screens start inside it once the database is open.
 QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell) {
-    co_await DatabaseLocal().getDb();
+    DatabaseLocal database;
+    QCoro::Task<QSqlDatabase> aberto = database.getDb();
+    co_await std::move(aberto);
     shell->start();
     if (window)
         window->setProperty("pronto", true);

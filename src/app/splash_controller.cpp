@@ -23,7 +23,9 @@ QCoro::Task<> salvarServidor(QPointer<VinculacaoStore> store,
         co_return;
     store->setHost(host);
     store->setPorta(porta);
-    co_await service->saveOrUpdate(store->toModel());
+    const VinculacaoModel model = store->toModel();
+    QCoro::Task<VinculacaoModel> salvo = service->saveOrUpdate(model);
+    co_await std::move(salvo);
 }
 }  // namespace
 
@@ -87,10 +89,16 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     QPointer<VinculacaoStore> store = VinculacaoStoreFactory::fromEntity(vinculacao, this);
     bool falhou = false;
     try {
-        const std::shared_ptr<ProdutoHub> hub = co_await m_escolherHub();
+        // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
+        // awaited expression when the task fails.
+        QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = m_escolherHub();
+        const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
+        const std::optional<QString> host = opcional(store->host());
+        const std::optional<QString> porta = opcional(store->porta());
         // Only a failure counts: a server that answers "no" is looked at by the price-check
         // screen, not here.
-        co_await hub->testarConexao(opcional(store->host()), opcional(store->porta()));
+        QCoro::Task<bool> teste = hub->testarConexao(host, porta);
+        co_await std::move(teste);
         hub->dispose();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
@@ -103,10 +111,9 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     // the test and was stored.
     auto service = m_vinculacaoService;
     const auto dialog = m_servidorConfig;
-    co_await dialog->configurar(
-        store,
-        [store, service](QString host, QString porta) {
-            return salvarServidor(store, service, std::move(host), std::move(porta));
-        },
-        false);
+    IServidorConfigDialog::OnSalvar onSalvar = [store, service](QString host, QString porta) {
+        return salvarServidor(store, service, std::move(host), std::move(porta));
+    };
+    QCoro::Task<bool> configurado = dialog->configurar(store, std::move(onSalvar), false);
+    co_await std::move(configurado);
 }

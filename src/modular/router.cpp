@@ -283,7 +283,9 @@ QCoro::Task<RouteEntry*> Router::open(QString path, QVariant args, Mode mode, in
                 qWarning().noquote() << "Rota recusada sem saída:" << absolute;
                 co_return makeNotFound(absolute, mode);
             }
-            co_await open(redirect, {}, Mode::Replace, redirects + 1);
+            QCoro::Task<RouteEntry*> redirected =
+                open(redirect, QVariant(), Mode::Replace, redirects + 1);
+            co_await std::move(redirected);
             co_return nullptr;
         }
     }

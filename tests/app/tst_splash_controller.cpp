@@ -63,7 +63,10 @@ public:
         ++aberturas;
         comCancelar = mostrarBotaoCancelar;
         hostInicial = vinculacao->host();
-        co_await onSalvar(QStringLiteral("10.0.0.9"), QStringLiteral("5433"));
+        const QString host = QStringLiteral("10.0.0.9");
+        const QString porta = QStringLiteral("5433");
+        QCoro::Task<> salvo = onSalvar(host, porta);
+        co_await std::move(salvo);
         co_return true;
     }
 };
@@ -78,6 +81,14 @@ public:
     QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override { co_return r; }
     QCoro::Task<> remove(VinculacaoModel) override { co_return; }
 };
+QCoro::Task<bool> falhaDeLeitura(QCoro::Task<> carregar) {
+    try {
+        co_await std::move(carregar);
+    } catch (const DatabaseException&) {
+        co_return true;
+    }
+    co_return false;
+}
 }  // namespace
 
 class TestSplashController : public QObject {
@@ -179,7 +190,7 @@ private Q_SLOTS:
         Fixture f;
         QScopedPointer<SplashController> splash(
             f.make(FakeHub::Resposta::Sim, false, std::make_shared<FailingVinculacaoService>()));
-        QVERIFY_THROWS_EXCEPTION(DatabaseException, QCoro::waitFor(splash->carregar(nullptr)));
+        QVERIFY(QCoro::waitFor(falhaDeLeitura(splash->carregar(nullptr))));
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QTest::qWait(SplashController::esperaHomeMs + 200);
         QVERIFY(f.navigator->paths.isEmpty());

@@ -33,9 +33,18 @@ TestCase {
         signalName: "aviso"
     }
 
+    // Before any key the handler assumes the full screen the splash turns on.
+    function initTestCase() {
+        compare(app.shortcut.telaCheia, true);
+    }
+
+    function init() {
+        app.shortcut.telaCheia = true;
+        avisos.clear();
+    }
+
     function test_toggle() {
         app.forceActiveFocus();
-        compare(app.shortcut.telaCheia, true);
 
         // Right after start the splash has turned full screen on: the first F11 leaves it.
         ShellTest.tecla(app, Qt.Key_F11, true, false);
