@@ -41,11 +41,11 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     return true;
 }
 
+// Runs the event loop for a while without spinning (the idle figure must be the kiosk's).
 void pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 template <typename T>
@@ -292,7 +292,10 @@ int bench() {
     }
 
     // Idle: 10 full-HD banners rotating every 2 s.
-    setBanners(10, 1920, 1080);
+    const int banners = qEnvironmentVariableIntValue("BENCH_BANNERS") > 0
+                            ? qEnvironmentVariableIntValue("BENCH_BANNERS")
+                            : 10;
+    setBanners(banners, 1920, 1080);
     Kiosk k;
     k.open(1920, 1080);
     k.home();
@@ -306,9 +309,9 @@ int bench() {
     pause(seconds * 1000);
     const double cpu = cpuSeconds() - cpu0;
     std::printf(
-        "idle with 10 full-HD banners every 2 s over %d s: CPU %.2f %% of one core, "
+        "idle with %d full-HD banners every 2 s over %d s: CPU %.2f %% of one core, "
         "resident memory %ld MiB\n",
-        seconds, 100.0 * cpu / (double(wall.elapsed()) / 1000.0), rssKb() / 1024);
+        banners, seconds, 100.0 * cpu / (double(wall.elapsed()) / 1000.0), rssKb() / 1024);
     return 0;
 }
 

@@ -38,6 +38,9 @@ Item {
             Image {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
+                // Decoded at the size shown, so sliding draws the picture unscaled.
+                sourceSize.width: slot.width
+                sourceSize.height: slot.height
                 asynchronous: true
                 source: root.imagens[slot.index] ? root.imagens[slot.index].dataUrl : ""
             }

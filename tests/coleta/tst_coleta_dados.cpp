@@ -21,8 +21,9 @@ public:
 };
 
 const QByteArray kDevice =
-    R"({"versaoProduto":"1.0.0","serialDispositivo":"4C4C4544-0042","modeloDispositivo":"Dell Inc.",)"
-    R"("sistemaOperacional":"Linux","versaoSistemaOperacional":"Debian GNU/Linux 12",)";
+    "{\"versaoProduto\":\"1.0.0\",\"serialDispositivo\":\"4C4C4544-0042\",\"modeloDispositivo\":"
+    "\"Dell Inc.\","
+    "\"sistemaOperacional\":\"Linux\",\"versaoSistemaOperacional\":\"Debian GNU/Linux 12\",";
 
 VinculacaoModel pairing() {
     VinculacaoModel v;
@@ -91,10 +92,12 @@ private Q_SLOTS:
         p.preco = 4.5;
         utils().consultas(p);
         const QByteArray body = nextBody();
-        QCOMPARE(body, kDevice +
-                           R"("evento":"Consultas","idCliente":"0","produto":"Tarvio",)"
-                           R"("detalhe":{"produto":"789","descricao":"Café \"Tradicional\" 500g",)"
-                           R"("preco":4.5,"aplicativo":null}})");
+        QCOMPARE(
+            body,
+            kDevice +
+                "\"evento\":\"Consultas\",\"idCliente\":\"0\",\"produto\":\"Tarvio\","
+                "\"detalhe\":{\"produto\":\"789\",\"descricao\":\"Café \\\"Tradicional\\\" 500g\","
+                "\"preco\":4.5,\"aplicativo\":null}}");
         const auto& request = m_server->requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/Main/Inserir"));
@@ -106,10 +109,11 @@ private Q_SLOTS:
     void lookupWithPairing() {
         test::run(m_vinculacao->saveOrUpdate(pairing()));
         utils().consultas(QStringLiteral("1"), QStringLiteral("Arroz"), 18.9);
-        QCOMPARE(nextBody(), kDevice +
-                                 R"("evento":"Consultas","idCliente":"52591","produto":"Tarvio",)"
-                                 R"("detalhe":{"produto":"1","descricao":"Arroz","preco":18.9,)"
-                                 R"("aplicativo":"Dorsa"}})");
+        QCOMPARE(nextBody(),
+                 kDevice +
+                     "\"evento\":\"Consultas\",\"idCliente\":\"52591\",\"produto\":\"Tarvio\","
+                     "\"detalhe\":{\"produto\":\"1\",\"descricao\":\"Arroz\",\"preco\":18.9,"
+                     "\"aplicativo\":\"Dorsa\"}}");
     }
 
     // Pairing: the stored record's values; unpairing: the unpaired record's, since no
@@ -119,24 +123,24 @@ private Q_SLOTS:
         const QString criado = DateTimeUtils::toText(*v.base.dataHoraCriado);
         utils().vinculacao(v);
         QCOMPARE(nextBody(), kDevice +
-                                 R"("evento":"Vinculou aplicativo","idCliente":"52591",)"
-                                 R"("produto":"Tarvio","detalhe":{"idCliente":52591,)"
-                                 R"("aplicativo":"Dorsa","nomeDispositivo":"Caixa 1",)"
-                                 R"("dataHoraVinculacao":")" +
-                                 criado.toUtf8() + R"("}})");
+                                 "\"evento\":\"Vinculou aplicativo\",\"idCliente\":\"52591\","
+                                 "\"produto\":\"Tarvio\",\"detalhe\":{\"idCliente\":52591,"
+                                 "\"aplicativo\":\"Dorsa\",\"nomeDispositivo\":\"Caixa 1\","
+                                 "\"dataHoraVinculacao\":\"" +
+                                 criado.toUtf8() + "\"}}");
 
         test::run(m_vinculacao->remove(v));
         utils().desvinculacao(v);
         QCOMPARE(nextBody(), kDevice +
-                                 R"("evento":"Desvinculou aplicativo","idCliente":"52591",)"
-                                 R"("produto":"Tarvio","detalhe":{"idCliente":52591,)"
-                                 R"("aplicativo":"Dorsa","nomeDispositivo":"Caixa 1",)"
-                                 R"("dataHoraVinculacao":")" +
-                                 criado.toUtf8() + R"("}})");
+                                 "\"evento\":\"Desvinculou aplicativo\",\"idCliente\":\"52591\","
+                                 "\"produto\":\"Tarvio\",\"detalhe\":{\"idCliente\":52591,"
+                                 "\"aplicativo\":\"Dorsa\",\"nomeDispositivo\":\"Caixa 1\","
+                                 "\"dataHoraVinculacao\":\"" +
+                                 criado.toUtf8() + "\"}}");
 
         VinculacaoModel semData = pairing();
         utils().desvinculacao(semData);
-        QVERIFY(nextBody().contains(R"("dataHoraVinculacao":null})"));
+        QVERIFY(nextBody().contains("\"dataHoraVinculacao\":null}"));
     }
 
     // Under the test runner's variable nothing is sent; the next enabled event is the
@@ -146,7 +150,7 @@ private Q_SLOTS:
         utils(ColetaDados::Envio::FromEnvironment)
             .consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
         utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
-        QVERIFY(nextBody().contains(R"("produto":"2")"));
+        QVERIFY(nextBody().contains("\"produto\":\"2\""));
         QCOMPARE(m_server->requests().size(), 1);
     }
 

@@ -10,6 +10,7 @@ TestCase {
     name: "HomePage"
     width: 1280
     height: 720
+    visible: true
     when: windowShown
 
     AppWidget {
@@ -101,9 +102,10 @@ TestCase {
     function test_longPress() {
         const area = findChild(app, "longPress");
         verify(area.enabled);
+        compare(Modular.currentPath, "/home/");
         mousePress(area, area.width / 2, area.height / 4);
-        wait(700);
-        mouseRelease(area, area.width / 2, area.height / 4);
+        // Held down: the settings open without a release.
         tryVerify(() => Modular.currentPath.indexOf("/home/autenticacao") === 0, 5000);
+        mouseRelease(app, app.width / 2, app.height / 4);
     }
 }
