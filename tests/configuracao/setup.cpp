@@ -163,6 +163,7 @@ public:
         image.save(&buffer, "jpeg");
         return bytes;
     }
+    Q_INVOKABLE QByteArray naoImagem() const { return QByteArrayLiteral("nada de imagem aqui"); }
     Q_INVOKABLE QString screenshotsDir() const {
         return qEnvironmentVariable("TARVIO_SCREENSHOTS_DIR");
     }

@@ -161,6 +161,8 @@ Dialog {
                 background: Rectangle {
                     x: matiz.leftPadding
                     y: matiz.topPadding + matiz.availableHeight / 2 - height / 2
+                    implicitWidth: 200
+                    implicitHeight: 12
                     width: matiz.availableWidth
                     height: 12
                     radius: 6
@@ -191,6 +193,8 @@ Dialog {
                 background: Rectangle {
                     x: opacidade.leftPadding
                     y: opacidade.topPadding + opacidade.availableHeight / 2 - height / 2
+                    implicitWidth: 200
+                    implicitHeight: 12
                     width: opacidade.availableWidth
                     height: 12
                     radius: 6

@@ -181,6 +181,8 @@ FocusScope {
                             background: Rectangle {
                                 x: slider.leftPadding
                                 y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                                implicitWidth: 200
+                                implicitHeight: 4
                                 width: slider.availableWidth
                                 height: 4
                                 radius: 2
@@ -195,8 +197,8 @@ FocusScope {
                             handle: Rectangle {
                                 x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
                                 y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                                width: 20
-                                height: 20
+                                implicitWidth: 20
+                                implicitHeight: 20
                                 radius: 10
                                 color: AppController.customizacao.corPrimaria
 

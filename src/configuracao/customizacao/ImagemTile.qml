@@ -15,6 +15,9 @@ Rectangle {
 
     radius: 16
     color: "#EEEEEE"
+    // The colour around the tile: a frame in it rounds the picture's corners off without
+    // a shader (the software renderer has none).
+    property color corFundo: "white"
     clip: true
 
     Item {
@@ -105,6 +108,15 @@ Rectangle {
         onEntered: tile.imagem.setMostrarOpcaoDeletar(true)
         onExited: tile.imagem.setMostrarOpcaoDeletar(false)
         onClicked: tile.tocado()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -8
+        radius: tile.radius + 8
+        color: "transparent"
+        border.width: 8
+        border.color: tile.corFundo
     }
 
     Rectangle {

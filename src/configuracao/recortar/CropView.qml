@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Tarvio.Ui
 import Tarvio.Configuracao
 
 // Shows the prepared preview with a movable, resizable 20:9 rectangle. `area` is the
@@ -49,12 +50,10 @@ Item {
         area = Qt.rect((x - fotoX) / fotoW, (y - fotoY) / fotoH, w / fotoW, h / fotoH);
     }
 
-    BusyIndicator {
+    CircularProgressWidget {
         anchors.centerIn: parent
-        width: 32
-        height: 32
-        running: view.controller.preparando
-        visible: running
+        size: 32
+        visible: view.controller.preparando
     }
 
     Text {

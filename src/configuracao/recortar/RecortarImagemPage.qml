@@ -70,7 +70,7 @@ FocusScope {
                     onClicked: page.controller.cancelar()
                     background: Rectangle {
                         radius: 20
-                        color: botaoCancelar.hovered ? "#FAFAFA" : "white"
+                        color: botaoCancelar.down ? "#F5F5F5" : "white"
                         border.color: AppController.customizacao.corPrimaria
                     }
                     contentItem: Text {
@@ -82,6 +82,7 @@ FocusScope {
                     }
                 }
 
+                // Busy for good after the first press: one banner per opening.
                 Button {
                     id: botaoCortar
                     objectName: "botaoCortar"
@@ -91,25 +92,35 @@ FocusScope {
                     onClicked: page.controller.cortarESalvar(cropView.area)
                     background: Rectangle {
                         radius: 20
-                        color: AppController.customizacao.corPrimaria
-                        opacity: botaoCortar.enabled ? 1 : 0.7
+                        color: botaoCortar.down ? Qt.darker(AppController.customizacao.corPrimaria, 1.15)
+                                                : AppController.customizacao.corPrimaria
                     }
                     contentItem: Item {
                         Text {
                             anchors.fill: parent
-                            visible: !page.controller.isLoading
+                            opacity: page.controller.isLoading ? 0 : 1
                             text: "Cortar e Salvar"
                             font: Theme.bodyMedium
                             color: "white"
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 150
+                                }
+                            }
                         }
-                        BusyIndicator {
+                        CircularProgressWidget {
                             anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            running: page.controller.isLoading
-                            visible: running
+                            size: 20
+                            color: "white"
+                            opacity: page.controller.isLoading ? 1 : 0
+                            visible: opacity > 0
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 150
+                                }
+                            }
                         }
                     }
                 }
