@@ -38,6 +38,16 @@ public:
         for (const auto& v : QCoro::waitFor(service.getAll()))
             QCoro::waitFor(service.remove(v));
     }
+    // Where screen pictures go; empty (the default) skips them.
+    Q_INVOKABLE QString renderDir() const { return qEnvironmentVariable("TARVIO_RENDER_DIR"); }
+    // The window back to normal at the given size (the splash asked for full screen).
+    Q_INVOKABLE void redimensionar(QObject* item, int width, int height) {
+        auto* quickItem = qobject_cast<QQuickItem*>(item);
+        if (QWindow* window = quickItem ? quickItem->window() : nullptr) {
+            window->showNormal();
+            window->resize(width, height);
+        }
+    }
     Q_INVOKABLE void tecla(QObject* item, int key, bool pressed, bool autoRepeat) {
         auto* quickItem = qobject_cast<QQuickItem*>(item);
         QWindow* window = quickItem ? quickItem->window() : nullptr;

@@ -6,18 +6,21 @@ import Tarvio.ShellTest
 
 // The whole kiosk under the real module tree: the guard of "/" and the splash's way to
 // the price-check screen.
-TestCase {
-    id: testCase
-    name: "Routes"
+Item {
+    id: root
     width: 1280
     height: 720
-    when: windowShown
 
     AppWidget {
         id: app
         anchors.fill: parent
         initialPath: ""
     }
+
+TestCase {
+    id: testCase
+    name: "Routes"
+    when: windowShown
 
     function cleanup() {
         ShellTest.desparear();
@@ -58,4 +61,41 @@ TestCase {
         console.log("splash shown for", Date.now() - started, "ms");
         tryVerify(() => app.routeHost.currentPage && app.routeHost.currentPage.path === "/home/");
     }
+
+    // Pictures of the splash with the logo faded in, for the screen documentation.
+    function test_renderSplash_data() {
+        return [{
+                "tag": "1920x1080",
+                "w": 1920,
+                "h": 1080
+            }, {
+                "tag": "620x400",
+                "w": 620,
+                "h": 400
+            }];
+    }
+    function test_renderSplash(data) {
+        const dir = ShellTest.renderDir();
+        if (dir === "")
+            skip("TARVIO_RENDER_DIR not set");
+        ShellTest.parear(3);
+        Modular.navigate("/vinculacao/");
+        tryCompare(Modular, "currentPath", "/vinculacao/");
+        Modular.navigate("/");
+        tryCompare(Modular, "currentPath", "/");
+        tryVerify(() => app.routeHost.currentPage && app.routeHost.currentPage.screen);
+        const logo = findChild(app.routeHost.currentPage.screen, "logo");
+        verify(logo);
+        tryCompare(app.Window.window, "visibility", Window.FullScreen);
+        ShellTest.redimensionar(app, data.w, data.h);
+        root.width = data.w;
+        root.height = data.h;
+        tryCompare(app, "width", data.w);
+        tryCompare(app.Window.window, "width", data.w);
+        tryVerify(() => logo.opacity === 1, 4000);
+        waitForRendering(app);
+        grabImage(app).save(dir + "/splash-" + data.tag + ".png");
+        tryCompare(Modular, "currentPath", "/home/", 6000);
+    }
+}
 }
