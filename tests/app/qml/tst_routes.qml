@@ -20,6 +20,7 @@ Item {
 TestCase {
     id: testCase
     name: "Routes"
+    property var pushed: null
     when: windowShown
 
     function cleanup() {
@@ -48,6 +49,21 @@ TestCase {
         tryCompare(Modular, "currentPath", "/vinculacao/");
         tryVerify(() => app.routeHost.currentPage && app.routeHost.currentPage.screen !== null);
         compare(app.routeHost.currentPage.path, "/vinculacao/");
+    }
+
+    // A route opened on top hands its result to the caller's then() when it is popped.
+    function test_pushResult() {
+        ShellTest.desparear();
+        Modular.navigate("/nada");
+        tryCompare(Modular, "currentPath", "/nada");
+        testCase.pushed = null;
+        Modular.push("/vinculacao/", "argumento").then(r => testCase.pushed = r);
+        tryCompare(Modular, "currentPath", "/vinculacao/");
+        compare(app.routeHost.pages.length, 2);
+        Modular.pop("feito");
+        tryCompare(testCase, "pushed", "feito");
+        compare(Modular.currentPath, "/nada");
+        tryCompare(app.routeHost.pages, "length", 1);
     }
 
     // With the demonstration pairing the splash opens, stays about 2.3 s and hands over
