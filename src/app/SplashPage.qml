@@ -14,6 +14,7 @@ Rectangle {
 
     Image {
         id: logo
+        objectName: "logo"
         anchors.centerIn: parent
         width: 280
         height: implicitWidth > 0 ? implicitHeight * width / implicitWidth : 0
