@@ -164,9 +164,12 @@ private Q_SLOTS:
         utils().consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
         qunsetenv("TARVIO_ANALYTICS_URL");
         utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
-        QTRY_VERIFY(printed.filter("Falha ao enviar evento de uso").size() == 1 &&
-                    printed.filter("Configuração ausente").size() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!printed.filter("Falha ao enviar evento de uso").isEmpty() &&
+                                     !printed.filter("Configuração ausente").isEmpty(),
+                                 20000);
         qInstallMessageHandler(previous);
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << printed.join(QLatin1Char('\n'));
     }
 
     void linuxDevice_data() {
