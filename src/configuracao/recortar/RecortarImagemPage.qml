@@ -62,67 +62,24 @@ FocusScope {
                 Layout.margins: 16
                 spacing: 30
 
-                Button {
-                    id: botaoCancelar
+                LoadingButton {
                     objectName: "botaoCancelar"
-                    width: Math.max(200, implicitWidth)
-                    height: 40
-                    onClicked: page.controller.cancelar()
-                    background: Rectangle {
-                        radius: 20
-                        color: botaoCancelar.down ? "#F5F5F5" : "white"
-                        border.color: AppController.customizacao.corPrimaria
-                    }
-                    contentItem: Text {
-                        text: "Cancelar"
-                        font: Theme.bodyMedium
-                        color: AppController.customizacao.corPrimaria
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
+                    filled: false
+                    text: "Cancelar"
+                    corPrimaria: AppController.customizacao.corPrimaria
+                    onAcionado: page.controller.cancelar()
                 }
 
                 // Busy for good after the first press: one banner per opening.
-                Button {
-                    id: botaoCortar
+                LoadingButton {
                     objectName: "botaoCortar"
                     width: 200
                     height: 40
-                    enabled: !page.controller.isLoading
-                    onClicked: page.controller.cortarESalvar(cropView.area)
-                    background: Rectangle {
-                        radius: 20
-                        color: botaoCortar.down ? Qt.darker(AppController.customizacao.corPrimaria, 1.15)
-                                                : AppController.customizacao.corPrimaria
-                    }
-                    contentItem: Item {
-                        Text {
-                            anchors.fill: parent
-                            opacity: page.controller.isLoading ? 0 : 1
-                            text: "Cortar e Salvar"
-                            font: Theme.bodyMedium
-                            color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            Behavior on opacity {
-                                NumberAnimation {
-                                    duration: 150
-                                }
-                            }
-                        }
-                        CircularProgressWidget {
-                            anchors.centerIn: parent
-                            size: 20
-                            color: "white"
-                            opacity: page.controller.isLoading ? 1 : 0
-                            visible: opacity > 0
-                            Behavior on opacity {
-                                NumberAnimation {
-                                    duration: 150
-                                }
-                            }
-                        }
-                    }
+                    filled: true
+                    text: "Cortar e Salvar"
+                    loading: page.controller.isLoading
+                    corPrimaria: AppController.customizacao.corPrimaria
+                    onAcionado: page.controller.cortarESalvar(cropView.area)
                 }
             }
         }
