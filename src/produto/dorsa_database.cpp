@@ -1,0 +1,250 @@
+#include "produto/dorsa_database.h"
+
+#include "core/async.h"
+#include "core/settings.h"
+#include "core/text_utils.h"
+#include "core/vinculacao_repository_local.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPg)
+
+namespace {
+const QString aplicativoOmbrel = QStringLiteral("Ombrel");
+
+PgException encerrada() {
+    return PgException(QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
+}
+}  // namespace
+
+DorsaDatabase::DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService, QObject* parent)
+    : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)) {
+    m_relistenTimer.setSingleShot(true);
+    connect(&m_relistenTimer, &QTimer::timeout, this, [this] { spawn(relisten(m_generation)); });
+}
+
+DorsaDatabase::~DorsaDatabase() {
+    dispose();
+    // Statements still running lose their connection now; their callers get a failure.
+    for (const auto& weak : std::as_const(m_active)) {
+        if (const auto conn = weak.lock())
+            conn->close();
+    }
+}
+
+void DorsaDatabase::setRelistenDelays(std::chrono::milliseconds first,
+                                      std::chrono::milliseconds max) {
+    m_relistenFirst = first;
+    m_relistenMax = max;
+    m_relistenDelay = first;
+}
+
+int DorsaDatabase::portaDecimal(const std::optional<QString>& porta) {
+    if (!porta || isNullOrWhiteSpace(*porta))
+        throw Exception(QStringLiteral("Porta do servidor não definida."));
+    bool ok = false;
+    const int value = porta->trimmed().toInt(&ok, 10);
+    if (!ok || value < 1 || value > 65535)
+        throw Exception(QStringLiteral("Porta inválida: \"%1\"").arg(*porta));
+    return value;
+}
+
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams params) {
+    params.dbname = QStringLiteral("DorsaDB");
+    params.user = QStringLiteral("postgres");
+    params.password = Settings::require(Settings::erpDbPassword(),
+                                        QStringLiteral("senha do banco de dados do ERP"));
+    auto conn = PgConnection::create();
+    m_active.removeIf([](const std::weak_ptr<PgConnection>& w) { return w.expired(); });
+    m_active << conn;
+    co_await PgConnection::open(conn, std::move(params), m_connectTimeout);
+    co_return conn;
+}
+
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing() {
+    QPointer<DorsaDatabase> self(this);
+    const auto service = m_vinculacaoService;
+    const std::optional<VinculacaoModel> vinculacao = co_await service->getFirst();
+    if (!self)
+        throw encerrada();
+    if (!vinculacao)
+        throw Exception(QStringLiteral("Aplicativo não está vinculado."));
+    const DadosAplicativo& dados = vinculacao->dadosAplicativo;
+    if (!dados.host || isNullOrWhiteSpace(*dados.host))
+        throw Exception(QStringLiteral("Host do servidor não definido na vinculação."));
+    PgParams params;
+    params.host = dados.host->trimmed();
+    params.port = portaDecimal(dados.porta);
+    params.applicationName = aplicativoOmbrel;
+    co_return co_await connectTo(std::move(params));
+}
+
+QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQuery(QString sql, QVariantMap queryParameters) {
+    // Bound before connecting: a statement that cannot be bound never costs a connection.
+    const PgStatement statement = PgStatement::bind(sql, queryParameters);
+    const auto timeout = m_statementTimeout;
+    const auto conn = co_await connectFromPairing();
+    QList<QVariantMap> rows;
+    try {
+        rows = co_await PgConnection::exec(conn, statement, timeout);
+    } catch (...) {
+        conn->close();
+        throw;
+    }
+    conn->close();
+    co_return rows;
+}
+
+QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQueryAt(QString host, QString porta,
+                                                          QString applicationName, QString sql) {
+    const PgStatement statement = PgStatement::bind(sql, {});
+    PgParams params;
+    params.host = host.trimmed();
+    params.port = portaDecimal(porta);
+    params.applicationName = applicationName;
+    const auto timeout = m_statementTimeout;
+    const auto conn = co_await connectTo(std::move(params));
+    QList<QVariantMap> rows;
+    try {
+        rows = co_await PgConnection::exec(conn, statement, timeout);
+    } catch (...) {
+        conn->close();
+        throw;
+    }
+    conn->close();
+    co_return rows;
+}
+
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::openListening(quint64) {
+    const auto timeout = m_statementTimeout;
+    const auto conn = co_await connectFromPairing();
+    try {
+        co_await PgConnection::exec(conn, PgStatement::bind(QStringLiteral("LISTEN ") + canal, {}),
+                                    timeout);
+    } catch (...) {
+        conn->close();
+        throw;
+    }
+    co_return conn;
+}
+
+QCoro::Task<> DorsaDatabase::listen(Ouvinte ouvinte) {
+    // A second listen replaces the first, connection included.
+    closeListening();
+    m_relistenTimer.stop();
+    const quint64 generation = ++m_generation;
+    m_wanted = true;
+    m_ouvinte = std::move(ouvinte);
+    m_relistenDelay = m_relistenFirst;
+
+    QPointer<DorsaDatabase> self(this);
+    std::shared_ptr<PgConnection> conn;
+    try {
+        conn = co_await openListening(generation);
+    } catch (...) {
+        if (self && generation == m_generation)
+            m_wanted = false;
+        throw;
+    }
+    if (!self || generation != m_generation) {
+        conn->close();
+        co_return;
+    }
+    install(conn);
+}
+
+void DorsaDatabase::install(std::shared_ptr<PgConnection> conn) {
+    m_listening = std::move(conn);
+    connect(m_listening.get(), &PgConnection::notification, this, &DorsaDatabase::deliver,
+            Qt::QueuedConnection);
+    stopWatchTimer();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(std::chrono::seconds(1));
+    connect(m_timer, &QTimer::timeout, this, &DorsaDatabase::onWatchTick);
+    m_timer->start();
+    m_listening->watchNotifications();
+    Q_EMIT listeningChanged(true);
+}
+
+bool DorsaDatabase::isListening() const {
+    return m_listening && m_listening->isOpen();
+}
+
+void DorsaDatabase::onWatchTick() {
+    if (!m_listening || m_listening->isOpen())
+        return;
+    qCInfo(lcPg) << "Escuta de desvinculação interrompida.";
+    closeListening();
+    // Without listening again the kiosk would never hear of an unpairing until the
+    // price-check screen is opened anew.
+    if (m_wanted)
+        scheduleRelisten();
+}
+
+void DorsaDatabase::scheduleRelisten() {
+    m_relistenTimer.start(m_relistenDelay);
+}
+
+QCoro::Task<> DorsaDatabase::relisten(quint64 generation) {
+    QPointer<DorsaDatabase> self(this);
+    std::shared_ptr<PgConnection> conn;
+    try {
+        conn = co_await openListening(generation);
+    } catch (const std::exception& e) {
+        if (!self || generation != m_generation || !m_wanted)
+            co_return;
+        m_relistenDelay = std::min(m_relistenDelay * 2, m_relistenMax);
+        qCInfo(lcPg).noquote()
+            << "Nova tentativa de escuta em"
+            << std::chrono::duration_cast<std::chrono::seconds>(m_relistenDelay).count()
+            << "s:" << exceptionText(e);
+        scheduleRelisten();
+        co_return;
+    }
+    if (!self || generation != m_generation || !m_wanted) {
+        conn->close();
+        co_return;
+    }
+    m_relistenDelay = m_relistenFirst;
+    qCInfo(lcPg) << "Escuta de desvinculação retomada.";
+    install(conn);
+}
+
+void DorsaDatabase::deliver(const QString& channel, const QString& payload) {
+    if (channel != canal || !m_ouvinte)
+        return;
+    try {
+        m_ouvinte(payload);
+    } catch (const std::exception& e) {
+        // One malformed notice must not end the watch for the ones that follow.
+        qCWarning(lcPg).noquote() << "Aviso de desvinculação ignorado:" << exceptionText(e);
+    }
+}
+
+void DorsaDatabase::stopWatchTimer() {
+    // Later: the tick that found the connection lost is still on the stack.
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+}
+
+void DorsaDatabase::closeListening() {
+    stopWatchTimer();
+    if (!m_listening)
+        return;
+    const auto conn = std::move(m_listening);
+    m_listening.reset();
+    disconnect(conn.get(), nullptr, this, nullptr);
+    conn->close();
+    Q_EMIT listeningChanged(false);
+}
+
+void DorsaDatabase::dispose() {
+    m_wanted = false;
+    ++m_generation;
+    m_relistenTimer.stop();
+    closeListening();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/records.h"
+#include "produto/pg_connection.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class IVinculacaoService;
+
+// Access to the on-premises ERP's PostgreSQL database at the host and port of the stored
+// pairing (read again for every connection). Every statement gets its own connection,
+// closed whatever the outcome; listen() keeps one connection open for the unpairing
+// notices and opens it again after a loss while the watch is wanted.
+class DorsaDatabase : public QObject {
+    Q_OBJECT
+public:
+    using Ouvinte = std::function<void(const QString& payload)>;
+
+    static constexpr std::chrono::milliseconds connectTimeoutDefault{15'000};
+    static constexpr std::chrono::milliseconds statementTimeoutDefault{5 * 60'000};
+    static inline const QString canal = QStringLiteral("desvinculacao_ombrel");
+
+    explicit DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService,
+                           QObject* parent = nullptr);
+    ~DorsaDatabase() override;
+
+    // Runs one statement with "@name" parameters bound from the map.
+    QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantMap queryParameters = {});
+    // Runs one statement on a connection to the given host and port (the connection test).
+    QCoro::Task<QList<QVariantMap>> rawQueryAt(QString host, QString porta, QString applicationName,
+                                               QString sql);
+
+    // Listens on desvinculacao_ombrel; completes once listening has started. Each payload
+    // goes to the ouvinte. A second call replaces the first.
+    QCoro::Task<> listen(Ouvinte ouvinte);
+    // Ends the watch: stops the timers and closes the listening connection.
+    void dispose();
+    bool isListening() const;
+
+    void setConnectTimeout(std::chrono::milliseconds v) { m_connectTimeout = v; }
+    void setStatementTimeout(std::chrono::milliseconds v) { m_statementTimeout = v; }
+    // Delays between attempts to listen again after a loss: first, then doubling up to max.
+    void setRelistenDelays(std::chrono::milliseconds first, std::chrono::milliseconds max);
+
+    // The port text of a pairing as a number; throws a Portuguese failure otherwise.
+    static int portaDecimal(const std::optional<QString>& porta);
+
+Q_SIGNALS:
+    void listeningChanged(bool listening);
+
+private:
+    QCoro::Task<std::shared_ptr<PgConnection>> connectFromPairing();
+    QCoro::Task<std::shared_ptr<PgConnection>> connectTo(PgParams params);
+    QCoro::Task<std::shared_ptr<PgConnection>> openListening(quint64 generation);
+    void install(std::shared_ptr<PgConnection> conn);
+    void onWatchTick();
+    void scheduleRelisten();
+    QCoro::Task<> relisten(quint64 generation);
+    void deliver(const QString& channel, const QString& payload);
+    void closeListening();
+    void stopWatchTimer();
+
+    std::shared_ptr<IVinculacaoService> m_vinculacaoService;
+    std::chrono::milliseconds m_connectTimeout = connectTimeoutDefault;
+    std::chrono::milliseconds m_statementTimeout = statementTimeoutDefault;
+    std::chrono::milliseconds m_relistenFirst{1'000};
+    std::chrono::milliseconds m_relistenMax{60'000};
+    std::chrono::milliseconds m_relistenDelay{1'000};
+
+    // Statement connections in flight, closed if this object goes away first.
+    QList<std::weak_ptr<PgConnection>> m_active;
+
+    Ouvinte m_ouvinte;
+    bool m_wanted = false;
+    quint64 m_generation = 0;  // bumped whenever the watch is replaced or ended
+    std::shared_ptr<PgConnection> m_listening;
+    QTimer* m_timer = nullptr;  // the 1-second watch
+    QTimer m_relistenTimer;
+};

@@ -1,0 +1,458 @@
+#include "produto/pg_connection.h"
+
+#include <libpq-fe.h>
+#include <QCoroSignal>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+Q_LOGGING_CATEGORY(lcPg, "tarvio.erp")
+
+namespace {
+
+// Emits the result of one asynchronous host lookup.
+class HostLookup : public QObject {
+    Q_OBJECT
+public:
+    QHostInfo info;
+Q_SIGNALS:
+    void done();
+};
+
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+QString lastError(pg_conn* pg) {
+    return pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
+}
+
+// Resolves the host name to an address without blocking the thread, so libpq never has
+// to (it would for a name given as "host"). A literal address is used as it stands.
+QCoro::Task<QHostAddress> resolve(QString host, std::chrono::milliseconds timeout) {
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        co_return literal;
+    auto lookup = std::make_shared<HostLookup>();
+    QHostInfo::lookupHost(host, lookup.get(), [lookup = lookup.get()](const QHostInfo& info) {
+        lookup->info = info;
+        Q_EMIT lookup->done();
+    });
+    const auto result = co_await qCoro(lookup.get(), &HostLookup::done, timeout);
+    if (!result)
+        throw PgException(
+            QStringLiteral("Tempo limite de conexão com o banco de dados do ERP excedido."));
+    const QList<QHostAddress> addresses = lookup->info.addresses();
+    if (lookup->info.error() != QHostInfo::NoError || addresses.isEmpty())
+        throw PgException(
+            QStringLiteral("Servidor do banco de dados do ERP não encontrado: %1").arg(host));
+    for (const QHostAddress& a : addresses) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            co_return a;
+    }
+    co_return addresses.first();
+}
+
+}  // namespace
+
+PgStatement PgStatement::bind(const QString& sql, const QVariantMap& parameters) {
+    PgStatement st;
+    QStringList order;
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        // Quoted text, quoted names and comments are copied untouched.
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).sliced(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += QStringView(sql).sliced(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).sliced(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        // "@name", but not an operator such as "@>" or "@@".
+        const bool afterAt = i > 0 && sql.at(i - 1) == u'@';
+        if (c == u'@' && !afterAt && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql.at(j)))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            if (!parameters.contains(name))
+                throw Exception(QStringLiteral("Parâmetro sem valor na consulta: @%1").arg(name));
+            qsizetype index = order.indexOf(name);
+            if (index < 0) {
+                order << name;
+                st.values << parameters.value(name);
+                index = order.size() - 1;
+            }
+            out += u'$' + QString::number(index + 1);
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    st.sql = out.toUtf8();
+    return st;
+}
+
+QVariant pgValue(unsigned int typeOid, const char* text, int length, bool isNull) {
+    if (isNull)
+        return QVariant();
+    const QByteArray raw = QByteArray::fromRawData(text, length);
+    switch (typeOid) {
+        case 16:  // bool
+            return QVariant(raw == "t");
+        case 17: {  // bytea
+            size_t size = 0;
+            unsigned char* bytes =
+                PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+            if (!bytes)
+                return QVariant(QByteArray());
+            QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(size));
+            PQfreemem(bytes);
+            return QVariant(out);
+        }
+        case 20:  // int8
+        case 21:  // int2
+        case 23:  // int4
+        case 26:  // oid
+            return QVariant(raw.toLongLong());
+        case 700:   // float4
+        case 701:   // float8
+        case 1700:  // numeric
+            return QVariant(raw.toDouble());
+        default:
+            return QVariant(QString::fromUtf8(raw));
+    }
+}
+
+PgConnection::PgConnection() {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        m_waker.wake();
+    });
+}
+
+PgConnection::~PgConnection() {
+    close();
+}
+
+bool PgConnection::isOpen() const {
+    return m_pg && !m_closed && PQstatus(m_pg) == CONNECTION_OK;
+}
+
+void PgConnection::close() {
+    m_timer.stop();
+    dropNotifiers();
+    if (m_pg) {
+        PQfinish(m_pg);
+        m_pg = nullptr;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        // Queued: the waiting coroutine resumes from the event loop, never from inside
+        // whoever closed the connection.
+        QMetaObject::invokeMethod(
+            this, [this] { m_waker.wake(); }, Qt::QueuedConnection);
+    }
+}
+
+void PgConnection::dropNotifiers() {
+    // Later: this may run inside a notifier's own signal (a coroutine resumed from it).
+    for (QSocketNotifier* n : {m_read, m_write}) {
+        if (n) {
+            n->setEnabled(false);
+            n->disconnect(this);
+            n->deleteLater();
+        }
+    }
+    m_read = nullptr;
+    m_write = nullptr;
+    m_socket = -1;
+}
+
+std::shared_ptr<PgConnection> PgConnection::create() {
+    // The last owner may let go inside one of the connection's own signals (its timer,
+    // its socket): close the socket at once, free the object from the event loop.
+    return std::shared_ptr<PgConnection>(new PgConnection, [](PgConnection* c) {
+        c->close();
+        c->deleteLater();
+    });
+}
+
+void PgConnection::syncNotifiers() {
+    const int socket = m_pg ? PQsocket(m_pg) : -1;
+    if (socket == m_socket)
+        return;
+    dropNotifiers();
+    if (socket < 0)
+        return;
+    m_socket = socket;
+    m_read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    m_write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+    m_read->setEnabled(false);
+    m_write->setEnabled(false);
+    connect(m_read, &QSocketNotifier::activated, this, &PgConnection::onReadable);
+    connect(m_write, &QSocketNotifier::activated, this, [this] {
+        m_write->setEnabled(false);
+        m_waker.wake();
+    });
+}
+
+void PgConnection::onReadable() {
+    if (!m_watching) {
+        m_read->setEnabled(false);
+        m_waker.wake();
+        return;
+    }
+    if (!PQconsumeInput(m_pg)) {
+        qCInfo(lcPg) << "Conexão de escuta perdida:" << lastError(m_pg);
+        close();
+        Q_EMIT lost();
+        return;
+    }
+    drainNotifications();
+}
+
+void PgConnection::drainNotifications() {
+    QPointer<PgConnection> self(this);
+    while (self && m_pg) {
+        PGnotify* n = PQnotifies(m_pg);
+        if (!n)
+            break;
+        const QString channel = QString::fromUtf8(n->relname);
+        const QString payload = QString::fromUtf8(n->extra);
+        PQfreemem(n);
+        Q_EMIT notification(channel, payload);
+    }
+}
+
+void PgConnection::watchNotifications() {
+    if (!isOpen())
+        return;
+    m_watching = true;
+    syncNotifiers();
+    if (m_write)
+        m_write->setEnabled(false);
+    if (m_read)
+        m_read->setEnabled(true);
+    // Notifications that came in with the LISTEN answer are already buffered.
+    drainNotifications();
+}
+
+void PgConnection::armTimer(std::chrono::milliseconds timeout) {
+    m_timedOut = false;
+    m_timer.start(timeout);
+}
+
+void PgConnection::checkInterrupted(const QString& timeoutMessage) const {
+    if (m_timedOut)
+        throw PgException(timeoutMessage);
+    if (m_closed || !m_pg)
+        throw PgException(QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
+}
+
+QCoro::Task<> PgConnection::waitSocket(bool forWrite) {
+    syncNotifiers();
+    if (!m_read)
+        co_return;
+    m_read->setEnabled(true);
+    if (forWrite)
+        m_write->setEnabled(true);
+    co_await m_waker.wait();
+    if (m_read)
+        m_read->setEnabled(false);
+    if (m_write)
+        m_write->setEnabled(false);
+}
+
+QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams params,
+                                 std::chrono::milliseconds timeout) {
+    const QString timeoutText =
+        QStringLiteral("Tempo limite de conexão com o banco de dados do ERP excedido.");
+    conn->armTimer(timeout);
+    const QHostAddress address = co_await resolve(params.host, timeout);
+    if (conn->m_timedOut)
+        throw PgException(timeoutText);
+    if (conn->m_closed)
+        throw PgException(QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
+
+    const QByteArray host = params.host.toUtf8();
+    const QByteArray hostaddr = address.toString().toUtf8();
+    const QByteArray port = QByteArray::number(params.port);
+    const QByteArray dbname = params.dbname.toUtf8();
+    const QByteArray user = params.user.toUtf8();
+    const QByteArray password = params.password.toUtf8();
+    const QByteArray appName = params.applicationName.toUtf8();
+    const char* keys[] = {
+        "host",     "hostaddr", "port",       "dbname",           "user",
+        "password", "sslmode",  "gssencmode", "application_name", "client_encoding",
+        "options",  nullptr};
+    const char* values[] = {host.constData(),    hostaddr.constData(),
+                            port.constData(),    dbname.constData(),
+                            user.constData(),    password.constData(),
+                            "disable",           "disable",
+                            appName.constData(), "UTF8",
+                            "-c TimeZone=UTC",   nullptr};
+    conn->m_pg = PQconnectStartParams(keys, values, 0);
+    if (!conn->m_pg || PQstatus(conn->m_pg) == CONNECTION_BAD) {
+        const QString detail = lastError(conn->m_pg);
+        conn->close();
+        throw PgException(
+            QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1").arg(detail));
+    }
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (status == PGRES_POLLING_OK)
+            break;
+        if (status == PGRES_POLLING_FAILED) {
+            const QString detail = lastError(conn->m_pg);
+            conn->close();
+            throw PgException(
+                QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1")
+                    .arg(detail));
+        }
+        co_await conn->waitSocket(status == PGRES_POLLING_WRITING);
+        try {
+            conn->checkInterrupted(timeoutText);
+        } catch (...) {
+            conn->close();
+            throw;
+        }
+        status = PQconnectPoll(conn->m_pg);
+    }
+    conn->m_timer.stop();
+    PQsetnonblocking(conn->m_pg, 1);
+    conn->syncNotifiers();
+}
+
+QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection> conn,
+                                                   PgStatement statement,
+                                                   std::chrono::milliseconds timeout) {
+    const QString timeoutText =
+        QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido.");
+    conn->checkInterrupted(timeoutText);
+
+    // Values travel as text (the server converts them to the column's type) or, for bytes,
+    // as binary; never inside the statement text.
+    const int count = int(statement.values.size());
+    QList<QByteArray> buffers(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<int> lengths(count, 0);
+    std::vector<int> formats(count, 0);
+    std::vector<unsigned int> types(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const QVariant& v = statement.values.at(i);
+        if (v.isNull())
+            continue;
+        switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                buffers[i] = v.toBool() ? "true" : "false";
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                buffers[i] = QByteArray::number(v.toDouble(), 'g', 17);
+                break;
+            case QMetaType::QByteArray:
+                buffers[i] = v.toByteArray();
+                formats[i] = 1;
+                types[i] = 17;
+                break;
+            default:
+                buffers[i] = v.toString().toUtf8();
+        }
+        values[i] = buffers[i].constData();
+        lengths[i] = int(buffers[i].size());
+    }
+
+    conn->armTimer(timeout);
+    if (!PQsendQueryParams(conn->m_pg, statement.sql.constData(), count, types.data(),
+                           values.data(), lengths.data(), formats.data(), 0)) {
+        const QString detail = lastError(conn->m_pg);
+        conn->m_timer.stop();
+        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+    }
+
+    auto fail = [&conn](const QString& text) {
+        conn->m_timer.stop();
+        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(text));
+    };
+
+    // Send everything; a large statement may need several writes.
+    for (;;) {
+        const int flushed = PQflush(conn->m_pg);
+        if (flushed == 0)
+            break;
+        if (flushed < 0)
+            fail(lastError(conn->m_pg));
+        co_await conn->waitSocket(true);
+        conn->checkInterrupted(timeoutText);
+        if (!PQconsumeInput(conn->m_pg))
+            fail(lastError(conn->m_pg));
+    }
+
+    QList<QVariantMap> rows;
+    std::optional<PgException> error;
+    for (;;) {
+        while (!PQisBusy(conn->m_pg)) {
+            PGresult* result = PQgetResult(conn->m_pg);
+            if (!result) {
+                conn->m_timer.stop();
+                if (error)
+                    throw *error;
+                co_return rows;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_TUPLES_OK) {
+                const int nRows = PQntuples(result);
+                const int nCols = PQnfields(result);
+                QStringList names;
+                QList<unsigned int> oids;
+                for (int c = 0; c < nCols; ++c) {
+                    names << QString::fromUtf8(PQfname(result, c));
+                    oids << PQftype(result, c);
+                }
+                rows.reserve(rows.size() + nRows);
+                for (int r = 0; r < nRows; ++r) {
+                    QVariantMap row;
+                    for (int c = 0; c < nCols; ++c)
+                        row.insert(names.at(c),
+                                   pgValue(oids.at(c), PQgetvalue(result, r, c),
+                                           PQgetlength(result, r, c), PQgetisnull(result, r, c)));
+                    rows << row;
+                }
+            } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !error) {
+                error.emplace(QStringLiteral("Erro no banco de dados do ERP: %1")
+                                  .arg(QString::fromUtf8(PQresultErrorMessage(result)).trimmed()),
+                              QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+            }
+            PQclear(result);
+        }
+        co_await conn->waitSocket(false);
+        conn->checkInterrupted(timeoutText);
+        if (!PQconsumeInput(conn->m_pg))
+            fail(lastError(conn->m_pg));
+    }
+}
+
+#include "pg_connection.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// Where a product's picture comes from: the bytes themselves, or an address to fetch.
+struct ProdutoImagemModel {
+    std::optional<QString> urlImagemPrincipal;
+    std::optional<QByteArray> bytesImagemPrincipal;
+};
+
+// One product as a price source answers it.
+struct ProdutoModel {
+    ProdutoImagemModel imagem;
+    QString descricao;
+    double preco = 0;
+    QString codigoBarra;
+    QString unidade;
+
+    // Reads a product from an ERP row (snake-case keys) or a cloud JSON object (camel-case
+    // keys; they win when both are present). Throws TypeException for a missing or
+    // mistyped required value; an integer "preco" is refused.
+    static ProdutoModel fromMap(const QVariantMap& map);
+};

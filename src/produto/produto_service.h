@@ -1,0 +1,35 @@
+#pragma once
+
+#include "produto/completer.h"
+#include "produto/produto_hub.h"
+
+#include <QPointer>
+
+class Injector;
+
+// What the price-check screen calls to look a product up.
+class IProdutoService {
+public:
+    virtual ~IProdutoService() = default;
+    virtual QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) = 0;
+};
+
+// Chooses the price source once, when it is made, without waiting; every lookup waits for
+// that choice, and a failed choice fails every lookup with the same failure.
+class ProdutoService : public IProdutoService {
+public:
+    explicit ProdutoService(Injector& injector);
+    ~ProdutoService() override;
+
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
+
+    // The chosen source once ready (for the screens that also need the other operations).
+    QCoro::Task<std::shared_ptr<ProdutoHub>> hub();
+
+private:
+    struct State {
+        std::shared_ptr<ProdutoHub> hub;
+        Completer ready;
+    };
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,85 @@
+#include "produto/produto_store.h"
+
+#include "core/stores.h"
+
+void ProdutoImagemStore::setUrlImagemPrincipal(const std::optional<QString>& v) {
+    if (m_url == v)
+        return;
+    const bool tinha = temImagem();
+    m_url = v;
+    Q_EMIT urlImagemPrincipalChanged();
+    if (tinha != temImagem())
+        Q_EMIT temImagemChanged();
+}
+
+void ProdutoImagemStore::setImagem(const std::optional<QByteArray>& v) {
+    if (m_imagem == v)
+        return;
+    const bool tinha = temImagem();
+    m_imagem = v;
+    Q_EMIT imagemChanged();
+    if (tinha != temImagem())
+        Q_EMIT temImagemChanged();
+}
+
+QString ProdutoImagemStore::dataUrl() const {
+    return m_imagem ? imageDataUrl(*m_imagem) : QString();
+}
+
+bool ProdutoImagemStore::temImagem() const {
+    return (m_imagem && !m_imagem->isEmpty()) || (m_url && !m_url->trimmed().isEmpty());
+}
+
+ProdutoImagemModel ProdutoImagemStore::toModel() const {
+    return ProdutoImagemModel{m_url, m_imagem};
+}
+
+ProdutoStore::ProdutoStore(QObject* parent)
+    : QObject(parent), m_imagem(new ProdutoImagemStore(this)) {}
+
+void ProdutoStore::setDescricao(const QString& v) {
+    if (m_descricao == v)
+        return;
+    m_descricao = v;
+    Q_EMIT descricaoChanged();
+}
+
+void ProdutoStore::setPreco(double v) {
+    if (m_preco == v)
+        return;
+    m_preco = v;
+    Q_EMIT precoChanged();
+}
+
+void ProdutoStore::setCodigoBarra(const QString& v) {
+    if (m_codigoBarra == v)
+        return;
+    m_codigoBarra = v;
+    Q_EMIT codigoBarraChanged();
+}
+
+ProdutoModel ProdutoStore::toModel() const {
+    return ProdutoModel{m_imagem->toModel(), m_descricao, m_preco, m_codigoBarra, m_unidade};
+}
+
+namespace ProdutoImagemStoreFactory {
+ProdutoImagemStore* fromModel(const ProdutoImagemModel& model, QObject* parent) {
+    auto* store = new ProdutoImagemStore(parent);
+    store->setUrlImagemPrincipal(model.urlImagemPrincipal);
+    store->setImagem(model.bytesImagemPrincipal);
+    return store;
+}
+}  // namespace ProdutoImagemStoreFactory
+
+namespace ProdutoStoreFactory {
+ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent) {
+    auto* store = new ProdutoStore(parent);
+    store->imagem()->setUrlImagemPrincipal(model.imagem.urlImagemPrincipal);
+    store->imagem()->setImagem(model.imagem.bytesImagemPrincipal);
+    store->setDescricao(model.descricao);
+    store->setPreco(model.preco);
+    store->setCodigoBarra(model.codigoBarra);
+    store->setUnidade(model.unidade);
+    return store;
+}
+}  // namespace ProdutoStoreFactory

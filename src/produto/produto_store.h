@@ -1,0 +1,87 @@
+#pragma once
+
+#include "produto/produto_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+// Observable twin of a product's picture reference, for the price-check screen.
+class ProdutoImagemStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by ProdutoImagemStoreFactory")
+    Q_PROPERTY(QString urlImagemPrincipal READ urlImagemPrincipal NOTIFY urlImagemPrincipalChanged)
+    Q_PROPERTY(QByteArray imagem READ imagem NOTIFY imagemChanged)
+    // The picture bytes as a data: URL for an Image's source ("" without bytes).
+    Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY imagemChanged)
+    Q_PROPERTY(bool temImagem READ temImagem NOTIFY temImagemChanged)
+public:
+    explicit ProdutoImagemStore(QObject* parent = nullptr) : QObject(parent) {}
+
+    QString urlImagemPrincipal() const { return m_url.value_or(QString()); }
+    std::optional<QString> urlImagemPrincipalValue() const { return m_url; }
+    void setUrlImagemPrincipal(const std::optional<QString>& v);
+    QByteArray imagem() const { return m_imagem.value_or(QByteArray()); }
+    std::optional<QByteArray> imagemValue() const { return m_imagem; }
+    void setImagem(const std::optional<QByteArray>& v);
+    QString dataUrl() const;
+    // Bytes or an address: something to show.
+    bool temImagem() const;
+
+    ProdutoImagemModel toModel() const;
+
+Q_SIGNALS:
+    void urlImagemPrincipalChanged();
+    void imagemChanged();
+    void temImagemChanged();
+
+private:
+    std::optional<QString> m_url;
+    std::optional<QByteArray> m_imagem;
+};
+
+// Observable twin of a product. Made from a model and never edited afterwards.
+class ProdutoStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by ProdutoStoreFactory")
+    Q_PROPERTY(ProdutoImagemStore* imagem READ imagem CONSTANT)
+    Q_PROPERTY(QString descricao READ descricao NOTIFY descricaoChanged)
+    Q_PROPERTY(double preco READ preco NOTIFY precoChanged)
+    Q_PROPERTY(QString codigoBarra READ codigoBarra NOTIFY codigoBarraChanged)
+    Q_PROPERTY(QString unidade READ unidade CONSTANT)
+public:
+    explicit ProdutoStore(QObject* parent = nullptr);
+
+    ProdutoImagemStore* imagem() const { return m_imagem; }
+    QString descricao() const { return m_descricao; }
+    void setDescricao(const QString& v);
+    double preco() const { return m_preco; }
+    void setPreco(double v);
+    QString codigoBarra() const { return m_codigoBarra; }
+    void setCodigoBarra(const QString& v);
+    QString unidade() const { return m_unidade; }
+    void setUnidade(const QString& v) { m_unidade = v; }
+
+    ProdutoModel toModel() const;
+
+Q_SIGNALS:
+    void descricaoChanged();
+    void precoChanged();
+    void codigoBarraChanged();
+
+private:
+    ProdutoImagemStore* m_imagem;
+    QString m_descricao;
+    double m_preco = 0;
+    QString m_codigoBarra;
+    QString m_unidade;
+};
+
+namespace ProdutoImagemStoreFactory {
+ProdutoImagemStore* fromModel(const ProdutoImagemModel& model, QObject* parent = nullptr);
+}
+
+namespace ProdutoStoreFactory {
+ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent = nullptr);
+}

@@ -1,0 +1,333 @@
+#include "pg_admin.h"
+#include "produto/dorsa_database.h"
+#include "produto/produto_exceptions.h"
+#include "produto/produto_hub_dorsa.h"
+#include "produto_fixture.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#define REQUER_POSTGRES()                                        \
+    if (!PgAdmin::disponivel())                                  \
+    QSKIP(                                                       \
+        "PostgreSQL de teste ausente: rode scripts/test.sh, ou " \
+        "'source scripts/pg.sh && pg_start' antes deste teste.")
+
+class TstDorsaDatabase : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProdutoFixture> m_fixture;
+
+    std::shared_ptr<DorsaDatabase> novoBanco() {
+        return std::make_shared<DorsaDatabase>(m_fixture->vinculacaoService());
+    }
+    std::shared_ptr<ProdutoHubDorsa> novoHub() {
+        return std::make_shared<ProdutoHubDorsa>(novoBanco());
+    }
+    void vincularAoServidor(const QString& porta = PgAdmin::porta()) {
+        // Unpair whatever the previous case stored, so getFirst reads this pairing.
+        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
+            aguardar(m_fixture->vinculacaoService()->remove(v));
+        m_fixture->vincular(AplicativoEnum::dorsa, PgAdmin::host(), porta, true);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!PgAdmin::disponivel())
+            return;
+        qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
+        PgAdmin::criarCatalogo();
+    }
+
+    void init() {
+        m_fixture = std::make_unique<ProdutoFixture>();
+        if (PgAdmin::disponivel())
+            vincularAoServidor();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void bind_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::addColumn<int>("valores");
+        QTest::newRow("one") << "SELECT 1 WHERE a = @codigo_barra"
+                             << QByteArray("SELECT 1 WHERE a = $1") << 1;
+        QTest::newRow("repeated") << "@a + @b + @a" << QByteArray("$1 + $2 + $1") << 2;
+        QTest::newRow("quoted text untouched")
+            << "SELECT '@a', \"@b\", @a" << QByteArray("SELECT '@a', \"@b\", $1") << 1;
+        QTest::newRow("operators untouched")
+            << "x @> y AND t @@ q AND @a" << QByteArray("x @> y AND t @@ q AND $1") << 1;
+        QTest::newRow("comment untouched") << "SELECT @a -- @b\n"
+                                           << QByteArray("SELECT $1 -- @b\n") << 1;
+    }
+    void bind() {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, esperado);
+        QFETCH(int, valores);
+        const QVariantMap parametros{{"a", 1}, {"b", 2}, {"codigo_barra", "x"}};
+        const PgStatement st = PgStatement::bind(sql, parametros);
+        QCOMPARE(st.sql, esperado);
+        QCOMPARE(st.values.size(), valores);
+    }
+    void bindMissingParameter() {
+        QVERIFY_THROWS_EXCEPTION(Exception, PgStatement::bind(QStringLiteral("@x"), {}));
+    }
+
+    void getProduto_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<double>("preco");
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<QByteArray>("foto");
+        QTest::newRow("with photo")
+            << "7890000000011"
+            << "Arroz Branco Tipo 1" << 18.9 << "UN" << QByteArray::fromHex("89504e47");
+        QTest::newRow("without photo") << "7890000000028"
+                                       << "Sal Refinado" << 2.49 << "KG" << QByteArray();
+        QTest::newRow("without unit") << "7890000000035"
+                                      << "Sabão em Barra" << 5.0 << "" << QByteArray();
+        QTest::newRow("unknown") << "7890000000042"
+                                 << "" << 0.0 << "" << QByteArray();
+        QTest::newRow("quote in barcode") << "' OR '1'='1"
+                                          << "" << 0.0 << "" << QByteArray();
+        QTest::newRow("parameter lookalike") << "@codigo_barra"
+                                             << "" << 0.0 << "" << QByteArray();
+    }
+    void getProduto() {
+        REQUER_POSTGRES();
+        QFETCH(QString, codigo);
+        QFETCH(QString, descricao);
+        QFETCH(double, preco);
+        QFETCH(QString, unidade);
+        QFETCH(QByteArray, foto);
+        const auto produto = aguardar(novoHub()->getProduto(codigo));
+        QCOMPARE(produto.has_value(), !descricao.isEmpty());
+        if (!produto)
+            return;
+        QCOMPARE(produto->descricao, descricao);
+        QCOMPARE(float(produto->preco), float(preco));  // cast to REAL by the statement
+        QCOMPARE(produto->codigoBarra, codigo);
+        QCOMPARE(produto->unidade, unidade);
+        QCOMPARE(produto->imagem.bytesImagemPrincipal.value_or(QByteArray()), foto);
+        QCOMPARE(produto->imagem.bytesImagemPrincipal.has_value(), !foto.isEmpty());
+    }
+
+    void barcodeListedTwice() {
+        REQUER_POSTGRES();
+        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("999")));
+        QVERIFY(produto);
+        QVERIFY2(produto->descricao == QLatin1String("Arroz Branco Tipo 1") ||
+                     produto->descricao == QLatin1String("Sal Refinado"),
+                 qPrintable(produto->descricao));
+    }
+
+    void validarSenha_data() {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("right") << "1234"
+                               << "";
+        QTest::newRow("wrong") << "0000"
+                               << "Senha inválida";
+        QTest::newRow("empty") << ""
+                               << "Senha inválida";
+        QTest::newRow("injection") << "' OR ''='"
+                                   << "Senha inválida";
+    }
+    void validarSenha() {
+        REQUER_POSTGRES();
+        QFETCH(QString, senha);
+        QFETCH(QString, falha);
+        QCOMPARE(falhaDe(novoHub()->validarSenha(senha)), falha);
+    }
+
+    void testarConexao() {
+        REQUER_POSTGRES();
+        const auto hub = novoHub();
+        QVERIFY(aguardar(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
+        PgAdmin::exec("DELETE FROM dados_empresa");
+        QVERIFY(!aguardar(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
+        PgAdmin::exec("INSERT INTO dados_empresa VALUES (1)");
+        QCOMPARE(falhaDe(hub->testarConexao(PgAdmin::host(), QStringLiteral("abc"))),
+                 QStringLiteral("Exception: Porta inválida: \"abc\""));
+        QCOMPARE(falhaDe(hub->testarConexao(std::nullopt, PgAdmin::porta())),
+                 QStringLiteral("Exception: Host ou Porta não definidos"));
+        QCOMPARE(falhaDe(hub->testarConexao(PgAdmin::host(), std::nullopt)),
+                 QStringLiteral("Exception: Host ou Porta não definidos"));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Tarvio")), 0);
+    }
+
+    // Every statement closes its connection: after success, after a server error and
+    // after a refused password.
+    void noConnectionLeftBehind() {
+        REQUER_POSTGRES();
+        const auto hub = novoHub();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(aguardar(hub->getProduto(QStringLiteral("7890000000011"))));
+        QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
+        const QString erro =
+            falhaDe(hub->database()->rawQuery(QStringLiteral("SELECT * FROM nao_existe")));
+        QVERIFY2(erro.startsWith(QLatin1String("Exception: Erro no banco de dados do ERP")),
+                 qPrintable(erro));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("comeco");
+        QTest::newRow("port not a number") << "abc"
+                                           << "Exception: Porta inválida";
+        QTest::newRow("no port") << ""
+                                 << "Exception: Porta do servidor não definida.";
+        QTest::newRow("refused") << "recusada"
+                                 << "Exception: Não foi possível conectar ao banco de dados do ERP";
+    }
+    void failures() {
+        REQUER_POSTGRES();
+        QFETCH(QString, porta);
+        QFETCH(QString, comeco);
+        if (porta == QLatin1String("recusada")) {
+            QTcpServer livre;
+            QVERIFY(livre.listen(QHostAddress::LocalHost));
+            porta = QString::number(livre.serverPort());
+        }
+        vincularAoServidor(porta);
+        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        QVERIFY2(erro.startsWith(comeco), qPrintable(erro));
+    }
+
+    void noPairing() {
+        REQUER_POSTGRES();
+        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
+            aguardar(m_fixture->vinculacaoService()->remove(v));
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+    }
+
+    void wrongPassword() {
+        REQUER_POSTGRES();
+        qputenv("TARVIO_ERP_DB_PASSWORD", "errada");
+        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
+        QVERIFY2(erro.startsWith(QStringLiteral(
+                     "Exception: Não foi possível conectar ao banco de dados do ERP")),
+                 qPrintable(erro));
+    }
+
+    // A server that accepts and never answers: the connect time-out closes the socket.
+    void connectTimeout() {
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost));
+        vincularAoServidor(QString::number(mudo.serverPort()));
+        qputenv("TARVIO_ERP_DB_PASSWORD", "x");
+        const auto banco = novoBanco();
+        banco->setConnectTimeout(std::chrono::milliseconds(300));
+        const QString erro = falhaDe(banco->rawQuery(QStringLiteral("SELECT 1")));
+        qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
+        QCOMPARE(erro,
+                 QStringLiteral(
+                     "Exception: Tempo limite de conexão com o banco de dados do ERP excedido."));
+        QVERIFY(mudo.hasPendingConnections() || mudo.waitForNewConnection(0));
+        QTcpSocket* lado = mudo.nextPendingConnection();
+        QVERIFY(lado);
+        QTRY_COMPARE(lado->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void statementTimeoutClosesConnection() {
+        REQUER_POSTGRES();
+        const auto banco = novoBanco();
+        banco->setStatementTimeout(std::chrono::milliseconds(300));
+        QCOMPARE(falhaDe(banco->rawQuery(QStringLiteral("SELECT pg_sleep(30)"))),
+                 QStringLiteral(
+                     "Exception: Tempo limite da consulta ao banco de dados do ERP excedido."));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // The object goes away mid-statement: its connection is closed and the caller fails.
+    void destroyedMidStatement() {
+        REQUER_POSTGRES();
+        auto banco = novoBanco();
+        auto tarefa = banco->rawQuery(QStringLiteral("SELECT pg_sleep(30)"));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        banco.reset();
+        QCOMPARE(falhaDe(std::move(tarefa)),
+                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    void notifications() {
+        REQUER_POSTGRES();
+        const auto hub = novoHub();
+        int desvinculado = 0;
+        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
+        aguardar(hub->monitorarVinculo(
+            [&desvinculado]() -> QCoro::Task<> {
+                ++desvinculado;
+                co_return;
+            },
+            vinculacao));
+        QVERIFY(hub->database()->isListening());
+        QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+
+        // Another pairing, no member, a payload that is not JSON: all ignored, and the
+        // watch goes on.
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"outra"}'))");
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"outro":"vinc-42"}'))");
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', 'nada de json'))");
+        PgAdmin::exec(R"(SELECT pg_notify('outro_canal', '{"id_vinculacao":"vinc-42"}'))");
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
+        QTRY_COMPARE(desvinculado, 1);
+        QVERIFY(hub->database()->isListening());
+
+        hub->dispose();
+        QVERIFY(!hub->database()->isListening());
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
+        QTest::qWait(200);
+        QCOMPARE(desvinculado, 1);
+    }
+
+    // The server restarts under the listening connection: the watch notices the loss,
+    // listens again, and notices sent afterwards arrive.
+    void restartWhileListening() {
+        REQUER_POSTGRES();
+        auto hub = novoHub();
+        hub->database()->setRelistenDelays(std::chrono::milliseconds(200),
+                                           std::chrono::milliseconds(1000));
+        int desvinculado = 0;
+        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
+        aguardar(hub->monitorarVinculo(
+            [&desvinculado]() -> QCoro::Task<> {
+                ++desvinculado;
+                co_return;
+            },
+            vinculacao));
+        QSignalSpy estado(hub->database().get(), &DorsaDatabase::listeningChanged);
+        PgAdmin::reiniciarServidor();
+        QTRY_VERIFY_WITH_TIMEOUT(estado.count() >= 2, 30'000);
+        QCOMPARE(estado.first().first().toBool(), false);
+        QCOMPARE(estado.last().first().toBool(), true);
+        QVERIFY(hub->database()->isListening());
+
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
+        QTRY_COMPARE(desvinculado, 1);
+        hub.reset();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // A second listen replaces the first and closes its connection.
+    void secondListenReplacesFirst() {
+        REQUER_POSTGRES();
+        const auto banco = novoBanco();
+        aguardar(banco->listen([](const QString&) {}));
+        aguardar(banco->listen([](const QString&) {}));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        banco->dispose();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+};
+
+QTEST_MAIN(TstDorsaDatabase)
+#include "tst_dorsa_database.moc"

@@ -1,0 +1,109 @@
+#include "produto/produto_hub.h"
+#include "produto/produto_hub_dorsa.h"
+#include "produto/produto_hub_mock.h"
+#include "produto/produto_hub_velto.h"
+#include "produto/produto_service.h"
+#include "produto_fixture.h"
+
+#include <QtTest>
+
+class TstProdutoHub : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TARVIO_CLOUD_API_URL", "http://127.0.0.1:9/api");
+        qputenv("TARVIO_CLOUD_API_KEY",
+                "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    }
+
+    void instanciaPorAplicativo_data() {
+        QTest::addColumn<AplicativoEnum>("aplicativo");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("dorsa") << AplicativoEnum::dorsa << "dorsa"
+                               << "";
+        QTest::newRow("velto") << AplicativoEnum::velto << "velto"
+                               << "";
+        QTest::newRow("lojaDemo") << AplicativoEnum::lojaDemo << "mock"
+                                  << "";
+        QTest::newRow("pavo") << AplicativoEnum::pavo << ""
+                              << "Exception: Aplicativo não suportado.";
+    }
+    void instanciaPorAplicativo() {
+        QFETCH(AplicativoEnum, aplicativo);
+        QFETCH(QString, tipo);
+        QFETCH(QString, falha);
+        ProdutoFixture f;
+        f.vincular(aplicativo, QStringLiteral("127.0.0.1"), QStringLiteral("5432"));
+        if (!falha.isEmpty()) {
+            QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)), falha);
+            return;
+        }
+        const auto primeiro = aguardar(ProdutoHub::instancia(f.injector));
+        const auto segundo = aguardar(ProdutoHub::instancia(f.injector));
+        QVERIFY(primeiro && segundo);
+        QVERIFY(primeiro.get() != segundo.get());
+        const bool certo =
+            (tipo == QLatin1String("dorsa") && dynamic_cast<ProdutoHubDorsa*>(primeiro.get())) ||
+            (tipo == QLatin1String("velto") && dynamic_cast<ProdutoHubVelto*>(primeiro.get())) ||
+            (tipo == QLatin1String("mock") && dynamic_cast<ProdutoHubMock*>(primeiro.get()));
+        QVERIFY2(certo, qPrintable(tipo));
+    }
+
+    void instanciaSemVinculacao() {
+        ProdutoFixture f;
+        QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        // A deleted pairing counts as none.
+        const VinculacaoModel v = f.vincular(AplicativoEnum::lojaDemo);
+        aguardar(f.vinculacaoService()->remove(v));
+        QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+    }
+
+    // The service chooses once; a failed choice fails every lookup the same way, and
+    // lookups made before the choice is known wait for it.
+    void servicoPropagaFalhaDaEscolha() {
+        ProdutoFixture f;
+        const auto servico = f.injector.get<IProdutoService>();
+        auto a = servico->getProduto(QStringLiteral("1"));
+        auto b = servico->getProduto(QStringLiteral("2"));
+        QCOMPARE(falhaDe(std::move(a)),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(std::move(b)),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        // Pairing afterwards does not change the choice this service made.
+        f.vincular(AplicativoEnum::lojaDemo);
+        QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        // A new service (a new screen) chooses again.
+        const auto novo = f.injector.get<IProdutoService>();
+        const auto produto = aguardar(novo->getProduto(QStringLiteral("1")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
+    }
+
+    void servicoUnsupported() {
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::pavo);
+        const auto servico = f.injector.get<IProdutoService>();
+        QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Aplicativo não suportado."));
+    }
+
+    void servicoSobreviveAoDono() {
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::lojaDemo);
+        auto servico = f.injector.get<IProdutoService>();
+        auto busca = servico->getProduto(QStringLiteral("3"));
+        servico.reset();
+        const auto produto = aguardar(std::move(busca));
+        QVERIFY(produto);
+        QVERIFY(!produto->imagem.bytesImagemPrincipal && !produto->imagem.urlImagemPrincipal);
+    }
+};
+
+QTEST_MAIN(TstProdutoHub)
+#include "tst_produto_hub.moc"

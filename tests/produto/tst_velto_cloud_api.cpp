@@ -1,0 +1,344 @@
+#include "fake_http_server.h"
+#include "produto/connectivity_utils.h"
+#include "produto/encrypter_aes.h"
+#include "produto/produto_exceptions.h"
+#include "produto/produto_hub_velto.h"
+#include "produto/velto_cloud_api.h"
+#include "produto_fixture.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+const QByteArray chave = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const QByteArray produtoJson =
+    R"({"descricao":"Feijão Carioca","preco":8.99,"codigoBarra":"7891","unidade":"UN",)"
+    R"("bytesImagemPrincipal":"iVBORw0KGgo=","urlImagemPrincipal":null})";
+}  // namespace
+
+class TstVeltoCloudApi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProdutoFixture> m_fixture;
+    std::unique_ptr<FakeHttpServer> m_servidor;
+    std::shared_ptr<QNetworkAccessManager> m_rede;
+
+    void vincularLocal(const QString& porta, bool servidorLocal = true) {
+        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
+            aguardar(m_fixture->vinculacaoService()->remove(v));
+        m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"), porta,
+                            servidorLocal);
+    }
+    std::shared_ptr<ProdutoHubVelto> novoHub(
+        std::chrono::milliseconds timeout = VeltoCloudApi::timeoutDefault) {
+        return std::make_shared<ProdutoHubVelto>(
+            std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede, timeout));
+    }
+    QByteArray alvo() const { return m_servidor->pedidos.last().alvo; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TARVIO_CLOUD_API_KEY", chave);
+        qputenv("TARVIO_AES_KEY", "0123456789abcdef0123456789abcdef");
+        qputenv("TARVIO_AES_IV", "abcdef9876543210");
+    }
+    void init() {
+        m_fixture = std::make_unique<ProdutoFixture>();
+        m_servidor = std::make_unique<FakeHttpServer>();
+        m_rede = std::make_shared<QNetworkAccessManager>();
+        // The cloud address is a second path on the same loopback server.
+        qputenv("TARVIO_CLOUD_API_URL",
+                (m_servidor->url() + QStringLiteral("/nuvem/api")).toUtf8());
+        vincularLocal(QString::number(m_servidor->porta()));
+    }
+    void cleanup() {
+        m_rede.reset();
+        m_servidor.reset();
+        m_fixture.reset();
+    }
+
+    void lookupThroughLocalServer() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{200, "OK", produtoJson};
+        };
+        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("7891")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
+        QCOMPARE(produto->preco, 8.99);
+        QCOMPARE(produto->imagem.bytesImagemPrincipal, QByteArray::fromBase64("iVBORw0KGgo="));
+        QVERIFY(!produto->imagem.urlImagemPrincipal);
+        const PedidoHttp& p = m_servidor->pedidos.last();
+        QCOMPARE(p.metodo, QByteArray("GET"));
+        QCOMPARE(p.alvo, QByteArray("/api/v1/Ombrel/7891"));
+        QCOMPARE(p.cabecalhos.value("chave"), chave);
+        QCOMPARE(p.cabecalhos.value("cpfcnpj"), QByteArray("11222333000181"));
+        QCOMPARE(p.cabecalhos.value("isombrel"), QByteArray("true"));
+    }
+
+    // Whatever the scanner typed stays one path segment that decodes to the same text.
+    void barcodeIsOneSegment_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QByteArray>("segmento");
+        QTest::newRow("slash") << "../OmbrelConfig/senha"
+                               << QByteArray("..%2FOmbrelConfig%2Fsenha");
+        QTest::newRow("query") << "1?senha=1" << QByteArray("1%3Fsenha%3D1");
+        QTest::newRow("fragment") << "1#x" << QByteArray("1%23x");
+        QTest::newRow("space") << "78 91" << QByteArray("78%2091");
+        QTest::newRow("accent") << "ção" << QByteArray("%C3%A7%C3%A3o");
+        QTest::newRow("percent") << "50%" << QByteArray("50%25");
+    }
+    void barcodeIsOneSegment() {
+        QFETCH(QString, codigo);
+        QFETCH(QByteArray, segmento);
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{204, "No Content", {}};
+        };
+        QVERIFY(!aguardar(novoHub()->getProduto(codigo)));
+        QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/") + segmento);
+        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(segmento)), codigo);
+    }
+
+    // "." and ".." would be read as steps up the path: no request, no product.
+    void dotSegmentsAreNotSent() {
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral(".."))));
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("."))));
+        QVERIFY(m_servidor->pedidos.isEmpty());
+    }
+
+    void getStatuses_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("frase");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("204 no product") << 204 << QByteArray("No Content") << QByteArray() << "";
+        QTest::newRow("202 unexpected")
+            << 202 << QByteArray("Accepted") << QByteArray() << "Accepted";
+        QTest::newRow("404 with body")
+            << 404 << QByteArray("Not Found") << QByteArray(R"({"mensagem":"rota"})")
+            << R"(Exception: {"mensagem":"rota"})";
+        QTest::newRow("500 without body") << 500 << QByteArray("Internal Server Error")
+                                          << QByteArray() << "Exception: Erro ao buscar dados.";
+        QTest::newRow("401 on GET")
+            << 401 << QByteArray("Unauthorized") << QByteArray("negado") << "Exception: negado";
+        QTest::newRow("200 not an object") << 200 << QByteArray("OK") << QByteArray("[1]")
+                                           << "Exception: Resposta inválida do servidor: [1]";
+        QTest::newRow("200 price as text")
+            << 200 << QByteArray("OK")
+            << QByteArray(R"({"descricao":"X","preco":"10","codigoBarra":"1","unidade":"UN"})")
+            << "Exception: Campo \"preco\" do produto não é um número real.";
+    }
+    void getStatuses() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, frase);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, falha);
+        m_servidor->resposta = [=](const PedidoHttp&) {
+            return RespostaHttp{status, frase, corpo};
+        };
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
+    }
+
+    void validarSenha_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("200") << 200 << QByteArray(R"({"ok":true})") << "";
+        QTest::newRow("204") << 204 << QByteArray() << "";
+        QTest::newRow("401") << 401 << QByteArray() << "Senha inválida";
+        QTest::newRow("500") << 500 << QByteArray("falhou") << "Exception: falhou";
+        QTest::newRow("503 empty") << 503 << QByteArray() << "Exception: Erro ao enviar os dados.";
+    }
+    void validarSenha() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, falha);
+        m_servidor->resposta = [=](const PedidoHttp&) { return RespostaHttp{status, "X", corpo}; };
+        QCOMPARE(falhaDe(novoHub()->validarSenha(QStringLiteral("1234"))), falha);
+        const PedidoHttp& p = m_servidor->pedidos.last();
+        QCOMPARE(p.metodo, QByteArray("POST"));
+        QCOMPARE(p.alvo, QByteArray("/api/v1/OmbrelConfig/senha"));
+        QCOMPARE(p.cabecalhos.value("content-type"), QByteArray("application/json"));
+        // The password travels encrypted, exactly as the command-line tool encrypts it.
+        QCOMPARE(QJsonDocument::fromJson(p.corpo).toVariant().toMap(),
+                 (QVariantMap{{"senha", "dqODs1Pkh/9CqGXQx6gUIw=="}}));
+    }
+
+    void monitorarVinculoThrottle() {
+        int validacoes = 0;
+        int status = 200;
+        m_servidor->resposta = [&](const PedidoHttp& p) {
+            if (p.alvo == "/api/v1/OmbrelVinculacao/validar")
+                ++validacoes;
+            return RespostaHttp{status, "X", {}};
+        };
+        const auto hub = novoHub();
+        QDateTime agora = QDateTime::currentDateTime();
+        hub->setRelogio([&agora] { return agora; });
+        int desvinculado = 0;
+        auto acao = [&desvinculado]() -> QCoro::Task<> {
+            ++desvinculado;
+            co_return;
+        };
+        const VinculacaoModel v = *aguardar(m_fixture->vinculacaoService()->getFirst());
+
+        aguardar(hub->monitorarVinculo(acao, v));
+        QCOMPARE(validacoes, 1);
+        QCOMPARE(QJsonDocument::fromJson(m_servidor->pedidos.last().corpo).toVariant().toMap(),
+                 (QVariantMap{{"idVinculacao", "vinc-42"}}));
+        agora = agora.addSecs(2 * 60 + 59);
+        aguardar(hub->monitorarVinculo(acao, v));
+        QCOMPARE(validacoes, 1);
+        agora = agora.addSecs(1);
+        aguardar(hub->monitorarVinculo(acao, v));
+        QCOMPARE(validacoes, 2);
+
+        // Revoked: the action runs, nothing is recorded, and the next call checks again.
+        status = 401;
+        agora = agora.addSecs(3 * 60);
+        aguardar(hub->monitorarVinculo(acao, v));
+        QTRY_COMPARE(desvinculado, 1);
+        aguardar(hub->monitorarVinculo(acao, v));
+        QCOMPARE(validacoes, 4);
+        QTRY_COMPARE(desvinculado, 2);
+
+        status = 500;
+        agora = agora.addSecs(3 * 60);
+        QCOMPARE(falhaDe(hub->monitorarVinculo(acao, v)),
+                 QStringLiteral("Exception: Erro ao enviar os dados."));
+        QCOMPARE(falhaDe(hub->validarVinculacao(QStringLiteral("x"))),
+                 QStringLiteral("Exception: Erro ao enviar os dados."));
+        status = 401;
+        QCOMPARE(falhaDe(hub->validarVinculacao(QStringLiteral("x"))),
+                 QStringLiteral("Vinculação não realizada!"));
+    }
+
+    // Which base address a client uses depends on its own pairing only.
+    void baseAddress() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{204, "No Content", {}};
+        };
+        const QString porta = QString::number(m_servidor->porta());
+
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/1"));
+
+        vincularLocal(porta, false);
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
+
+        vincularLocal(QString(), true);  // a local server without a port: the cloud
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
+
+        qputenv("TARVIO_CLOUD_API_URL", "");
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        QVERIFY2(falha.startsWith(QStringLiteral("Configuração ausente: endereço da API do Velto")),
+                 qPrintable(falha));
+    }
+
+    void noPairing() {
+        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
+            aguardar(m_fixture->vinculacaoService()->remove(v));
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Dispositivo não vinculado"));
+        QVERIFY(m_servidor->pedidos.isEmpty());
+    }
+
+    void deadServers() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            RespostaHttp r;
+            r.responder = false;
+            return r;
+        };
+        QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Tempo limite de conexão excedido."));
+        QCOMPARE(m_servidor->pedidos.size(), 1);
+
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString porta = QString::number(livre.serverPort());
+        livre.close();
+        vincularLocal(porta);
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
+    }
+
+    void aes() {
+        const EncryterAes aes;
+        QCOMPARE(aes.encrypt(QStringLiteral("1234")), QStringLiteral("dqODs1Pkh/9CqGXQx6gUIw=="));
+        QCOMPARE(aes.encrypt(QStringLiteral("1234")), aes.encrypt(QStringLiteral("1234")));
+        QCOMPARE(aes.encrypt(QStringLiteral("Senha com acentuação: ção!")),
+                 QStringLiteral("dJbSXWjqSwykskj/Vk9brxk4qdOVbpRgD3snCeZY7g4="));
+        QCOMPARE(aes.encrypt(QString()), QStringLiteral("eMLMKwWRGewiFRmnqG3ddw=="));
+        qputenv("TARVIO_AES_KEY", "curta");
+        QVERIFY_THROWS_EXCEPTION(Exception, aes.encrypt(QStringLiteral("1234")));
+        qputenv("TARVIO_AES_KEY", "0123456789abcdef0123456789abcdef");
+    }
+
+    void testarConexaoIp() {
+        m_servidor->resposta = [](const PedidoHttp& p) {
+            return p.alvo == "/" ? RespostaHttp{200, "OK", {}} : RespostaHttp{404, "Not Found", {}};
+        };
+        aguardar(ConnectivityUtils::testarConexaoIp(m_servidor->url()));
+        QCOMPARE(m_servidor->pedidos.last().alvo, QByteArray("/"));
+        QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url() + "/nada")),
+                 QStringLiteral("Exception: Not Found"));
+
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString fechado = QStringLiteral("http://127.0.0.1:%1").arg(livre.serverPort());
+        livre.close();
+        QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(fechado)),
+                 QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
+
+        m_servidor->resposta = [](const PedidoHttp&) {
+            RespostaHttp r;
+            r.responder = false;
+            return r;
+        };
+        QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url(),
+                                                            std::chrono::milliseconds(300))),
+                 QStringLiteral("Exception: Tempo limite de conexão excedido."));
+        QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(QStringLiteral("não é endereço"))),
+                 QStringLiteral("Exception: Endereço inválido: não é endereço"));
+    }
+
+    void socketFailureMessages_data() {
+        QTest::addColumn<QAbstractSocket::SocketError>("erro");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ENETUNREACH")
+            << QAbstractSocket::NetworkError << "Conexão com a internet indisponível.";
+        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError
+                                 << "Não foi possível se conectar com o servidor";
+        QTest::newRow("host not found")
+            << QAbstractSocket::HostNotFoundError << "Não foi possível se conectar com o servidor";
+        QTest::newRow("timeout") << QAbstractSocket::SocketTimeoutError
+                                 << "Tempo limite de conexão excedido.";
+        QTest::newRow("certificate") << QAbstractSocket::SslHandshakeFailedError
+                                     << "Não foi possível se conectar com o servidor: detalhe";
+    }
+    void socketFailureMessages() {
+        QFETCH(QAbstractSocket::SocketError, erro);
+        QFETCH(QString, mensagem);
+        QCOMPARE(ConnectivityUtils::mensagemFalhaSocket(erro, QStringLiteral("detalhe")), mensagem);
+    }
+
+    void hubTestarConexao() {
+        m_servidor->resposta = [](const PedidoHttp&) { return RespostaHttp{200, "OK", {}}; };
+        const auto hub = novoHub();
+        const QString porta = QString::number(m_servidor->porta());
+        QVERIFY(aguardar(hub->testarConexao(QStringLiteral("127.0.0.1"), porta)));
+        QCOMPARE(m_servidor->pedidos.last().alvo, QByteArray("/"));
+        const QString falha = QStringLiteral(
+            "Exception: Falha ao realizar conexão com o servidor, verifique a configuração e "
+            "tente novamente.");
+        QCOMPARE(falhaDe(hub->testarConexao(QStringLiteral("127.0.0.1"), QStringLiteral("abc"))),
+                 falha);
+        QCOMPARE(falhaDe(hub->testarConexao(std::nullopt, porta)),
+                 QStringLiteral("Exception: Host ou Porta não definidos"));
+    }
+};
+
+QTEST_MAIN(TstVeltoCloudApi)
+#include "tst_velto_cloud_api.moc"
