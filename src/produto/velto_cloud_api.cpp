@@ -5,8 +5,8 @@
 #include "core/text_utils.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_exceptions.h"
+#include "produto/waker.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,7 +59,11 @@ struct DeleteLater {
 QCoro::Task<Resposta> enviar(QNetworkReply* reply) {
     // Freed from the event loop: the frame ends inside the reply's finished signal.
     std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
-    co_await qCoro(reply).waitForFinished();
+    // Resumed straight from finished, without a second trip through the event loop.
+    Waker pronto;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
+    while (!reply->isFinished())
+        co_await pronto.wait();
     Resposta r;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.frase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();

@@ -1,0 +1,142 @@
+// Lookup latency of the three price sources, each beside the bare transport it rides on.
+// Prints median and p95 over N lookups; asserts nothing.
+#include "fake_http_server.h"
+#include "pg_admin.h"
+#include "produto/pg_connection.h"
+#include "produto/produto_hub_dorsa.h"
+#include "produto/produto_hub_mock.h"
+#include "produto/produto_hub_velto.h"
+#include "produto_fixture.h"
+
+#include <libpq-fe.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int N = 1000;
+
+struct Figura {
+    double mediana = 0;
+    double p95 = 0;
+};
+
+Figura medir(const std::function<void(int)>& uma) {
+    QList<double> t;
+    t.reserve(N);
+    for (int i = 0; i < N; ++i) {
+        QElapsedTimer e;
+        e.start();
+        uma(i);
+        t << e.nsecsElapsed() / 1e6;
+    }
+    std::sort(t.begin(), t.end());
+    return {t.at(N / 2), t.at(int(N * 0.95))};
+}
+
+void imprimir(const char* nome, Figura f, Figura base) {
+    std::printf(
+        "%-34s median %7.3f ms  p95 %7.3f ms  (bare: median %7.3f, p95 %7.3f; ratio %.2fx)\n", nome,
+        f.mediana, f.p95, base.mediana, base.p95, f.mediana / base.mediana);
+}
+
+QString codigo(int i) {
+    return QStringLiteral("789%1").arg((i * 7919) % 100000, 10, 10, QLatin1Char('0'));
+}
+
+bool iniciarPostgres() {
+    qputenv("TARVIO_TEST_PG_PORT",
+            qgetenv("TARVIO_BENCH_PG_PORT").isEmpty() ? "55433" : qgetenv("TARVIO_BENCH_PG_PORT"));
+    qputenv("TARVIO_TEST_PG_DATA",
+            QByteArray("/tmp/tarvio-pg-bench-") + QByteArray::number(getuid()));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral("source " TARVIO_SOURCE_DIR "/scripts/pg.sh && pg_start")});
+    if (!p.waitForFinished(120'000) || p.exitCode() != 0)
+        return false;
+    if (qgetenv("TARVIO_TEST_PG_PASSWORD").isEmpty())
+        qputenv("TARVIO_TEST_PG_PASSWORD", "tarvio-test");
+    qputenv("TARVIO_TEST_PG_HOST", "127.0.0.1");
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ProdutoFixture f;
+
+    {
+        ProdutoHubMock hub;
+        const Figura m = medir([&](int i) { aguardar(hub.getProduto(QString::number(i % 4))); });
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "demonstration source", m.mediana,
+                    m.p95);
+    }
+
+    if (iniciarPostgres()) {
+        PgAdmin::criarCatalogo();
+        PgAdmin::exec(
+            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "
+            "FROM generate_series(0, 99999) g;"
+            "INSERT INTO prod_cod_barras SELECT 1000 + g, '789' || lpad(g::text, 10, '0') "
+            "FROM generate_series(0, 99999) g; ANALYZE;");
+        qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
+        f.vincular(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta(), true);
+        const auto hub = std::make_shared<ProdutoHubDorsa>(
+            std::make_shared<DorsaDatabase>(f.vinculacaoService()));
+        const Figura erp = medir([&](int i) {
+            if (!aguardar(hub->getProduto(codigo(i))))
+                qFatal("produto ausente");
+        });
+        const QByteArray conninfo =
+            "host=127.0.0.1 port=" + PgAdmin::porta().toUtf8() +
+            " dbname=DorsaDB user=postgres sslmode=disable password=" + PgAdmin::senha().toUtf8();
+        QByteArray sql = PgStatement::bind(ProdutoHubDorsa::sqlProduto,
+                                           {{QStringLiteral("codigo_barra"), QString()}})
+                             .sql;
+        const Figura bare = medir([&](int i) {
+            PGconn* c = PQconnectdb(conninfo.constData());
+            const QByteArray v = codigo(i).toUtf8();
+            const char* vals[] = {v.constData()};
+            PGresult* r = PQexecParams(c, sql.constData(), 1, nullptr, vals, nullptr, nullptr, 0);
+            PQclear(r);
+            PQfinish(c);
+        });
+        imprimir("ERP source (100,000 products)", erp, bare);
+    } else {
+        std::printf("ERP source: PostgreSQL did not start; skipped\n");
+    }
+
+    {
+        FakeHttpServer servidor;
+        servidor.resposta = [](const PedidoHttp&) {
+            return RespostaHttp{
+                200, "OK",
+                R"({"descricao":"Feijão","preco":8.99,"codigoBarra":"1","unidade":"UN"})"};
+        };
+        qputenv("TARVIO_CLOUD_API_KEY", "k");
+        for (const auto& v : aguardar(f.vinculacaoService()->getAll()))
+            aguardar(f.vinculacaoService()->remove(v));
+        f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                   QString::number(servidor.porta()), true);
+        auto rede = std::make_shared<QNetworkAccessManager>();
+        const auto hub = std::make_shared<ProdutoHubVelto>(
+            std::make_shared<VeltoCloudApi>(f.vinculacaoService(), rede));
+        const Figura nuvem = medir([&](int i) { aguardar(hub->getProduto(codigo(i))); });
+        const Figura bare = medir([&](int i) {
+            QNetworkReply* r = rede->get(QNetworkRequest(
+                QUrl(servidor.url() + QStringLiteral("/api/v1/Ombrel/") + codigo(i))));
+            QEventLoop loop;
+            QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            r->readAll();
+            r->deleteLater();
+        });
+        imprimir("cloud source (loopback)", nuvem, bare);
+    }
+    return 0;
+}
