@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/database_local.h"
 #include "core/exception.h"
+#include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -41,12 +42,32 @@ QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell) {
 }
 }  // namespace
 
+namespace {
+// Event delivery is where a failure thrown from a handler would otherwise end the
+// process: print it with its stack and let the kiosk go on.
+class TarvioApplication : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QGuiApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            reportUnhandled(e);
+        } catch (...) {
+            reportUnhandled(QStringLiteral("Falha desconhecida"), currentStackTrace());
+        }
+        return false;
+    }
+};
+}  // namespace
+
 int tarvioMain(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
+    TarvioApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tarvio"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
     installLastResortHandler();
+    loadApplicationFonts();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
     AppShell shell;

@@ -14,7 +14,9 @@ bool loadApplicationFonts() {
         return allLoaded;
     loaded = true;
 
-    // The latin files carry ASCII; latin-ext only adds the extended ranges.
+    // Only the latin files of Cabin Condensed: they already cover Portuguese. The
+    // latin-ext files register under the same family and weight but lack ASCII, and when
+    // Qt picks them the big texts fall back to another face.
     const QStringList files = {
         QStringLiteral("cabin-regular.otf"),
         QStringLiteral("cabin-italic.otf"),
@@ -26,8 +28,6 @@ bool loadApplicationFonts() {
         QStringLiteral("cabin-bolditalic.otf"),
         QStringLiteral("cabin-condensed-latin-400-normal.woff2"),
         QStringLiteral("cabin-condensed-latin-600-normal.woff2"),
-        QStringLiteral("cabin-condensed-latin-ext-400-normal.woff2"),
-        QStringLiteral("cabin-condensed-latin-ext-600-normal.woff2"),
     };
     for (const QString& file : files) {
         const QString path = QStringLiteral(":/assets/fonts/") + file;
