@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-websockets-dev qt6-svg-dev qt6-httpserver-dev qt6-image-formats-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-  qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qtcore
+  qml6-module-qtqml qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qtcore
   qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   qml6-module-qt5compat-graphicaleffects
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
