@@ -12,7 +12,7 @@ import {
   hexFromArgb,
 } from '@material/material-color-utilities';
 
-const SEED = 0xff4237b3; // Tarvio violet
+const BASE_COLOR = 0xff4237b3; // Tarvio violet
 const IS_DARK = false;
 const CONTRAST = 0.0;
 
@@ -33,7 +33,7 @@ const ROLES = [
   'tertiaryFixed', 'tertiaryFixedDim', 'onTertiaryFixed', 'onTertiaryFixedVariant',
 ];
 
-const scheme = new SchemeTonalSpot(Hct.fromInt(SEED), IS_DARK, CONTRAST);
+const scheme = new SchemeTonalSpot(Hct.fromInt(BASE_COLOR), IS_DARK, CONTRAST);
 
 const out = {};
 for (const role of ROLES) {
