@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not "Bound": the outlet component is handed to a Loader, and Qt 6.4 refuses to build
+// a bound component there.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
