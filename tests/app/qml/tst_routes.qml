@@ -66,6 +66,39 @@ TestCase {
         tryCompare(app.routeHost.pages, "length", 1);
     }
 
+    function findScreen(item, typeName) {
+        if (!item)
+            return null;
+        if (String(item).startsWith(typeName))
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findScreen(item.children[i], typeName);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    // The settings menu shows its child route's screen inside its own outlet.
+    function test_settingsOutlet_data() {
+        return [{
+                "tag": "customizacao",
+                "path": "/home/autenticacao/configuracao/customizacao",
+                "screen": "CustomizacaoPage"
+            }, {
+                "tag": "vinculacaoConfig",
+                "path": "/home/autenticacao/configuracao/vinculacaoConfig",
+                "screen": "EmpresaVinculadaPage"
+            }];
+    }
+    function test_settingsOutlet(data) {
+        ShellTest.parear(3);
+        Modular.navigate(data.path);
+        tryVerify(() => app.routeHost.currentPage && findScreen(app.routeHost.currentPage, "ConfiguracaoPage"), 5000);
+        const menu = findScreen(app.routeHost.currentPage, "ConfiguracaoPage");
+        tryVerify(() => findScreen(menu, data.screen) !== null, 5000, "the outlet shows " + data.screen);
+    }
+
     // With the demonstration pairing the splash opens, stays about 2.3 s and hands over
     // to the price-check screen.
     function test_splashToHome() {
