@@ -3,6 +3,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
 #include "modular/modular.h"
+#include "pg_admin.h"
 #include "ui/fonts.h"
 
 #include <sys/resource.h>
@@ -53,12 +54,21 @@ T await(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
 }
 
-void storePairing() {
+void storePairing(AplicativoEnum aplicativo = AplicativoEnum::lojaDemo, const QString& host = {},
+                  const QString& porta = {}) {
     VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
+    for (const auto& old : await(service.getAll()))
+        await(service.remove(old));
     VinculacaoModel v;
     v.base = BaseModel::novo();
     v.nomeAplicativo = QStringLiteral("Loja Demo");
-    v.dadosAplicativo.aplicativo = AplicativoEnum::lojaDemo;
+    v.dadosAplicativo.aplicativo = aplicativo;
+    v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("bench");
+    if (!host.isEmpty()) {
+        v.dadosAplicativo.host = host;
+        v.dadosAplicativo.porta = porta;
+        v.servidorLocal = true;
+    }
     v.dadosAplicativo.idCliente = 1;
     v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
     v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
@@ -241,54 +251,73 @@ long rssKb() {
     return -1;
 }
 
+// From the Enter key to the first frame that shows the product, typed as a scanner would.
+void enterToFrame(const QString& source, const QString& code, int runs) {
+    Kiosk k;
+    k.open(1920, 1080);
+    HomeController* c = k.home();
+    QList<double> samples;
+    qint64 enterAt = 0;
+    bool armed = false;
+    double last = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(k.window, &QQuickWindow::frameSwapped, k.window, [&] {
+        if (armed && c->mostrarProduto()) {
+            last = double(clock.nsecsElapsed() - enterAt) / 1e6;
+            armed = false;
+        }
+    });
+    for (int i = 0; i < runs; ++i) {
+        for (const QChar ch : code)
+            k.key(Qt::Key_0 + ch.digitValue(), QString(ch));
+        last = -1;
+        armed = true;
+        enterAt = clock.nsecsElapsed();
+        k.key(Qt::Key_Return, QStringLiteral("\r"));
+        waitUntil([&] { return last >= 0; }, 5000);
+        if (last >= 0)
+            samples << last;
+        // Back to the idle view with a code that is not there.
+        k.key(Qt::Key_9, QStringLiteral("9"));
+        k.key(Qt::Key_Return, QStringLiteral("\r"));
+        waitUntil([c] { return !c->mostrarProduto(); });
+        pause(50);
+    }
+    std::sort(samples.begin(), samples.end());
+    if (samples.isEmpty()) {
+        std::printf("enter-to-frame (%s): no product shown\n", qPrintable(source));
+        return;
+    }
+    const double median = samples.at(samples.size() / 2);
+    const double p95 =
+        samples.at(std::min<qsizetype>(samples.size() - 1, qsizetype(samples.size() * 0.95)));
+    std::printf("enter-to-frame (%s, %lld runs, 1920x1080): median %.1f ms, p95 %.1f ms\n",
+                qPrintable(source), static_cast<long long>(samples.size()), median, p95);
+}
+
 int bench() {
     Answering online;
     qputenv("TARVIO_REACHABILITY_URLS",
             QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
 
-    // Enter to the first frame that shows the product (demonstration source).
     setBanners(0, 1920, 1080);
-    {
-        Kiosk k;
-        k.open(1920, 1080);
-        HomeController* c = k.home();
-        QList<double> samples;
-        qint64 enterAt = 0;
-        bool armed = false;
-        double last = -1;
-        QElapsedTimer clock;
-        clock.start();
-        QObject::connect(k.window, &QQuickWindow::frameSwapped, k.window, [&] {
-            if (armed && c->mostrarProduto()) {
-                last = double(clock.nsecsElapsed() - enterAt) / 1e6;
-                armed = false;
-            }
-        });
-        for (int i = 0; i < 60; ++i) {
-            k.key(Qt::Key_1, QStringLiteral("1"));
-            last = -1;
-            armed = true;
-            enterAt = clock.nsecsElapsed();
-            k.key(Qt::Key_Return, QStringLiteral("\r"));
-            waitUntil([&] { return last >= 0; }, 5000);
-            if (last >= 0)
-                samples << last;
-            // Back to the idle view with a code that is not there.
-            k.key(Qt::Key_9, QStringLiteral("9"));
-            k.key(Qt::Key_Return, QStringLiteral("\r"));
-            waitUntil([c] { return !c->mostrarProduto(); });
-            pause(50);
-        }
-        std::sort(samples.begin(), samples.end());
-        if (!samples.isEmpty()) {
-            const double median = samples.at(samples.size() / 2);
-            const double p95 = samples.at(
-                std::min<qsizetype>(samples.size() - 1, qsizetype(samples.size() * 0.95)));
-            std::printf(
-                "enter-to-frame (demonstration, %lld runs, 1920x1080): median %.1f ms, "
-                "p95 %.1f ms\n",
-                static_cast<long long>(samples.size()), median, p95);
-        }
+    enterToFrame(QStringLiteral("demonstration"), QStringLiteral("1"), 60);
+
+    if (PgAdmin::iniciarServidorDeBenchmark(QStringLiteral(TARVIO_SOURCE_DIR))) {
+        PgAdmin::criarCatalogo();
+        PgAdmin::exec(
+            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "
+            "FROM generate_series(0, 99999) g;"
+            "INSERT INTO prod_cod_barras SELECT 1000 + g, '789' || lpad(g::text, 10, '0') "
+            "FROM generate_series(0, 99999) g; ANALYZE;");
+        qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
+        storePairing(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta());
+        enterToFrame(QStringLiteral("ERP on local PostgreSQL"), QStringLiteral("7890000000011"),
+                     60);
+        storePairing();
+    } else {
+        std::printf("enter-to-frame (ERP): PostgreSQL could not be started, skipped\n");
     }
 
     // Idle: 10 full-HD banners rotating every 2 s.

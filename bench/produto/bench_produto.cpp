@@ -47,23 +47,6 @@ QString codigo(int i) {
     return QStringLiteral("789%1").arg((i * 7919) % 100000, 10, 10, QLatin1Char('0'));
 }
 
-bool iniciarPostgres() {
-    qputenv("TARVIO_TEST_PG_PORT",
-            qgetenv("TARVIO_BENCH_PG_PORT").isEmpty() ? "55433" : qgetenv("TARVIO_BENCH_PG_PORT"));
-    qputenv("TARVIO_TEST_PG_DATA",
-            QByteArray("/tmp/tarvio-pg-bench-") + QByteArray::number(getuid()));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral("-c"),
-             QStringLiteral("source " TARVIO_SOURCE_DIR "/scripts/pg.sh && pg_start")});
-    if (!p.waitForFinished(120'000) || p.exitCode() != 0)
-        return false;
-    if (qgetenv("TARVIO_TEST_PG_PASSWORD").isEmpty())
-        qputenv("TARVIO_TEST_PG_PASSWORD", "tarvio-test");
-    qputenv("TARVIO_TEST_PG_HOST", "127.0.0.1");
-    return true;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +60,7 @@ int main(int argc, char** argv) {
                     m.p95);
     }
 
-    if (iniciarPostgres()) {
+    if (PgAdmin::iniciarServidorDeBenchmark(QStringLiteral(TARVIO_SOURCE_DIR))) {
         PgAdmin::criarCatalogo();
         PgAdmin::exec(
             "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "

@@ -76,6 +76,27 @@ public:
     }
 
     // The ERP tables the kiosk reads, with a small catalogue.
+    // Benchmarks run their own cluster (a private port and data directory), started by
+    // scripts/pg.sh like the one the tests use, so their 100,000 rows never meet a test.
+    static bool iniciarServidorDeBenchmark(const QString& sourceDir) {
+        qputenv("TARVIO_TEST_PG_PORT", qgetenv("TARVIO_BENCH_PG_PORT").isEmpty()
+                                           ? "55433"
+                                           : qgetenv("TARVIO_BENCH_PG_PORT"));
+        qputenv("TARVIO_TEST_PG_DATA",
+                QByteArray("/tmp/tarvio-pg-bench-") + QByteArray::number(getuid()));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("source %1/scripts/pg.sh && pg_start").arg(sourceDir)});
+        if (!p.waitForFinished(120'000) || p.exitCode() != 0)
+            return false;
+        if (qgetenv("TARVIO_TEST_PG_PASSWORD").isEmpty())
+            qputenv("TARVIO_TEST_PG_PASSWORD", "tarvio-test");
+        qputenv("TARVIO_TEST_PG_HOST", "127.0.0.1");
+        return true;
+    }
+
     static void criarCatalogo() {
         exec(R"SQL(
 DROP TABLE IF EXISTS produto_foto, prod_cod_barras, produto, prod_unidade, config_ombrel,
