@@ -17,6 +17,7 @@
 #include "produto/produto_exceptions.h"
 #include "temp_data_dir.h"
 #include "ui/app_controller.h"
+#include "ui/fonts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -247,6 +248,7 @@ public Q_SLOTS:
         AppController::setInstance(m_app);
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
+        loadApplicationFonts();
         // The modules' files are served from the resource root (qrc:/Tarvio/...).
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("Tarvio.TesteConfiguracao", 1, 0, "Teste", s_controle);
