@@ -61,12 +61,7 @@ int main(int argc, char** argv) {
     }
 
     if (PgAdmin::iniciarServidorDeBenchmark(QStringLiteral(TARVIO_SOURCE_DIR))) {
-        PgAdmin::criarCatalogo();
-        PgAdmin::exec(
-            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "
-            "FROM generate_series(0, 99999) g;"
-            "INSERT INTO prod_cod_barras SELECT 1000 + g, '789' || lpad(g::text, 10, '0') "
-            "FROM generate_series(0, 99999) g; ANALYZE;");
+        PgAdmin::criarCatalogoGrande();
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
         f.vincular(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta(), true);
         const auto hub = std::make_shared<ProdutoHubDorsa>(

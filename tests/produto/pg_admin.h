@@ -97,6 +97,17 @@ public:
         return true;
     }
 
+    // The small catalogue plus 100,000 products with barcodes "789" + ten digits, for
+    // the benchmarks.
+    static void criarCatalogoGrande() {
+        criarCatalogo();
+        exec(
+            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "
+            "FROM generate_series(0, 99999) g;"
+            "INSERT INTO prod_cod_barras SELECT 1000 + g, '789' || lpad(g::text, 10, '0') "
+            "FROM generate_series(0, 99999) g; ANALYZE;");
+    }
+
     static void criarCatalogo() {
         exec(R"SQL(
 DROP TABLE IF EXISTS produto_foto, prod_cod_barras, produto, prod_unidade, config_ombrel,
