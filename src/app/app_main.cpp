@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_shell.h"
+#include "app/state_dump.h"
 #include "core/async.h"
 #include "core/database_local.h"
 #include "core/exception.h"
@@ -11,6 +12,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <exception>
+#include <memory>
 
 namespace {
 // Failures nobody caught outside coroutines are printed before the process ends; the
@@ -83,6 +85,11 @@ int tarvioMain(int argc, char* argv[]) {
         return 1;
     window->showNormal();
     window->requestActivate();
+
+    // The acceptance suite reads what the window shows from this file; nothing else does.
+    std::unique_ptr<StateDump> dump;
+    if (const QString path = qEnvironmentVariable("TARVIO_STATE_DUMP"); !path.isEmpty())
+        dump = std::make_unique<StateDump>(window, path);
 
     // A database that cannot be opened is printed and leaves the window empty.
     spawn(iniciar(QPointer<QQuickWindow>(window), &shell));

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tarvio.Modular
 
 // The route stack on screen. Each route the router opens becomes a page on top; pages
@@ -10,6 +11,9 @@ FocusScope {
     // Opened when the host appears; empty to leave the first navigation to the caller.
     property string initialPath: "/"
     property var pages: []
+    // Stacking order of the next page. Never reused: a page fading out after a pop still
+    // holds its z, so counting the open pages would put the next push beneath it.
+    property int nextZ: 1
     readonly property Item currentPage: pages.length > 0 ? pages[pages.length - 1] : null
 
     function pageOf(entry) {
@@ -23,12 +27,13 @@ FocusScope {
     function open(entry) {
         const page = pageComponent.createObject(host, {
             "routeEntry": entry,
-            "z": pages.length + 1
+            "z": nextZ
         });
+        nextZ += 1;
         const list = pages.slice();
         list.push(page);
         pages = list;
-        page.forceActiveFocus();
+        focarTopo();
     }
 
     function close(entry) {
@@ -40,8 +45,40 @@ FocusScope {
         list.splice(i, 1);
         pages = list;
         page.close(i === list.length && i > 0 && !list[i - 1].closing && list[i - 1].opacity === 1);
-        if (currentPage)
-            currentPage.forceActiveFocus();
+        focarTopo();
+    }
+
+    function contem(ancestral, item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === ancestral)
+                return true;
+        }
+        return false;
+    }
+
+    // The screen on top owns the keyboard (scanner listener, password entry, document
+    // field). Whenever the focus lands anywhere else outside a dialog (a dialog that
+    // closed hands it to the window, a page that went away took it along, a page below
+    // grabbed it), it goes back to the top: a kiosk that stays deaf cannot be used.
+    function focarTopo() {
+        const page = currentPage;
+        const w = host.Window.window;
+        if (!page || !w)
+            return;
+        const item = w.activeFocusItem;
+        if (item && (contem(page, item) || contem(T.Overlay.overlay, item)))
+            return;
+        page.forceActiveFocus();
+    }
+
+    Connections {
+        target: host.Window.window
+        function onActiveFocusItemChanged() {
+            Qt.callLater(host.focarTopo);
+        }
+        function onActiveChanged() {
+            Qt.callLater(host.focarTopo);
+        }
     }
 
     Component {

@@ -233,7 +233,9 @@ QCoro::Task<QVariant> Router::push(const QString& path, const QVariant& argument
     RouteEntry* opened = co_await open(path, arguments, Mode::Push, 0);
     if (!opened || !opened->error().isEmpty())
         co_return QVariant();
-    co_return co_await ClosedAwaiter{opened->completion()};
+    // Named: g++ 12 destroys a temporary awaiter twice, releasing the completion twice.
+    ClosedAwaiter closed{opened->completion()};
+    co_return co_await closed;
 }
 
 void Router::pop(const QVariant& result) {
