@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -37,6 +38,23 @@ FocusScope {
             else
                 page.controller.alterarCorSecundaria(cor);
         });
+    }
+
+    // Qt's own file dialog is built from QML modules of the system; one that is missing
+    // used to take the whole kiosk down on open. Check first and say what is wrong.
+    function adicionarImagens() {
+        let erro = "";
+        try {
+            Qt.createQmlObject("import QtQml\nimport Qt.labs.folderlistmodel\nQtObject {}", page).destroy();
+        } catch (e) {
+            erro = e.qmlErrors && e.qmlErrors.length > 0 ? e.qmlErrors[0].message : String(e);
+        }
+        const dialogo = erro === "" ? seletorArquivoComponent.createObject(page) : null;
+        if (!dialogo) {
+            Dialogs.error("Não foi possível abrir a escolha de arquivos. " + (erro !== "" ? erro : seletorArquivoComponent.errorString()));
+            return;
+        }
+        dialogo.open();
     }
 
     Rectangle {
@@ -240,7 +258,7 @@ FocusScope {
                         id: botaoAdicionar
                         objectName: "botaoAdicionar"
                         enabled: !page.imagens.lendoArquivo
-                        onClicked: seletorArquivo.open()
+                        onClicked: page.adicionarImagens()
                         implicitHeight: 44
                         leftPadding: 16
                         rightPadding: 16
@@ -323,12 +341,23 @@ FocusScope {
         }
     }
 
-    FileDialog {
-        id: seletorArquivo
-        title: "Adicionar imagens"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
-        onAccepted: page.imagens.adicionar(selectedFile)
+    Component {
+        id: seletorArquivoComponent
+
+        FileDialog {
+            id: seletorArquivo
+
+            title: "Adicionar imagens"
+            fileMode: FileDialog.OpenFile
+            nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
+            // Store pictures usually sit in the user's pictures folder.
+            currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
+            onAccepted: {
+                page.imagens.adicionar(selectedFile);
+                seletorArquivo.destroy();
+            }
+            onRejected: seletorArquivo.destroy()
+        }
     }
 
     ColorPickerDialog {
