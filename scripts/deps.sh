@@ -11,11 +11,13 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qtcore
   qml6-module-qtquick-shapes qml6-module-qt-labs-platform
-  qml6-module-qt5compat-graphicaleffects
+  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-folderlistmodel
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
   qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev
   libgl-dev libvulkan-dev fonts-dejavu-core
   xvfb xauth
+  # The acceptance suite: a real X display with a window manager, X input, screenshots.
+  python3 openbox xdotool imagemagick
 )
 
 missing=()

@@ -22,7 +22,8 @@ if [[ -f scripts/pg.sh ]]; then
   # shellcheck source=scripts/pg.sh
   source scripts/pg.sh
   pg_start
-  trap pg_stop EXIT
+  # The acceptance suite's own cluster (started by its ERP flow) goes with this script too.
+  trap 'pg_stop; TARVIO_TEST_PG_DATA=/tmp/tarvio-pg-acc-$(id -u) pg_stop' EXIT
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

@@ -1,0 +1,342 @@
+"""The flows a shopper and the store's staff go through, each with its way back: after
+every dialog, return and time-out the next scan must still work.
+
+    python3 flows.py FLOW --kiosk path/to/tarvio
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import (Failure, HttpFake, PairingFake, find_named, focus_page,  # noqa: E402
+                     has_text, log, main, top_page)
+
+DEMO_DOCUMENT = "11222333000181"
+STORE_DOCUMENT = "11444777000161"
+HOME = "/home/"
+SENHA = "/home/autenticacao/"
+MENU_CUSTOMIZACAO = "/home/autenticacao/configuracao/customizacao/"
+CROP = "/home/autenticacao/configuracao/customizacao/crop/"
+PAREAMENTO = "/vinculacao/"
+
+PRODUTOS = {
+    "7891000100103": {"descricao": "Café Torrado 500 g", "unidade": "UN", "preco": 21.9},
+    "7891000000001": {"descricao": "Feijão Carioca 1 kg", "unidade": "KG", "preco": 8.49},
+}
+
+
+def expect_scan(k, code, text, timeout=20):
+    """Scans and waits for the product (or the notice) on the price-check screen."""
+    k.wait_top(HOME)
+    k.scan(code)
+    k.wait_text(text, timeout=timeout, page=HOME)
+
+
+def back_to_idle(k):
+    k.wait_text("PASSE O PRODUTO", timeout=20, page=HOME)
+
+
+def pair_demo(k):
+    k.wait_top(PAREAMENTO, timeout=60)
+    k.type(DEMO_DOCUMENT)
+    k.key("Return")
+    k.wait_top(HOME, timeout=40)
+    back_to_idle(k)
+
+
+def open_password_screen(k):
+    k.wait_top(HOME)
+    k.long_press()
+    return k.wait_top(SENHA)
+
+
+def cloud_fake(ctx):
+    """The cloud ERP's API on a server of the store: products, the settings password
+    ("1234") and the pairing check."""
+    api = HttpFake()
+    ctx.closers.insert(0, api.stop)
+
+    def produto(req):
+        code = req["path"].rsplit("/", 1)[-1]
+        p = PRODUTOS.get(code)
+        if not p:
+            return 204, b""
+        return 200, dict(p, codigoBarra=code)
+
+    def senha(req):
+        return (200, {}) if api.senha_ok else (401, {})
+
+    api.senha_ok = True
+    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+    api.routes[("POST", "/api/v1/OmbrelConfig/senha")] = senha
+    api.routes[("POST", "/api/v1/OmbrelVinculacao/validar")] = lambda r: (200, {})
+    api.routes[("GET", "/")] = lambda r: (200, b"")
+    return api
+
+
+def pairing_data(aplicativo, host, porta, servidor_local=False):
+    return {
+        "IdVinculacaoAplicativo": "acc-42",
+        "CpfCnpj": STORE_DOCUMENT,
+        "NomeEmpresa": "Mercado Aceitação",
+        "IdCliente": 77,
+        "Aplicativo": aplicativo,
+        "Host": host,
+        "Porta": str(porta),
+        "Detalhes": {"NomeAplicativo": "Caixa 1", "ServidorLocal": servidor_local},
+    }
+
+
+def pair_through_service(ctx, k, pairing, dados):
+    k.wait_top(PAREAMENTO, timeout=60)
+    k.type(STORE_DOCUMENT)
+    k.key("Return")
+    k.wait_text(pairing.codigo, page=PAREAMENTO)
+    pairing.push_pairing(dados)
+    k.wait_top(HOME, timeout=40)
+    back_to_idle(k)
+
+
+# ---------------------------------------------------------------- flows
+
+def flow_demo(ctx):
+    """Pairs with the demonstration catalogue, scans found and not found, F11 both ways,
+    and the password screen opened by long press and left by its back button."""
+    k = ctx.kiosk().start()
+    pair_demo(k)
+    k.wait(lambda s: s["window"]["visibility"] == "fullscreen", "full screen after the splash")
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+    k.screenshot("produto")
+    expect_scan(k, "9", "PRODUTO NÃO ENCONTRADO")
+    back_to_idle(k)
+    # F11 leaves full screen, F11 enters it again (and says how to leave).
+    k.key("F11")
+    k.wait(lambda s: s["window"]["visibility"] != "fullscreen", "F11 to leave full screen")
+    k.key("F11")
+    k.wait(lambda s: s["window"]["visibility"] == "fullscreen", "F11 to enter full screen")
+    expect_scan(k, "2", "Café Tradicional 500g")
+
+    for _ in range(3):
+        # Way in and way back, three times: every push must land on top.
+        open_password_screen(k)
+        k.click_named("botaoVoltar")
+        k.wait_top(HOME)
+    expect_scan(k, "3", "Arroz Branco 5kg")
+
+
+def flow_password_timeout(ctx):
+    """The password screen gives up after its time-out; the next long press opens it on
+    top again, and digits typed on the keyboard reach it (the demonstration source
+    accepts any password)."""
+    k = ctx.kiosk().start()
+    pair_demo(k)
+    open_password_screen(k)
+    k.wait_top(HOME, timeout=30)
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+    back_to_idle(k)
+    open_password_screen(k)
+    k.type("4321")
+    k.wait_top(MENU_CUSTOMIZACAO, timeout=20)
+    k.wait_text("Cores")
+    k.screenshot("configuracoes")
+    k.click_text("Voltar")
+    k.wait_top(HOME)
+    expect_scan(k, "2", "Café Tradicional 500g")
+
+
+def flow_cloud(ctx):
+    """Pairs through the pairing service with the cloud ERP on a server of the store;
+    lookups found and not found; the server goes down (error dialog, closed by OK), comes
+    back and the next scan reaches it; F11 after a dialog; the settings password by
+    keyboard and by keypad, right and wrong, with the way back each time."""
+    api = cloud_fake(ctx)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True))
+    if not pairing.paths or "/gerar-codigo/" + STORE_DOCUMENT not in pairing.paths[0]:
+        raise Failure("pairing request path: %s" % pairing.paths)
+
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+    expect_scan(k, "7890000000000", "PRODUTO NÃO ENCONTRADO")
+    back_to_idle(k)
+
+    # The store's server goes down: the lookup fails into the error dialog.
+    api.stop()
+    k.scan("7891000000001")
+    k.wait(lambda s: find_named(s, "ok") is not None, "the error dialog")
+    k.screenshot("erro-servidor")
+    k.click_named("ok")
+    k.wait(lambda s: not s["popups"], "the error dialog to close")
+    api.start()
+    before = api.count("GET", "/api/v1/Ombrel/")
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+    if api.count("GET", "/api/v1/Ombrel/") != before + 1:
+        raise Failure("the scan after the dialog did not reach the API exactly once")
+    back_to_idle(k)
+
+    # F11 still works after a dialog.
+    api.stop()
+    k.scan("7891000000001")
+    k.wait(lambda s: find_named(s, "ok") is not None, "the error dialog")
+    k.key("Escape")
+    k.wait(lambda s: not s["popups"], "Escape to close the error dialog")
+    api.start()
+    visibility = k.state()["window"]["visibility"]
+    k.key("F11")
+    k.wait(lambda s: s["window"]["visibility"] != visibility, "F11 after a dialog")
+    k.key("F11")
+    k.wait(lambda s: s["window"]["visibility"] == visibility, "F11 back")
+
+    # Settings: the local server check runs first, then the password screen on top.
+    open_password_screen(k)
+    api.senha_ok = False
+    k.type("1111")
+    k.wait_text("Senha inválida", page=SENHA)
+    k.wait_top(SENHA)
+    # The keypad, by mouse.
+    api.senha_ok = True
+    for d in "1234":
+        k.click_named("tecla" + d)
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_text("Voltar")
+    k.wait_top(HOME)
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+    back_to_idle(k)
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_text("Voltar")
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+
+
+def flow_banner(ctx):
+    """Staff add a banner through the file dialog, crop it, and go back; the banner shows
+    above the prompt and the next scan works."""
+    k = ctx.kiosk()
+    pictures = os.path.join(k.env["HOME"], "Pictures")
+    os.makedirs(pictures, exist_ok=True)
+    subprocess.run(["convert", "-size", "1600x900", "gradient:#2255cc-#ffcc00",
+                    os.path.join(pictures, "oferta.png")], check=True)
+    k.start()
+    pair_demo(k)
+    open_password_screen(k)
+    k.type("0000")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_named("botaoAdicionar")
+    k.click_text("oferta.png", timeout=20)
+    k.key("Return")
+    k.wait_top(CROP, timeout=20)
+    k.screenshot("recorte")
+    k.click_named("botaoCortar")
+    k.wait_top(MENU_CUSTOMIZACAO, timeout=20)
+    k.wait(lambda s: find_named(s, "botaoDeletar") is not None or
+           sum(1 for n in s["named"] if n["name"] == "grade") > 0, "the banner tile")
+    k.click_text("Voltar")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    k.screenshot("banner")
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+
+
+def start_postgres():
+    """A PostgreSQL cluster of the acceptance suite's own (private port and data
+    directory), so the unit tests' tables never meet these; scripts/test.sh stops it."""
+    source = os.environ.get("TARVIO_SOURCE_DIR",
+                            os.path.dirname(os.path.dirname(os.path.dirname(
+                                os.path.abspath(__file__)))))
+    env = dict(os.environ, TARVIO_TEST_PG_PORT=os.environ.get("TARVIO_ACC_PG_PORT", "55434"),
+               TARVIO_TEST_PG_DATA="/tmp/tarvio-pg-acc-%d" % os.getuid())
+    out = subprocess.run(["bash", "-c", "source scripts/pg.sh && pg_start && env -0"],
+                         cwd=source, env=env, check=True, capture_output=True).stdout
+    for entry in out.split(b"\0"):
+        name, _, value = entry.decode().partition("=")
+        if name.startswith("TARVIO_TEST_PG_"):
+            PG[name] = value
+
+
+PG = {}
+
+
+def psql(sql):
+    pg = PG
+    subprocess.run([os.path.join(pg["TARVIO_TEST_PG_BIN"], "psql"), "-X", "-q",
+                    "-v", "ON_ERROR_STOP=1", "-h", pg["TARVIO_TEST_PG_HOST"],
+                    "-p", pg["TARVIO_TEST_PG_PORT"], "-U", "postgres", "-d", "DorsaDB",
+                    "-c", sql], check=True, env=dict(os.environ, PGPASSWORD=pg["TARVIO_TEST_PG_PASSWORD"]),
+                   stdout=subprocess.DEVNULL)
+
+
+ERP_CATALOGUE = r"""
+DROP TABLE IF EXISTS produto_foto, prod_cod_barras, produto, prod_unidade, config_ombrel,
+    dados_empresa CASCADE;
+CREATE TABLE prod_unidade (id_prod_unidade integer PRIMARY KEY, descricao text);
+CREATE TABLE produto (id_produto integer PRIMARY KEY, descricao text NOT NULL,
+    preco_venda numeric(15, 2), id_prod_unidade integer REFERENCES prod_unidade);
+CREATE TABLE produto_foto (id_produto_foto integer PRIMARY KEY,
+    id_produto integer REFERENCES produto, foto bytea);
+CREATE TABLE prod_cod_barras (id_produto integer REFERENCES produto, codigo_barra text);
+CREATE TABLE config_ombrel (senha text);
+CREATE TABLE dados_empresa (id_dados_empresa integer PRIMARY KEY);
+INSERT INTO prod_unidade VALUES (1, 'UN');
+INSERT INTO produto VALUES (1, 'Leite Integral 1 L', 5.79, 1);
+INSERT INTO prod_cod_barras VALUES (1, '7890000000011');
+INSERT INTO config_ombrel VALUES ('2468');
+INSERT INTO dados_empresa VALUES (1);
+"""
+
+
+def flow_erp(ctx):
+    """Paired with the on-premises ERP: a lookup from its PostgreSQL database, the
+    settings password it checks, and the unpairing it announces, which takes the kiosk
+    back to the pairing screen."""
+    start_postgres()
+    psql(ERP_CATALOGUE)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_ERP_DB_PASSWORD=PG["TARVIO_TEST_PG_PASSWORD"]).start()
+    pair_through_service(ctx, k, pairing, pairing_data(1, "127.0.0.1",
+                                                       PG["TARVIO_TEST_PG_PORT"]))
+    expect_scan(k, "7890000000011", "Leite Integral 1 L")
+    expect_scan(k, "123", "PRODUTO NÃO ENCONTRADO")
+    open_password_screen(k)
+    k.type("2468")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_text("Voltar")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    # Give the watch a moment to be listening, then the ERP revokes the pairing.
+    deadline = time.time() + 30
+    while True:
+        psql("NOTIFY desvinculacao_ombrel, '{\"id_vinculacao\": \"acc-42\"}'")
+        try:
+            k.wait_top(PAREAMENTO, timeout=3)
+            break
+        except Failure:
+            if time.time() > deadline:
+                raise
+    log("unpaired by the ERP's notice")
+    # The pairing screen takes the keyboard again.
+    k.type(DEMO_DOCUMENT)
+    k.key("Return")
+    k.wait_top(HOME, timeout=40)
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+
+
+FLOWS = {
+    "demo": flow_demo,
+    "password_timeout": flow_password_timeout,
+    "cloud": flow_cloud,
+    "banner": flow_banner,
+    "erp": flow_erp,
+}
+
+if __name__ == "__main__":
+    main(FLOWS)
