@@ -90,9 +90,18 @@ def pairing_data(aplicativo, host, porta, servidor_local=False):
     }
 
 
-def pair_through_service(ctx, k, pairing, dados):
+def pair_through_service(ctx, k, pairing, dados, first_refused=False):
     k.wait_top(PAREAMENTO, timeout=60)
     k.type(STORE_DOCUMENT)
+    if first_refused:
+        # The service drops the first connection: the error dialog, then Enter again
+        # from the same field must ask once more.
+        pairing.refuse = 1
+        k.key("Return")
+        k.wait(lambda s: find_named(s, "ok") is not None, "the pairing error dialog")
+        k.wait_text("Erro ao buscar código", page="overlay")
+        k.click_named("ok")
+        k.wait_top(PAREAMENTO)
     k.key("Return")
     k.wait_text(pairing.codigo, page=PAREAMENTO)
     pairing.push_pairing(dados)
@@ -159,7 +168,8 @@ def flow_cloud(ctx):
                   TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
                   TARVIO_CLOUD_API_KEY="0" * 64,
                   TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
-    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True))
+    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True),
+                         first_refused=True)
     if not pairing.paths or "/gerar-codigo/" + STORE_DOCUMENT not in pairing.paths[0]:
         raise Failure("pairing request path: %s" % pairing.paths)
 

@@ -36,6 +36,13 @@ class Display:
 
     def __init__(self, size="1920x1080"):
         self.size = size
+        self.xvfb = self.wm = None
+        # To watch a flow, name a display that a person sees (with its own window manager).
+        watched = os.environ.get("TARVIO_ACCEPTANCE_DISPLAY")
+        if watched:
+            self.name = watched
+            self.env = dict(os.environ, DISPLAY=watched)
+            return
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp",
@@ -73,6 +80,8 @@ class Display:
 
     def close(self):
         for p in (self.wm, self.xvfb):
+            if p is None:
+                continue
             p.terminate()
             try:
                 p.wait(5)
@@ -170,6 +179,8 @@ class PairingFake:
 
     def __init__(self, codigo="K7Q2XP"):
         self.codigo = codigo
+        # Connections still to drop before the handshake, as a service that is restarting.
+        self.refuse = 0
         self.paths = []
         self.clients = []
         self._sock = socket.socket()
@@ -192,6 +203,10 @@ class PairingFake:
             threading.Thread(target=self._serve, args=(conn,), daemon=True).start()
 
     def _serve(self, conn):
+        if self.refuse > 0:
+            self.refuse -= 1
+            conn.close()
+            return
         data = b""
         while b"\r\n\r\n" not in data:
             chunk = conn.recv(4096)
@@ -362,8 +377,10 @@ class Kiosk:
         return self.wait(lambda s: not has_text(s, text), '"%s" to go' % text, timeout)
 
     def wait_top(self, path, timeout=20):
-        return self.wait(lambda s: top_page(s) == path and focus_page(s) == path,
-                         "%s on top with the keyboard focus" % path, timeout)
+        """The screen on top, settled (its entry transition over, the pages it replaced
+        gone) and holding the keyboard focus."""
+        return self.wait(lambda s: top_page(s) == path and focus_page(s) == path
+                         and settled(s), "%s on top with the keyboard focus" % path, timeout)
 
     # -- input, only through the X server
     def type(self, text):
@@ -438,6 +455,11 @@ def live_pages(s):
 def top_page(s):
     pages = live_pages(s)
     return pages[-1]["path"] if pages else None
+
+
+def settled(s):
+    pages = s.get("pages", [])
+    return bool(pages) and all(not p.get("closing") and p["opacity"] > 0.99 for p in pages)
 
 
 def focus_page(s):
