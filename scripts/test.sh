@@ -2,6 +2,7 @@
 # Builds Tarvio and runs every test: installs what is missing, starts the PostgreSQL
 # server the ERP tests use (private port and data directory), runs ctest, stops it again.
 #   TARVIO_SANITIZE=1 bash scripts/test.sh   builds with address/undefined sanitizers
+#   bash scripts/test.sh -L acceptance        arguments go to ctest (here: one label)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,4 +27,4 @@ if [[ -f scripts/pg.sh ]]; then
   trap 'pg_stop; TARVIO_TEST_PG_DATA=/tmp/tarvio-pg-acc-$(id -u) pg_stop' EXIT
 fi
 
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 "$@"
