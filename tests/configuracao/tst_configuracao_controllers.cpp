@@ -97,6 +97,7 @@ private Q_SLOTS:
     void passwordAnswer_data();
     void passwordAnswer();
     void passwordCheckFailsWhenNoSourceCanBeChosen();
+    void screenLeftDuringTheWaitAsksNothing();
 
     void sliderStepsLeaveOneRowWithTheLastValue();
     void bothColoursInOneRowAndInTheAppStore();
@@ -194,6 +195,23 @@ void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
     };
     QCoro::waitFor(check());
     QVERIFY(!failure.isEmpty());
+}
+
+void TestConfiguracaoControllers::screenLeftDuringTheWaitAsksNothing() {
+    // Back (or the time-out) right after the fourth digit ends the screen, and with it
+    // the controller, while the validation is still waiting for the circles to fill.
+    auto auth = std::make_shared<FakeAutenticacao>();
+    auto* c = new AutenticacaoController(
+        auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
+        m_nav, m_dialogs);
+    for (const char* d : {"1", "2", "3", "4"})
+        c->digitarSenha(QString::fromLatin1(d));
+    c->voltar();
+    delete c;
+    run(sleepFor(2 * AutenticacaoController::esperaValidacaoMs));
+    QCOMPARE(auth->chamadas, QStringList());
+    QCOMPARE(m_nav->navigated(), QStringList{"/home"});
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {

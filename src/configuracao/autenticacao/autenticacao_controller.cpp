@@ -51,9 +51,16 @@ QCoro::Task<> AutenticacaoController::definirMensagemErro() {
 }
 
 QCoro::Task<> AutenticacaoController::validarSenha(QString senha) {
+    QPointer self(this);
     // Keeps the answer from arriving before the last circle has filled.
-    co_await sleepFor(esperaValidacaoMs);
-    co_await m_autenticacao->validarSenha(senha);
+    auto espera = sleepFor(esperaValidacaoMs);
+    co_await espera;
+    // Back or the time-out during the wait ends the screen with its controller; the
+    // password is then no longer asked for, and the caller finds the controller gone.
+    if (!self)
+        co_return;
+    auto validacao = m_autenticacao->validarSenha(senha);
+    co_await validacao;
 }
 
 void AutenticacaoController::iniciar() {
