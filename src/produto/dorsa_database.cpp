@@ -62,7 +62,7 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams par
     co_return conn;
 }
 
-QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing() {
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing(bool keepAlive) {
     QPointer<DorsaDatabase> self(this);
     const auto service = m_vinculacaoService;
     const std::optional<VinculacaoModel> vinculacao = co_await service->getFirst();
@@ -77,6 +77,7 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing() {
     params.host = dados.host->trimmed();
     params.port = portaDecimal(dados.porta);
     params.applicationName = aplicativoOmbrel;
+    params.keepAlive = keepAlive;
     co_return co_await connectTo(std::move(params));
 }
 
@@ -118,7 +119,9 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQueryAt(QString host, QString 
 
 QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::openListening(quint64) {
     const auto timeout = m_statementTimeout;
-    const auto conn = co_await connectFromPairing();
+    // Kept open for hours with nothing to read: only the keep-alive probes notice that the
+    // link is gone.
+    const auto conn = co_await connectFromPairing(true);
     try {
         co_await PgConnection::exec(conn, PgStatement::bind(QStringLiteral("LISTEN ") + canal, {}),
                                     timeout);
@@ -142,9 +145,16 @@ QCoro::Task<> DorsaDatabase::listen(Ouvinte ouvinte) {
     std::shared_ptr<PgConnection> conn;
     try {
         conn = co_await openListening(generation);
-    } catch (...) {
-        if (self && generation == m_generation)
-            m_wanted = false;
+    } catch (const std::exception& e) {
+        // The ERP server may not be reachable yet when the price-check screen opens; the
+        // watch must not be lost for the rest of the screen's life.
+        if (self && generation == m_generation && m_wanted) {
+            qCInfo(lcPg).noquote()
+                << "Nova tentativa de escuta em"
+                << std::chrono::duration_cast<std::chrono::seconds>(m_relistenDelay).count()
+                << "s:" << exceptionText(e);
+            scheduleRelisten();
+        }
         throw;
     }
     if (!self || generation != m_generation) {

@@ -13,7 +13,8 @@ class IVinculacaoService;
 // Access to the on-premises ERP's PostgreSQL database at the host and port of the stored
 // pairing (read again for every connection). Every statement gets its own connection,
 // closed whatever the outcome; listen() keeps one connection open for the unpairing
-// notices and opens it again after a loss while the watch is wanted.
+// notices and, while the watch is wanted, keeps trying to open it: after a loss and after
+// a first attempt that failed.
 class DorsaDatabase : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +35,8 @@ public:
                                                QString sql);
 
     // Listens on desvinculacao_ombrel; completes once listening has started. Each payload
-    // goes to the ouvinte. A second call replaces the first.
+    // goes to the ouvinte. A second call replaces the first. When the first attempt fails
+    // the failure reaches the caller, and listening is tried again as after a loss.
     QCoro::Task<> listen(Ouvinte ouvinte);
     // Ends the watch: stops the timers and closes the listening connection.
     void dispose();
@@ -42,7 +44,8 @@ public:
 
     void setConnectTimeout(std::chrono::milliseconds v) { m_connectTimeout = v; }
     void setStatementTimeout(std::chrono::milliseconds v) { m_statementTimeout = v; }
-    // Delays between attempts to listen again after a loss: first, then doubling up to max.
+    // Delays between attempts to listen again after a loss or a failed first attempt:
+    // first, then doubling up to max.
     void setRelistenDelays(std::chrono::milliseconds first, std::chrono::milliseconds max);
 
     // The port text of a pairing as a number; throws a Portuguese failure otherwise.
@@ -52,7 +55,7 @@ Q_SIGNALS:
     void listeningChanged(bool listening);
 
 private:
-    QCoro::Task<std::shared_ptr<PgConnection>> connectFromPairing();
+    QCoro::Task<std::shared_ptr<PgConnection>> connectFromPairing(bool keepAlive = false);
     QCoro::Task<std::shared_ptr<PgConnection>> connectTo(PgParams params);
     QCoro::Task<std::shared_ptr<PgConnection>> openListening(quint64 generation);
     void install(std::shared_ptr<PgConnection> conn);
@@ -67,7 +70,9 @@ private:
     std::chrono::milliseconds m_connectTimeout = connectTimeoutDefault;
     std::chrono::milliseconds m_statementTimeout = statementTimeoutDefault;
     std::chrono::milliseconds m_relistenFirst{1'000};
-    std::chrono::milliseconds m_relistenMax{60'000};
+    // Short: a notice sent while the server cannot be reached is only seen once listening
+    // is back.
+    std::chrono::milliseconds m_relistenMax{10'000};
     std::chrono::milliseconds m_relistenDelay{1'000};
 
     // Statement connections in flight, closed if this object goes away first.

@@ -6,6 +6,7 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcPg, "tarvio.erp")
 
@@ -304,17 +305,25 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     const QByteArray user = params.user.toUtf8();
     const QByteArray password = params.password.toUtf8();
     const QByteArray appName = params.applicationName.toUtf8();
-    const char* keys[] = {
+    std::vector<const char*> keys = {
         "host",     "hostaddr", "port",       "dbname",           "user",
         "password", "sslmode",  "gssencmode", "application_name", "client_encoding",
-        "options",  nullptr};
-    const char* values[] = {host.constData(),    hostaddr.constData(),
-                            port.constData(),    dbname.constData(),
-                            user.constData(),    password.constData(),
-                            "disable",           "disable",
-                            appName.constData(), "UTF8",
-                            "-c TimeZone=UTC",   nullptr};
-    conn->m_pg = PQconnectStartParams(keys, values, 0);
+        "options"};
+    std::vector<const char*> values = {host.constData(),    hostaddr.constData(),
+                                       port.constData(),    dbname.constData(),
+                                       user.constData(),    password.constData(),
+                                       "disable",           "disable",
+                                       appName.constData(), "UTF8",
+                                       "-c TimeZone=UTC"};
+    if (params.keepAlive) {
+        // Dead after 30 + 3 x 10 seconds without an answer to the probes.
+        keys.insert(keys.end(),
+                    {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count"});
+        values.insert(values.end(), {"1", "30", "10", "3"});
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn->m_pg = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!conn->m_pg || PQstatus(conn->m_pg) == CONNECTION_BAD) {
         const QString detail = lastError(conn->m_pg);
         conn->close();

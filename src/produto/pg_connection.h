@@ -22,6 +22,9 @@ struct PgParams {
     QString user;
     QString password;
     QString applicationName;
+    // TCP keep-alive probes (idle 30 s, then every 10 s, 3 misses): a connection that only
+    // waits for notices would otherwise never learn that the link died silently.
+    bool keepAlive = false;
 };
 
 // A failure of the ERP database: connection, statement or time-out. The message is

@@ -4,6 +4,9 @@
 #include "produto/produto_hub_dorsa.h"
 #include "produto_fixture.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +17,67 @@
     QSKIP(                                                       \
         "PostgreSQL de teste ausente: rode scripts/test.sh, ou " \
         "'source scripts/pg.sh && pg_start' antes deste teste.")
+
+using namespace std::chrono_literals;
+
+namespace {
+// Stands between the kiosk and the test server: nothing listens on its port until
+// abrir(), then every connection is relayed to the server. The server "comes up" without
+// being touched, so other tests keep it.
+class Repasse {
+public:
+    Repasse() {
+        QTcpServer reserva;
+        if (reserva.listen(QHostAddress::LocalHost))
+            m_porta = reserva.serverPort();
+        QObject::connect(&m_servidor, &QTcpServer::newConnection, &m_servidor, [this] {
+            while (QTcpSocket* cliente = m_servidor.nextPendingConnection()) {
+                auto* banco = new QTcpSocket(cliente);
+                QObject::connect(cliente, &QTcpSocket::readyRead, banco,
+                                 [cliente, banco] { banco->write(cliente->readAll()); });
+                QObject::connect(banco, &QTcpSocket::readyRead, cliente,
+                                 [cliente, banco] { cliente->write(banco->readAll()); });
+                QObject::connect(cliente, &QTcpSocket::disconnected, banco,
+                                 &QTcpSocket::disconnectFromHost);
+                QObject::connect(banco, &QTcpSocket::disconnected, cliente,
+                                 &QTcpSocket::disconnectFromHost);
+                banco->connectToHost(PgAdmin::host(), PgAdmin::porta().toUShort());
+            }
+        });
+    }
+    quint16 porta() const { return m_porta; }
+    bool abrir() { return m_servidor.listen(QHostAddress::LocalHost, m_porta); }
+
+private:
+    quint16 m_porta = 0;
+    QTcpServer m_servidor;
+};
+
+// Keep-alive settings of this process's TCP socket bound to the given local port:
+// {SO_KEEPALIVE, TCP_KEEPIDLE, TCP_KEEPINTVL, TCP_KEEPCNT}; empty when there is none.
+QList<int> keepaliveDoSocket(int portaLocal) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        socklen_t tamanho = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &tamanho) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != portaLocal)
+            continue;
+        QList<int> valores;
+        const std::pair<int, int> opcoes[] = {{SOL_SOCKET, SO_KEEPALIVE},
+                                              {IPPROTO_TCP, TCP_KEEPIDLE},
+                                              {IPPROTO_TCP, TCP_KEEPINTVL},
+                                              {IPPROTO_TCP, TCP_KEEPCNT}};
+        for (const auto& [nivel, opcao] : opcoes) {
+            int valor = -1;
+            socklen_t n = sizeof valor;
+            getsockopt(fd, nivel, opcao, &valor, &n);
+            valores << valor;
+        }
+        return valores;
+    }
+    return {};
+}
+}  // namespace
 
 class TstDorsaDatabase : public QObject {
     Q_OBJECT
@@ -314,6 +378,55 @@ private Q_SLOTS:
         PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
         QTRY_COMPARE(desvinculado, 1);
         hub.reset();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // The ERP server cannot be reached when the price-check screen opens: the caller hears
+    // of it, listening is tried again until the server answers, and notices sent from then
+    // on arrive.
+    void firstListenFailsThenServerComesUp() {
+        REQUER_POSTGRES();
+        Repasse repasse;
+        QVERIFY(repasse.porta());
+        vincularAoServidor(QString::number(repasse.porta()));
+        auto hub = novoHub();
+        hub->database()->setRelistenDelays(100ms, 400ms);
+        int desvinculado = 0;
+        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
+        const QString erro = falhaDe(hub->monitorarVinculo(
+            [&desvinculado]() -> QCoro::Task<> {
+                ++desvinculado;
+                co_return;
+            },
+            vinculacao));
+        QVERIFY2(erro.startsWith(QStringLiteral(
+                     "Exception: Não foi possível conectar ao banco de dados do ERP")),
+                 qPrintable(erro));
+        QVERIFY(!hub->database()->isListening());
+        // Long enough for a few more attempts to fail before the server can be reached.
+        QTest::qWait(1000);
+        QVERIFY(!hub->database()->isListening());
+
+        QVERIFY(repasse.abrir());
+        QTRY_VERIFY(hub->database()->isListening());
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
+        QTRY_COMPARE(desvinculado, 1);
+        hub.reset();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // A link that dies without a word (a cable pulled, a router restarted) is found out by
+    // the listening connection's own probes within about a minute.
+    void listeningConnectionProbesTheLink() {
+        REQUER_POSTGRES();
+        const auto banco = novoBanco();
+        aguardar(banco->listen([](const QString&) {}));
+        const int portaLocal = PgAdmin::exec(
+                                   "SELECT client_port FROM pg_stat_activity "
+                                   "WHERE application_name = 'Ombrel'")
+                                   .toInt();
+        QCOMPARE(keepaliveDoSocket(portaLocal), (QList<int>{1, 30, 10, 3}));
+        banco->dispose();
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 
