@@ -40,6 +40,9 @@ public:
     Resultado resultado = Resultado::Pendente;
     QAbstractSocket::SocketError erro = QAbstractSocket::UnknownSocketError;
     QString textoErro;
+    // The upgrade request went out: the TCP connection was made, so a failure from then on
+    // is the service's answer to the handshake, not a refused connection.
+    bool pedidoEnviado = false;
 
 Q_SIGNALS:
     void concluida();
@@ -142,6 +145,9 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
                                     socket->errorString());
             });
 
+    connect(socket, &QWebSocket::bytesWritten, tentativa,
+            [tentativa] { tentativa->pedidoEnviado = true; });
+
     // Listening starts before the handshake ends: the service may send its first code in
     // the same packet as the handshake answer.
     connect(socket, &QWebSocket::textMessageReceived, this, &ApiVinculacao::onMensagem);
@@ -177,6 +183,7 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
     const auto resultado = tentativa->resultado;
     const auto erro = tentativa->erro;
     const QString textoErro = tentativa->textoErro;
+    const bool pedidoEnviado = tentativa->pedidoEnviado;
     tentativa->deleteLater();
 
     switch (resultado) {
@@ -186,8 +193,10 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
             throw Exception(QStringLiteral("Tempo de conexão excedido."));
         case TentativaConexao::Resultado::Falhou:
         case TentativaConexao::Resultado::Pendente:
-            if (erro == QAbstractSocket::ConnectionRefusedError &&
-                !textoErro.contains(QLatin1String("handshake"), Qt::CaseInsensitive))
+            // Qt reports a rejected handshake (an HTTP error status, a wrong accept key) with
+            // the same error code as a refused connection; only the latter never got as far
+            // as sending the upgrade request.
+            if (erro == QAbstractSocket::ConnectionRefusedError && !pedidoEnviado)
                 throw Exception(QStringLiteral("Não foi possível conectar ao servidor."));
             throw Exception(QStringLiteral("Erro ao buscar código: ") + textoErro);
     }

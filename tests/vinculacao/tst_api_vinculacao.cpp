@@ -263,20 +263,40 @@ private Q_SLOTS:
 
     void falhasDeConexao_data() {
         QTest::addColumn<QString>("tipo");
+        // What the server answers to the upgrade request ("responde" rows).
+        QTest::addColumn<QByteArray>("resposta");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("porta recusada") << "recusada"
-                                        << "Não foi possível conectar ao servidor.";
-        QTest::newRow("sem resposta ao handshake") << "mudo"
-                                                   << "Tempo de conexão excedido.";
-        QTest::newRow("handshake recusado") << "http401"
-                                            << "Erro ao buscar código: ";
-        QTest::newRow("endereço não configurado") << "semUrl"
-                                                  << "Erro ao buscar código: Configuração ausente";
-        QTest::newRow("esquema errado") << "http"
-                                        << "Erro ao buscar código: endereço";
+        QTest::newRow("porta recusada")
+            << "recusada" << QByteArray() << "Não foi possível conectar ao servidor.";
+        QTest::newRow("sem resposta ao handshake")
+            << "mudo" << QByteArray() << "Tempo de conexão excedido.";
+        QTest::newRow("handshake recusado")
+            << "responde" << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n")
+            << "Erro ao buscar código: ";
+        QTest::newRow("handshake proibido")
+            << "responde"
+            << QByteArray(
+                   "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n")
+            << "Erro ao buscar código: ";
+        QTest::newRow("rota desconhecida")
+            << "responde" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+            << "Erro ao buscar código: ";
+        QTest::newRow("chave de aceite errada")
+            << "responde"
+            << QByteArray(
+                   "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                   "Connection: Upgrade\r\nSec-WebSocket-Accept: errada\r\n\r\n")
+            << "Erro ao buscar código: ";
+        QTest::newRow("resposta que não é HTTP")
+            << "responde" << QByteArray("olá\r\n\r\n") << "Erro ao buscar código: ";
+        QTest::newRow("endereço não configurado")
+            << "semUrl" << QByteArray() << "Erro ao buscar código: Configuração ausente";
+        QTest::newRow("esquema errado")
+            << "http" << QByteArray() << "Erro ao buscar código: endereço";
     }
     void falhasDeConexao() {
         QFETCH(QString, tipo);
+        QFETCH(QByteArray, resposta);
         QFETCH(QString, mensagem);
         QTcpServer tcp;
         QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
@@ -284,12 +304,14 @@ private Q_SLOTS:
         QList<QTcpSocket*> aceitas;
         if (tipo == "recusada") {
             tcp.close();
-        } else if (tipo == "http401") {
-            connect(&tcp, &QTcpServer::newConnection, this, [&tcp] {
+        } else if (tipo == "responde") {
+            connect(&tcp, &QTcpServer::newConnection, this, [&tcp, resposta] {
                 QTcpSocket* s = tcp.nextPendingConnection();
-                connect(s, &QTcpSocket::readyRead, s, [s] {
+                connect(s, &QTcpSocket::readyRead, s, [s, resposta] {
                     s->readAll();
-                    s->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+                    s->write(resposta);
+                    if (resposta.contains("Connection: close"))
+                        s->disconnectFromHost();
                 });
             });
         }
@@ -312,6 +334,9 @@ private Q_SLOTS:
         QVERIFY2(texto.startsWith(mensagem), qPrintable(texto));
         if (tipo == "recusada" || tipo == "mudo")
             QCOMPARE(texto, mensagem);
+        // A refused handshake names its reason.
+        if (tipo == "responde")
+            QVERIFY2(texto.size() > mensagem.size(), qPrintable(texto));
         QVERIFY(!api.isConnected());
         QVERIFY(!api.isKeepAliveRunning());
         QVERIFY(r.ordem.isEmpty());
