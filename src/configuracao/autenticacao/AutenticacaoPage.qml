@@ -69,6 +69,7 @@ FocusScope {
 
         Rectangle {
             id: cartao
+            objectName: "cartao"
             anchors.fill: parent
             anchors.margins: 8
             radius: 12
@@ -95,10 +96,13 @@ FocusScope {
 
             Image {
                 id: logo
+                objectName: "logo"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 40
+                // The picture is sized by its height; the card's whole width leaves the
+                // wide logo room to reach it.
                 height: cartao.width * 0.25
-                width: height * 2
+                width: cartao.width
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/icons/logo_app.png"
             }
@@ -161,9 +165,8 @@ FocusScope {
                     Row {
                         id: linhaCirculos
                         objectName: "linhaCirculos"
-                        // Small enough to leave room for the keypad's half on short windows.
-                        width: Math.min(parent.width, 4 * 80 + 24)
-                        anchors.horizontalCenter: undefined
+                        // The circles share the row, but stay at most 80 units wide each.
+                        width: Math.min(parent.width, 4 * 80 + 3 * 8)
                         x: (parent.width - width) / 2 + tremor.deslocamento
                         spacing: 8
 
@@ -171,6 +174,7 @@ FocusScope {
                             model: 4
                             CirculoSenhaWidget {
                                 required property int index
+                                objectName: "circulo" + index
                                 width: (linhaCirculos.width - 3 * 8) / 4
                                 controller: page.controller
                                 preenchido: page.controller.senha.length > index
@@ -276,12 +280,14 @@ FocusScope {
                         }
                         contentItem: Item {
                             Text {
+                                objectName: "textoTecla"
                                 anchors.fill: parent
                                 visible: celula.modelData !== "apagar"
                                 text: celula.modelData
                                 color: "white"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: Math.min(70, teclado.lado * 0.6)
+                                // Smaller only on keys too small to hold the digit.
+                                font.pixelSize: Math.min(70, teclado.lado * 0.75)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
@@ -289,7 +295,7 @@ FocusScope {
                                 anchors.centerIn: parent
                                 visible: celula.modelData === "apagar"
                                 nome: "chevron"
-                                tamanho: Math.min(60, teclado.lado * 0.6)
+                                tamanho: Math.min(60, teclado.lado * 0.65)
                                 cor: "white"
                             }
                         }

@@ -131,6 +131,28 @@ Item {
             compare(tela.controller.mensagemErro, "");
         }
 
+        function test_medidas_data() {
+            return [{ "tag": "1920x1080", "w": 1920, "h": 1080 },
+                    { "tag": "1280x720", "w": 1280, "h": 720 },
+                    { "tag": "620x400", "w": 620, "h": 400 }];
+        }
+        // The logo a quarter of the card's width high, circles sharing the row up to 80
+        // units each, digits of size 70, and the time-out bar still on the card.
+        function test_medidas(d) {
+            tela.width = d.w;
+            tela.height = d.h;
+            waitForRendering(tela);
+            const cartao = findChild(tela, "cartao");
+            fuzzyCompare(findChild(tela, "logo").paintedHeight, cartao.width * 0.25, 1);
+            const linha = findChild(tela, "linhaCirculos");
+            for (let i = 0; i < 4; ++i)
+                fuzzyCompare(findChild(tela, "circulo" + i).width,
+                             Math.min(80, (linha.parent.width - 3 * 8) / 4), 1);
+            compare(findChild(findChild(tela, "tecla5"), "textoTecla").font.pixelSize, 70);
+            const barra = findChild(tela, "barraTempo");
+            verify(barra.mapToItem(cartao, 0, barra.height).y <= cartao.height);
+        }
+
         function test_semVinculacaoNomeVazio() {
             const linha = findChild(tela, "linhaAplicativo");
             verify(linha.text.indexOf("Senha configurada no ") === 0);
