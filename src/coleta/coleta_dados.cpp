@@ -49,6 +49,9 @@ QCoro::Task<> Api::post(const OrderedJsonObject& body) {
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // An event must not hang around forever when the service never answers.
     request.setTransferTimeout(30000);
+    // The key goes to the configured service only, never where a redirect points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = m_network->post(request, body.toJson());
     co_await qCoro(reply).waitForFinished();

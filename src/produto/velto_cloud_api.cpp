@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcApi, "tarvio.api")
@@ -24,7 +25,18 @@ struct Resposta {
     QString mensagemCliente;
     QByteArray corpo;
     QString frase;
+    // Ended by the kiosk itself: a body past the cap, or the exchange past its deadline.
+    QString interrompida;
 };
+
+// Failure texts reach people: a server's body (an HTML error page, a stack trace) is cut.
+constexpr qsizetype maxTextoFalha = 300;
+
+QString cortado(const QString& texto) {
+    if (texto.size() <= maxTextoFalha)
+        return texto;
+    return texto.left(maxTextoFalha) + QStringLiteral("…");
+}
 
 // The client's failure in words a store's staff can act on.
 QString mensagemRede(const Resposta& r) {
@@ -56,15 +68,54 @@ struct DeleteLater {
     }
 };
 
-QCoro::Task<Resposta> enviar(QNetworkReply* reply) {
+// Built outside the coroutine (g++ 12 mishandles lambdas that copy coroutine locals).
+// A peer cannot make the kiosk hold an answer of any size: it is dropped past the cap,
+// whether announced up front or found while it arrives. The transfer time-out restarts
+// with every byte, so a server that drips its answer is stopped by an overall deadline.
+// Returns why the kiosk ended the exchange itself (empty while it did not).
+std::shared_ptr<QString> vigiar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
+    auto interrompida = std::make_shared<QString>();
+    const auto interromper = [reply, interrompida](const QString& motivo) {
+        if (!interrompida->isEmpty())
+            return;
+        *interrompida = motivo;
+        reply->abort();
+    };
+    const auto grandeDemais = [interromper](qint64 tamanho) {
+        if (tamanho > VeltoCloudApi::maxCorpo)
+            interromper(QStringLiteral("Resposta do servidor grande demais (mais de %1 MB).")
+                            .arg(VeltoCloudApi::maxCorpo / (1024 * 1024)));
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, grandeDemais] {
+        grandeDemais(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [grandeDemais](qint64 recebidos, qint64) { grandeDemais(recebidos); });
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [interromper] {
+        interromper(QStringLiteral("O servidor demorou demais para responder."));
+    });
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(prazo);
+    return interrompida;
+}
+
+QCoro::Task<Resposta> enviar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
     // Freed from the event loop: the frame ends inside the reply's finished signal.
     std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    const std::shared_ptr<QString> interrompida = vigiar(reply, prazo);
     // Resumed straight from finished, without a second trip through the event loop.
     Waker pronto;
     QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
     while (!reply->isFinished())
         co_await pronto.wait();
     Resposta r;
+    r.interrompida = *interrompida;
+    if (!r.interrompida.isEmpty()) {
+        qCWarning(lcApi).noquote() << "Resposta interrompida:" << r.interrompida;
+        co_return r;
+    }
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.frase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.erro = reply->error();
@@ -85,9 +136,11 @@ std::optional<QVariantMap> objetoJson(const QByteArray& corpo) {
 // Text of a failed exchange: the answer's body, else the client's message, else the
 // fallback.
 QString textoFalha(const Resposta& r, const QString& fallback) {
-    const QString corpo = QString::fromUtf8(r.corpo).trimmed();
+    if (!r.interrompida.isEmpty())
+        return r.interrompida;
+    const QString corpo = QString::fromUtf8(r.corpo.left(maxTextoFalha * 4)).trimmed();
     if (!corpo.isEmpty())
-        return corpo;
+        return cortado(corpo);
     const QString rede = mensagemRede(r);
     if (!rede.isEmpty())
         return rede;
@@ -173,6 +226,10 @@ QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
 QNetworkRequest VeltoCloudApi::request(const QByteArray& path) const {
     QNetworkRequest req(QUrl::fromEncoded(m_config->baseUrl + path, QUrl::StrictMode));
     req.setTransferTimeout(int(m_timeout.count()));
+    // The key and the document never leave the configured server: a redirect elsewhere
+    // (plain HTTP on the store's network, in local-server mode) would hand them out.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::SameOriginRedirectPolicy);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("Chave", m_config->chave);
@@ -190,7 +247,7 @@ QCoro::Task<QString> VeltoCloudApi::baseUrl() {
 QCoro::Task<QVariantMap> VeltoCloudApi::get(QString path) {
     const auto self = shared_from_this();
     co_await m_ready.wait();
-    const Resposta r = co_await enviar(m_network->get(request(path.toUtf8())));
+    const Resposta r = co_await enviar(m_network->get(request(path.toUtf8())), m_prazo);
     if (r.status == 200) {
         if (const auto objeto = objetoJson(r.corpo))
             co_return *objeto;
@@ -209,7 +266,8 @@ QCoro::Task<std::optional<QVariantMap>> VeltoCloudApi::post(QVariantMap body, QS
     co_await m_ready.wait();
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
-    const Resposta r = co_await enviar(m_network->post(request(path.toUtf8()), json));
+    const Resposta r =
+        co_await enviar(m_network->post(request(path.toUtf8()), json), m_timeout + m_prazo);
     if (r.status == 200)
         co_return objetoJson(r.corpo);
     if (sucesso(r))

@@ -21,6 +21,10 @@ class QNetworkReply;
 class VeltoCloudApi : public std::enable_shared_from_this<VeltoCloudApi> {
 public:
     static constexpr std::chrono::milliseconds timeoutDefault{18'000};
+    // A shopper waits a few seconds at most for a lookup, however slowly a server drips.
+    static constexpr std::chrono::milliseconds prazoDefault{10'000};
+    // Large enough for a product with its picture in Base64.
+    static constexpr qint64 maxCorpo = 16 * 1024 * 1024;
 
     VeltoCloudApi(std::shared_ptr<IVinculacaoService> vinculacaoService,
                   std::shared_ptr<QNetworkAccessManager> network,
@@ -32,6 +36,9 @@ public:
     // POST the body as JSON: the JSON object of a 200 answer, or none. 401 fails with
     // VinculacaoNaoRealizadaException.
     QCoro::Task<std::optional<QVariantMap>> post(QVariantMap body, QString path);
+
+    // Overall deadline of a lookup (a POST gets the time-out on top of it).
+    void setPrazo(std::chrono::milliseconds prazo) { m_prazo = prazo; }
 
     // The base address once set up (for diagnostics and tests).
     QCoro::Task<QString> baseUrl();
@@ -56,6 +63,7 @@ private:
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<QNetworkAccessManager> m_network;
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_prazo = prazoDefault;
     Completer m_ready;
     std::shared_ptr<Config> m_config;
 };

@@ -55,7 +55,11 @@ AlertDialogFrame {
 
                 objectName: "message"
                 width: parent.width
-                text: root.request.message
+                // Texts come from servers too: never markup, and never long enough to
+                // keep the window busy laying them out.
+                text: root.request.message.length > 500 ? root.request.message.substring(0, 500) + "…"
+                                                        : root.request.message
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap

@@ -4,7 +4,10 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 struct PedidoHttp {
     QByteArray metodo;
@@ -18,6 +21,13 @@ struct RespostaHttp {
     QByteArray frase = "OK";
     QByteArray corpo;
     bool responder = true;  // false: keep the connection open and never answer
+    QByteArray cabecalhos = {};  // extra header lines, each ending in "\r\n"
+    // A body of this many bytes made up on the fly (instead of `corpo`), with or without
+    // Content-Length; sent as fast as the client reads it.
+    qint64 gerado = 0;
+    bool semTamanho = false;
+    // Drips `corpo` one byte at a time, one every 100 ms.
+    bool gotejar = false;
 };
 
 // A loopback HTTP/1.1 server written from the wire: records each request as it arrived
@@ -71,12 +81,55 @@ private:
         if (!r.responder)
             return;
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.frase + "\r\n";
-        if (!r.corpo.isEmpty())
+        if (!r.corpo.isEmpty() || r.gerado > 0)
             saida += "Content-Type: application/json\r\n";
-        saida += "Content-Length: " + QByteArray::number(r.corpo.size()) +
-                 "\r\nConnection: close\r\n\r\n" + r.corpo;
-        s->write(saida);
+        saida += r.cabecalhos;
+        const qint64 tamanhoCorpo = r.gerado > 0 ? r.gerado : r.corpo.size();
+        if (!r.semTamanho)
+            saida += "Content-Length: " + QByteArray::number(tamanhoCorpo) + "\r\n";
+        saida += "Connection: close\r\n\r\n";
+        if (r.gerado > 0) {
+            s->write(saida);
+            gerar(s, r.gerado);
+            return;
+        }
+        if (r.gotejar) {
+            s->write(saida);
+            gotejar(s, r.corpo);
+            return;
+        }
+        s->write(saida + r.corpo);
         s->disconnectFromHost();
+    }
+
+    void gerar(QTcpSocket* s, qint64 restante) {
+        auto falta = std::make_shared<qint64>(restante);
+        const auto escrever = [s, falta] {
+            // Keeps about a megabyte in flight, so the server holds little itself.
+            while (*falta > 0 && s->bytesToWrite() < (1 << 20)) {
+                const qint64 n = std::min<qint64>(*falta, 64 * 1024);
+                s->write(QByteArray(n, 'x'));
+                *falta -= n;
+            }
+            if (*falta == 0)
+                s->disconnectFromHost();
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, escrever);
+        escrever();
+    }
+
+    void gotejar(QTcpSocket* s, const QByteArray& corpo) {
+        auto* timer = new QTimer(s);
+        auto pos = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, s, [s, corpo, pos, timer] {
+            if (*pos >= corpo.size()) {
+                timer->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(corpo.mid((*pos)++, 1));
+        });
+        timer->start(100);
     }
 
     QTcpServer m_server;

@@ -10,6 +10,14 @@
 #include <QtTest>
 
 namespace {
+// Resident memory of this process, in bytes.
+qint64 residente() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
 const QByteArray chave = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const QByteArray produtoJson =
     R"({"descricao":"Feijão Carioca","preco":8.99,"codigoBarra":"7891","unidade":"UN",)"
@@ -262,6 +270,73 @@ private Q_SLOTS:
         vincularLocal(porta);
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
+    }
+
+    // Hostile answers end in a short, clear failure, with the kiosk's memory bounded.
+    void hostileAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("gerado");
+        QTest::addColumn<bool>("semTamanho");
+        QTest::addColumn<QString>("falha");
+        const QString grande =
+            QStringLiteral("Exception: Resposta do servidor grande demais (mais de 16 MB).");
+        QTest::newRow("100 MB product, announced") << 200 << qint64(100) << false << grande;
+        QTest::newRow("100 MB product, unannounced") << 200 << qint64(100) << true << grande;
+        QTest::newRow("20 MB error page") << 500 << qint64(20) << true << grande;
+    }
+    void hostileAnswers() {
+        QFETCH(int, status);
+        QFETCH(qint64, gerado);
+        QFETCH(bool, semTamanho);
+        QFETCH(QString, falha);
+        m_servidor->resposta = [=](const PedidoHttp&) {
+            RespostaHttp r{status, "X", {}};
+            r.gerado = gerado * 1024 * 1024;
+            r.semTamanho = semTamanho;
+            return r;
+        };
+        const qint64 antes = residente();
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
+        QVERIFY2(residente() - antes < 48 * 1024 * 1024,
+                 qPrintable(QStringLiteral("+%1 MiB").arg((residente() - antes) >> 20)));
+    }
+
+    // A long error body reaches people cut, not whole.
+    void longErrorBodyIsCut() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{500, "Internal Server Error", QByteArray(5000, 'e')};
+        };
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        QVERIFY2(falha.size() < 400, qPrintable(falha.left(80)));
+        QVERIFY(falha.endsWith(QStringLiteral("…")));
+    }
+
+    // A server that drips its answer cannot hold a lookup beyond the overall deadline,
+    // although each byte restarts the transfer time-out.
+    void drippingServer() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            RespostaHttp r{200, "OK", produtoJson};
+            r.gotejar = true;
+            return r;
+        };
+        auto api = std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede,
+                                                   std::chrono::milliseconds(300));
+        api->setPrazo(std::chrono::milliseconds(800));
+        QCOMPARE(falhaDe(ProdutoHubVelto(api).getProduto(QStringLiteral("1"))),
+                 QStringLiteral("Exception: O servidor demorou demais para responder."));
+    }
+
+    // The key and the document never follow a redirect to another server.
+    void redirectToAnotherOrigin() {
+        FakeHttpServer outro;
+        outro.resposta = [](const PedidoHttp&) { return RespostaHttp{200, "OK", produtoJson}; };
+        m_servidor->resposta = [&outro](const PedidoHttp&) {
+            RespostaHttp r{302, "Found", {}};
+            r.cabecalhos = "Location: " + outro.url().toUtf8() + "/api/v1/Ombrel/1\r\n";
+            return r;
+        };
+        QVERIFY(!falhaDe(novoHub()->getProduto(QStringLiteral("1"))).isEmpty());
+        QVERIFY(outro.pedidos.isEmpty());
     }
 
     void aes() {
