@@ -30,7 +30,22 @@ QCoro::Task<std::shared_ptr<ProdutoHub>> ProdutoService::hub() {
     co_return state->hub;
 }
 
+bool ProdutoService::codigoConsultavel(const QString& codigo) {
+    if (codigo.trimmed().isEmpty())
+        return false;
+    // A NUL cuts the text short on its way to PostgreSQL, and other control characters
+    // only come from a misconfigured scanner: no product has them.
+    for (const QChar c : codigo) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 QCoro::Task<std::optional<ProdutoModel>> ProdutoService::getProduto(QString codigoBarra) {
+    // An empty code would name another resource than a product (GET ".../Ombrel/").
+    if (!codigoConsultavel(codigoBarra))
+        co_return std::nullopt;
     const auto state = m_state;
     co_await state->ready.wait();
     co_return co_await state->hub->getProduto(std::move(codigoBarra));

@@ -21,7 +21,9 @@ public:
     explicit ProdutoService(Injector& injector);
     ~ProdutoService() override;
 
+    // Empty, blank and control-character codes are not found without asking any source.
     QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
+    static bool codigoConsultavel(const QString& codigo);
 
     // The chosen source once ready (for the screens that also need the other operations).
     QCoro::Task<std::shared_ptr<ProdutoHub>> hub();

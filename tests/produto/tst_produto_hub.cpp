@@ -1,3 +1,4 @@
+#include "fake_http_server.h"
 #include "produto/produto_hub.h"
 #include "produto/produto_hub_dorsa.h"
 #include "produto/produto_hub_mock.h"
@@ -91,6 +92,38 @@ private Q_SLOTS:
         const auto servico = f.injector.get<IProdutoService>();
         QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não suportado."));
+    }
+
+    // Codes no product can have are not found at once: no source is asked.
+    void codigosSemConsulta_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("consulta");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank") << QStringLiteral("   ") << false;
+        QTest::newRow("tab") << QStringLiteral("\t") << false;
+        QTest::newRow("NUL inside")
+            << QStringLiteral("7891000000001") + QChar(0) + QStringLiteral("junk") << false;
+        QTest::newRow("escape") << QStringLiteral(
+                                       "78\x1b"
+                                       "91")
+                                << false;
+        QTest::newRow("group separator") << QStringLiteral(
+                                                "0107891\x1d"
+                                                "10L1")
+                                         << false;
+        QTest::newRow("a barcode") << QStringLiteral("7891000000001") << true;
+    }
+    void codigosSemConsulta() {
+        QFETCH(QString, codigo);
+        QFETCH(bool, consulta);
+        FakeHttpServer servidor;
+        servidor.resposta = [](const PedidoHttp&) { return RespostaHttp{204, "No Content", {}}; };
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                   QString::number(servidor.porta()), true);
+        const auto servico = f.injector.get<IProdutoService>();
+        QVERIFY(!aguardar(servico->getProduto(codigo)));
+        QCOMPARE(servidor.pedidos.size(), consulta ? 1 : 0);
     }
 
     void servicoSobreviveAoDono() {
