@@ -165,8 +165,8 @@ FocusScope {
                     Row {
                         id: linhaCirculos
                         objectName: "linhaCirculos"
-                        // The circles share the row, but stay at most 80 units wide each.
-                        width: Math.min(parent.width, 4 * 80 + 3 * 8)
+                        // The four circles share the row's whole width.
+                        width: parent.width
                         x: (parent.width - width) / 2 + tremor.deslocamento
                         spacing: 8
 

@@ -136,8 +136,8 @@ Item {
                     { "tag": "1280x720", "w": 1280, "h": 720 },
                     { "tag": "620x400", "w": 620, "h": 400 }];
         }
-        // The logo a quarter of the card's width high, circles sharing the row up to 80
-        // units each, digits of size 70, and the time-out bar still on the card.
+        // The logo a quarter of the card's width high, circles sharing the whole row,
+        // digits of size 70, and the time-out bar still on the card.
         function test_medidas(d) {
             tela.width = d.w;
             tela.height = d.h;
@@ -147,7 +147,7 @@ Item {
             const linha = findChild(tela, "linhaCirculos");
             for (let i = 0; i < 4; ++i)
                 fuzzyCompare(findChild(tela, "circulo" + i).width,
-                             Math.min(80, (linha.parent.width - 3 * 8) / 4), 1);
+                             (linha.parent.width - 3 * 8) / 4, 1);
             compare(findChild(findChild(tela, "tecla5"), "textoTecla").font.pixelSize, 70);
             const barra = findChild(tela, "barraTempo");
             verify(barra.mapToItem(cartao, 0, barra.height).y <= cartao.height);
