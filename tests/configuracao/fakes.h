@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
+#include <coroutine>
 #include <functional>
+#include <utility>
 
 // Records every route change a controller asks for. push() waits until the test answers
 // it with finishPush(result), as a real pushed screen would.
@@ -33,7 +36,10 @@ public:
         m_pushed << path;
         m_lastArgs = arguments;
         Q_EMIT changed();
-        const QVariant result = co_await qCoro(this, &FakeNavigator::pushFinished);
+        // A plain awaiter resumed from the event loop, like a closed route: a signal awaiter
+        // left connected across pushes could resume a finished push.
+        PushAwaiter closed{this};
+        const QVariant result = co_await closed;
         co_return result;
     }
     void pop(const QVariant& result = {}) override {
@@ -44,7 +50,14 @@ public:
         return m_navigated.isEmpty() ? QString() : m_navigated.last();
     }
 
-    Q_INVOKABLE void finishPush(const QVariant& result) { Q_EMIT pushFinished(result); }
+    Q_INVOKABLE void finishPush(const QVariant& result) {
+        // Each push gets the answer given to it, however late it resumes.
+        if (PushAwaiter* w = std::exchange(m_waiting, nullptr)) {
+            w->result = result;
+            QTimer::singleShot(0, this, [h = w->handle] { h.resume(); });
+        }
+        Q_EMIT pushFinished(result);
+    }
     Q_INVOKABLE void clear() {
         m_navigated.clear();
         m_pushed.clear();
@@ -57,6 +70,18 @@ Q_SIGNALS:
     void pushFinished(const QVariant& result);
 
 private:
+    struct PushAwaiter {
+        FakeNavigator* nav;
+        std::coroutine_handle<> handle = nullptr;
+        QVariant result = {};
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) noexcept {
+            handle = h;
+            nav->m_waiting = this;
+        }
+        QVariant await_resume() const { return result; }
+    };
+    PushAwaiter* m_waiting = nullptr;
     QStringList m_navigated, m_pushed;
     QVariantList m_pops;
     QVariant m_lastArgs;

@@ -121,7 +121,10 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
         setLendoArquivo(false);
         if (!leitura.erro.isEmpty())
             throw MessageException(leitura.erro);
-        const QVariant resultado = co_await navigator->push(rotaCorte, QVariant(leitura.bytes));
+        // Named: g++ 12 destroys temporaries inside a co_await expression twice.
+        const QVariant argumentos(leitura.bytes);
+        QCoro::Task<QVariant> corte = navigator->push(rotaCorte, argumentos);
+        const QVariant resultado = co_await std::move(corte);
         if (!self)
             co_return;
         // The crop screen owns the store it hands back; keep a copy of our own.
