@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "app/abertura_banco.h"
 #include "app/app_shell.h"
 #include "app/state_dump.h"
 #include "core/async.h"
@@ -33,11 +34,19 @@ void installLastResortHandler() {
 }
 
 // The window is shown first, normal (not full screen, not maximised), focused; the
-// screens start inside it once the database is open.
-QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell) {
+// screens start inside it once the database is open. A database that cannot be opened is
+// printed and explained on the window, which offers to move the file aside.
+QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBanco* banco) {
     DatabaseLocal database;
-    QCoro::Task<QSqlDatabase> aberto = database.getDb();
-    co_await std::move(aberto);
+    try {
+        QCoro::Task<QSqlDatabase> aberto = database.getDb();
+        co_await std::move(aberto);
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+        banco->falhou(exceptionText(e), database.getPath());
+        co_return;
+    }
+    banco->abriu();
     shell->start();
     if (window)
         window->setProperty("pronto", true);
@@ -91,7 +100,11 @@ int tarvioMain(int argc, char* argv[]) {
     if (const QString path = qEnvironmentVariable("TARVIO_STATE_DUMP"); !path.isEmpty())
         dump = std::make_unique<StateDump>(window, path);
 
-    // A database that cannot be opened is printed and leaves the window empty.
-    spawn(iniciar(QPointer<QQuickWindow>(window), &shell));
+    AberturaBanco banco;
+    window->setProperty("banco", QVariant::fromValue<QObject*>(&banco));
+    QObject::connect(&banco, &AberturaBanco::recomecar, &banco, [window, &shell, &banco] {
+        spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
+    });
+    spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
     return app.exec();
 }

@@ -148,6 +148,27 @@ void DatabaseLocal::onConfigureAfterOpenDatabase(QSqlDatabase& db) {
     execOrThrow(q, QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+QString DatabaseLocal::moverParaOLado(const QString& path, const QDateTime& agora) {
+    const QString destino =
+        path + QStringLiteral(".danificado-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFileInfo::exists(destino))
+        throw DatabaseException(QStringLiteral("Já existe %1.").arg(destino));
+    // A directory or a read-only file moves like any other entry of a writable folder.
+    if (!QDir().rename(path, destino))
+        throw DatabaseException(
+            QStringLiteral("Não foi possível mover %1 para %2.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(destino)));
+    // SQLite's side files belong to the moved file; left behind they would be replayed
+    // into the new one.
+    for (const QString& lado :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path + lado))
+            QDir().rename(path + lado, destino + lado);
+    }
+    qWarning().noquote() << "Banco de dados movido para" << destino;
+    return destino;
+}
+
 void DatabaseLocal::resetForTests() {
     if (QSqlDatabase::contains(connectionName)) {
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ public:
     QSqlDatabase open();
     // Full path of the file; creates its directory.
     QString getPath() const;
+
+    // Moves a file (or whatever stands at its path) that cannot be opened out of the way,
+    // renamed with the time stamp, never deleted, so that the next open starts afresh.
+    // Returns the new path; throws DatabaseException when it cannot be moved.
+    static QString moverParaOLado(const QString& path, const QDateTime& agora);
 
     // Closes the process-wide handle so that a test can point the next open elsewhere.
     static void resetForTests();

@@ -5,6 +5,7 @@ every dialog, return and time-out the next scan must still work.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -340,12 +341,58 @@ def flow_erp(ctx):
     expect_scan(k, "1", "Arroz Branco Tipo 1")
 
 
+def flow_damaged_database(ctx):
+    """A database file that cannot be opened: the window says so and where, the file
+    stays untouched until staff choose to move it aside (asked first), and the kiosk
+    then starts afresh on the pairing screen. A folder standing where the file should be
+    gets the same way out."""
+    for case in ("random bytes", "a folder"):
+        k = ctx.kiosk()
+        databases = os.path.join(k.env["TARVIO_DATA_DIR"], "databases")
+        shutil.rmtree(databases, ignore_errors=True)
+        os.makedirs(databases)
+        path = os.path.join(databases, "ombrel.db")
+        if case == "a folder":
+            os.makedirs(os.path.join(path, "dentro"))
+            original = None
+        else:
+            original = os.urandom(8192)
+            with open(path, "wb") as f:
+                f.write(original)
+        log("damaged database:", case)
+        k.start()
+        k.wait_text("Não foi possível abrir o banco de dados do Tarvio", timeout=30)
+        k.wait_text(path)
+        k.screenshot("banco-" + case.replace(" ", "-"))
+        if original is not None:
+            with open(path, "rb") as f:
+                if f.read() != original:
+                    raise Failure("the damaged file was changed before staff chose")
+        k.click_named("moverBanco")
+        k.wait_text("nada é apagado")
+        k.click_named("voltarBanco")
+        k.wait_no_text("nada é apagado")
+        k.click_named("moverBanco")
+        k.click_named("moverBanco")
+        pair_demo(k)
+        moved = [n for n in os.listdir(databases) if n.startswith("ombrel.db.danificado-")]
+        if len(moved) != 1:
+            raise Failure("moved aside: %s" % os.listdir(databases))
+        if original is not None:
+            with open(os.path.join(databases, moved[0]), "rb") as f:
+                if f.read() != original:
+                    raise Failure("the moved file is not the original")
+        expect_scan(k, "1", "Arroz Branco Tipo 1")
+        k.stop()
+
+
 FLOWS = {
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
     "cloud": flow_cloud,
     "banner": flow_banner,
     "erp": flow_erp,
+    "damaged_database": flow_damaged_database,
 }
 
 if __name__ == "__main__":
