@@ -10,6 +10,12 @@
 #include <QtTest>
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool comSanitizador = true;
+#else
+constexpr bool comSanitizador = false;
+#endif
+
 // Resident memory of this process, in bytes.
 qint64 residente() {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -297,8 +303,11 @@ private Q_SLOTS:
         };
         const qint64 antes = residente();
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
-        QVERIFY2(residente() - antes < 48 * 1024 * 1024,
-                 qPrintable(QStringLiteral("+%1 MiB").arg((residente() - antes) >> 20)));
+        // The address sanitizer holds freed memory back in quarantine, so resident memory
+        // says nothing there; the plain build checks it.
+        if (!comSanitizador)
+            QVERIFY2(residente() - antes < 48 * 1024 * 1024,
+                     qPrintable(QStringLiteral("+%1 MiB").arg((residente() - antes) >> 20)));
     }
 
     // A long error body reaches people cut, not whole.

@@ -23,8 +23,12 @@ TestCase {
 
     function abrir() {
         Modular.navigate("/home/");
-        tryVerify(() => findChild(app, "scanner") !== null, 5000);
-        const scanner = findChild(app, "scanner");
+        // The screen this navigation opened, not the one it replaces (which stays a moment
+        // under it while the new one fades in).
+        const topo = () => app.routeHost.currentPage;
+        tryVerify(() => topo() && topo().path === "/home/" && findChild(topo(), "scanner") !== null
+                  && app.routeHost.pages.length === 1, 5000);
+        const scanner = findChild(topo(), "scanner");
         page = scanner.parent;
         tryVerify(() => page.controller && !page.controller.loading, 5000);
         tryVerify(() => findChild(app, "barra") !== null, 5000);
