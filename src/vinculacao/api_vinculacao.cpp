@@ -16,13 +16,12 @@
 
 Q_LOGGING_CATEGORY(lcPairing, "tarvio.pairing")
 
-namespace {
-// One connection attempt: whichever of "connected", "error" or the time-out comes first
-// settles it.
+// One connection attempt: whichever of the first code, an error, a close or the time-out
+// comes first settles it.
 class TentativaConexao : public QObject {
     Q_OBJECT
 public:
-    enum class Resultado { Pendente, Conectado, Falhou, Expirou };
+    enum class Resultado { Pendente, Respondeu, Falhou, Encerrada, Expirou };
 
     explicit TentativaConexao(QObject* parent) : QObject(parent) {}
 
@@ -43,15 +42,47 @@ public:
     // The upgrade request went out: the TCP connection was made, so a failure from then on
     // is the service's answer to the handshake, not a refused connection.
     bool pedidoEnviado = false;
+    // The handshake succeeded: what is still missing is the service's first code.
+    bool conectado = false;
 
 Q_SIGNALS:
     void concluida();
 };
 
+namespace {
+const QString kErroBusca = QStringLiteral("Erro ao buscar código: ");
+
 QByteArray evento(const char* nome) {
     return QJsonDocument(QJsonObject{{QStringLiteral("evento"), QString::fromLatin1(nome)}})
         .toJson(QJsonDocument::Compact);
 }
+
+// Why an established connection ended, as the WebSocket layer tells it: the close reason
+// (the service's, or the protocol violation that made this side close), else the socket
+// error; empty for a plain close.
+QString detalheEncerramento(const QWebSocket* socket) {
+    if (!socket->closeReason().isEmpty())
+        return socket->closeReason();
+    if (socket->error() != QAbstractSocket::UnknownSocketError)
+        return socket->errorString();
+    return {};
+}
+
+QString motivo(const QString& texto, const QString& detalhe) {
+    return kErroBusca + texto +
+           (detalhe.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detalhe)) +
+           QLatin1Char('.');
+}
+
+QString antesDoCodigo(const QString& detalhe) {
+    return motivo(QStringLiteral("a conexão foi encerrada antes de o serviço enviar o código"),
+                  detalhe);
+}
+
+QString antesDaVinculacao(const QString& detalhe) {
+    return motivo(QStringLiteral("a conexão foi encerrada antes da vinculação"), detalhe);
+}
+
 }  // namespace
 
 ApiVinculacao::ApiVinculacao(std::chrono::milliseconds connectTimeout,
@@ -62,7 +93,8 @@ ApiVinculacao::~ApiVinculacao() {
     fecharWebSocket();
 }
 
-QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
+QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculacao,
+                                      OnEncerrada onEncerrada, QString cpfCnpj,
                                       AplicativoVinculadoEnum aplicativo) {
     const QString digits = extractNumbers(cpfCnpj).trimmed();
     if (!digits.isEmpty() && digits == extractNumbers(Settings::demoDocument()).trimmed()) {
@@ -78,14 +110,16 @@ QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculac
 
     m_onCodigo = std::move(onCodigo);
     m_onVinculacao = std::move(onVinculacao);
+    m_onEncerrada = std::move(onEncerrada);
     QPointer<ApiVinculacao> self(this);
     std::optional<QString> falha;
     try {
-        co_await conectar(digits, aplicativo);
+        QCoro::Task<> conexao = conectar(digits, aplicativo);
+        co_await std::move(conexao);
     } catch (const Exception& e) {
         falha = e.message();
     } catch (const std::exception& e) {
-        falha = QStringLiteral("Erro ao buscar código: ") + exceptionText(e);
+        falha = kErroBusca + exceptionText(e);
     }
     if (falha) {
         if (self)
@@ -118,7 +152,7 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
         base = Settings::require(Settings::pairingUrl(),
                                  QStringLiteral("endereço do serviço de vinculação"));
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Erro ao buscar código: ") + e.message());
+        throw Exception(kErroBusca + e.message());
     }
     QUrl url(base + QStringLiteral("/gerar-codigo/") + digits + QStringLiteral("?aplicativo=") +
              QString::number(AplicativoVinculado::value(aplicativo)));
@@ -133,16 +167,21 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
-    auto* tentativa = new TentativaConexao(socket);
+    // Owned by the client, not by the socket: a socket closed early (the pairing came with
+    // the first code) must not take the attempt with it before it is read.
+    auto* tentativa = new TentativaConexao(this);
+    m_tentativa = tentativa;
     QTimer::singleShot(m_connectTimeout, tentativa,
                        [tentativa] { tentativa->concluir(TentativaConexao::Resultado::Expirou); });
     connect(socket, &QWebSocket::connected, tentativa,
-            [tentativa] { tentativa->concluir(TentativaConexao::Resultado::Conectado); });
-    // Qt 6.4 names the signal error(); errorOccurred came later.
+            [tentativa] { tentativa->conectado = true; });
+    // Qt 6.4 names the signal error(); errorOccurred came later. Once connected, a failure
+    // ends in a close, which settles the attempt with its reason.
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), tentativa,
             [tentativa, socket](QAbstractSocket::SocketError erro) {
-                tentativa->concluir(TentativaConexao::Resultado::Falhou, erro,
-                                    socket->errorString());
+                if (!tentativa->conectado)
+                    tentativa->concluir(TentativaConexao::Resultado::Falhou, erro,
+                                        socket->errorString());
             });
 
     connect(socket, &QWebSocket::bytesWritten, tentativa,
@@ -151,32 +190,32 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
     // Listening starts before the handshake ends: the service may send its first code in
     // the same packet as the handshake answer.
     connect(socket, &QWebSocket::textMessageReceived, this, &ApiVinculacao::onMensagem);
-    // A close during the handshake; the socket's own error, reported right after, takes
-    // precedence.
-    connect(socket, &QWebSocket::disconnected, tentativa, [tentativa] {
+    connect(socket, &QWebSocket::disconnected, tentativa, [tentativa, socket] {
+        if (tentativa->conectado) {
+            // The service, the network or a message the WebSocket layer refused (bad
+            // UTF-8, too large) ended the connection before any code.
+            tentativa->concluir(TentativaConexao::Resultado::Encerrada,
+                                QAbstractSocket::UnknownSocketError, detalheEncerramento(socket));
+            return;
+        }
+        // A close during the handshake; the socket's own error, reported right after,
+        // takes precedence.
         QTimer::singleShot(0, tentativa, [tentativa] {
             tentativa->concluir(TentativaConexao::Resultado::Falhou,
                                 QAbstractSocket::RemoteHostClosedError,
                                 QStringLiteral("conexão encerrada pelo servidor"));
         });
     });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        // The service or the network dropped an established connection before the pairing
-        // arrived: forget it, so that the next request (the countdown's renewal) connects
-        // anew instead of waiting on a dead connection.
-        if (m_socket != socket || !m_keepAlive)
-            return;
-        qCWarning(lcPairing) << "Conexão com o serviço de vinculação encerrada pelo servidor.";
-        fecharWebSocket();
-    });
 
     qCInfo(lcPairing).noquote() << "Conectando ao serviço de vinculação:"
                                 << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     socket->open(request);
     if (tentativa->resultado == TentativaConexao::Resultado::Pendente) {
+        QPointer<ApiVinculacao> self(this);
         QPointer<TentativaConexao> guard(tentativa);
-        co_await qCoro(tentativa, &TentativaConexao::concluida);
-        if (!guard)
+        auto concluida = qCoro(tentativa, &TentativaConexao::concluida);
+        co_await std::move(concluida);
+        if (!self || !guard)
             co_return;  // the client was destroyed meanwhile
     }
 
@@ -184,13 +223,19 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
     const auto erro = tentativa->erro;
     const QString textoErro = tentativa->textoErro;
     const bool pedidoEnviado = tentativa->pedidoEnviado;
+    const bool conectado = tentativa->conectado;
+    m_tentativa = nullptr;
     tentativa->deleteLater();
 
     switch (resultado) {
-        case TentativaConexao::Resultado::Conectado:
+        case TentativaConexao::Resultado::Respondeu:
             break;
         case TentativaConexao::Resultado::Expirou:
+            if (conectado)
+                throw Exception(kErroBusca + QStringLiteral("nenhum código recebido do serviço."));
             throw Exception(QStringLiteral("Tempo de conexão excedido."));
+        case TentativaConexao::Resultado::Encerrada:
+            throw Exception(antesDoCodigo(textoErro));
         case TentativaConexao::Resultado::Falhou:
         case TentativaConexao::Resultado::Pendente:
             // Qt reports a rejected handshake (an HTTP error status, a wrong accept key) with
@@ -198,17 +243,36 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
             // as sending the upgrade request.
             if (erro == QAbstractSocket::ConnectionRefusedError && !pedidoEnviado)
                 throw Exception(QStringLiteral("Não foi possível conectar ao servidor."));
-            throw Exception(QStringLiteral("Erro ao buscar código: ") + textoErro);
+            throw Exception(kErroBusca + textoErro);
     }
 
     if (m_socket != socket)
-        co_return;  // closed meanwhile (the pairing came with the first frames)
+        co_return;  // closed meanwhile: the pairing came with the first frames
+    // The first code arrived, but the connection ended before this resumed.
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        throw Exception(antesDaVinculacao(detalheEncerramento(socket)));
+
+    // From now on a lost connection is reported through onEncerrada: the caller shows a
+    // code that can no longer be confirmed nor renewed.
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { conexaoEncerrada(socket); });
 
     auto* keepAlive = new QTimer(this);
     keepAlive->setInterval(m_keepAliveInterval);
     connect(keepAlive, &QTimer::timeout, this, &ApiVinculacao::enviarPing);
     keepAlive->start();
     m_keepAlive = keepAlive;
+}
+
+void ApiVinculacao::conexaoEncerrada(QWebSocket* socket) {
+    if (m_socket != socket)
+        return;
+    const Exception falha(antesDaVinculacao(detalheEncerramento(socket)));
+    qCWarning(lcPairing).noquote() << falha.message();
+    // Forgotten first, so that the next request connects anew instead of waiting on a dead
+    // connection.
+    fecharWebSocket();
+    if (m_onEncerrada)
+        m_onEncerrada(falha);
 }
 
 void ApiVinculacao::enviarPing() {
@@ -248,12 +312,16 @@ void ApiVinculacao::tratarMensagem(const QString& text) {
         const Vinculacao v = Vinculacao::fromMap(data.toObject().toVariantMap());
         if (m_onCodigo)
             m_onCodigo(v);
+        if (m_tentativa)
+            m_tentativa->concluir(TentativaConexao::Resultado::Respondeu);
     } else if (nome == QLatin1String("vinculacao")) {
         if (!data.isObject())
             throw TypeException(QStringLiteral("Mensagem \"vinculacao\" sem \"data\""));
         const DadosAplicativo dados = DadosAplicativo::fromMap(data.toObject().toVariantMap());
         if (m_onVinculacao)
             spawn(m_onVinculacao(dados));
+        if (m_tentativa)
+            m_tentativa->concluir(TentativaConexao::Resultado::Respondeu);
         fecharWebSocket();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dados_aplicativo.h"
+#include "core/exception.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
@@ -20,15 +21,22 @@ class IApiVinculacao {
 public:
     using OnCodigo = std::function<void(const Vinculacao&)>;
     using OnVinculacao = std::function<QCoro::Task<>(const DadosAplicativo&)>;
+    // The connection ended after vincular had completed and before the pairing arrived;
+    // the failure carries the Portuguese reason. No code will come on it any more.
+    using OnEncerrada = std::function<void(const Exception&)>;
 
     virtual ~IApiVinculacao() = default;
-    // Completes once a code request is under way: the first call connects, a call while
-    // connected asks for a new code on the same connection. onCodigo runs for every code
-    // the service sends, onVinculacao once, when the pairing is made. Fails with a
+    // The first call connects and completes once the service has sent its first code; a
+    // call while connected asks for a new code on the same connection and completes at
+    // once. onCodigo runs for every code the service sends, onVinculacao once, when the
+    // pairing is made, onEncerrada when the connection is lost in between. Fails with a
     // Portuguese message after closing the connection.
-    virtual QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
+    virtual QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao,
+                                   OnEncerrada onEncerrada, QString cpfCnpj,
                                    AplicativoVinculadoEnum aplicativo) = 0;
 };
+
+class TentativaConexao;
 
 class ApiVinculacao : public QObject, public IApiVinculacao {
     Q_OBJECT
@@ -41,8 +49,9 @@ public:
                            QObject* parent = nullptr);
     ~ApiVinculacao() override;
 
-    QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
-                           AplicativoVinculadoEnum aplicativo) override;
+    // connectTimeout bounds the whole wait for the first code, handshake included.
+    QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, OnEncerrada onEncerrada,
+                           QString cpfCnpj, AplicativoVinculadoEnum aplicativo) override;
 
     bool isConnected() const { return m_socket != nullptr; }
     bool isKeepAliveRunning() const { return m_keepAlive != nullptr; }
@@ -53,12 +62,16 @@ private:
     void onMensagem(const QString& text);
     void tratarMensagem(const QString& text);
     void enviarPing();
+    void conexaoEncerrada(QWebSocket* socket);
     void fecharWebSocket();
 
     std::chrono::milliseconds m_connectTimeout;
     std::chrono::milliseconds m_keepAliveInterval;
     QPointer<QWebSocket> m_socket;
     QPointer<QTimer> m_keepAlive;
+    // The connection attempt still waiting for its first code, if any.
+    QPointer<TentativaConexao> m_tentativa;
     OnCodigo m_onCodigo;
     OnVinculacao m_onVinculacao;
+    OnEncerrada m_onEncerrada;
 };

@@ -86,8 +86,14 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
         if (self)
             self->receberCodigo(v);
     };
+    auto onEncerrada = [self](const Exception& e) {
+        if (self)
+            self->conexaoEncerrada(e);
+    };
     try {
-        co_await m_api->vincular(onCodigo, m_onVinculacao, m_documento, m_aplicativo);
+        QCoro::Task<> pedido =
+            m_api->vincular(onCodigo, m_onVinculacao, onEncerrada, m_documento, m_aplicativo);
+        co_await std::move(pedido);
     } catch (...) {
         if (self)
             self->setCarregando(false);
@@ -95,8 +101,18 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
     }
     if (!self)
         co_return;
+    // The request completes only once a code came (or the demonstration pairing), so the
+    // code stage never shows up empty and waiting for nothing.
     setEtapa(2);
     setCarregando(false);
+}
+
+void VinculacaoController::conexaoEncerrada(const Exception& e) {
+    // The code on screen can no longer be confirmed nor renewed: say why and bring the
+    // document entry back, so the staff can ask again.
+    if (m_onErro)
+        m_onErro(exceptionText(e), exceptionStack(e));
+    setEtapa(1);
 }
 
 void VinculacaoController::receberCodigo(const Vinculacao& v) {

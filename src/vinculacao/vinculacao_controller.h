@@ -62,6 +62,7 @@ private:
     QCoro::Task<> submeter();
     QCoro::Task<> renovarCodigo();
     void receberCodigo(const Vinculacao& v);
+    void conexaoEncerrada(const Exception& e);
     void setEtapa(int v);
     void setCarregando(bool v);
 

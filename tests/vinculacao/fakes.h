@@ -91,8 +91,8 @@ public:
     // The failure the next request ends with ("" for none).
     QString falha;
 
-    QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
-                           AplicativoVinculadoEnum) override {
+    QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, OnEncerrada,
+                           QString cpfCnpj, AplicativoVinculadoEnum) override {
         ++m_chamadas;
         m_documento = cpfCnpj;
         m_onCodigo = std::move(onCodigo);

@@ -38,6 +38,7 @@ QJsonObject dadosVinculacao() {
             {"Porta", "8080"},
             {"Detalhes", QJsonObject{{"NomeAplicativo", "Velto"}, {"ServidorLocal", true}}}};
 }
+
 }  // namespace
 
 // The pairing service as its wire contract describes it: a code on connecting, a new code
@@ -90,6 +91,7 @@ private:
 struct Registro {
     QList<Vinculacao> codigos;
     QList<DadosAplicativo> vinculacoes;
+    QStringList encerramentos;
     QStringList ordem;
 
     IApiVinculacao::OnCodigo onCodigo() {
@@ -103,6 +105,12 @@ struct Registro {
             vinculacoes << d;
             ordem << QStringLiteral("vinculacao");
             co_return;
+        };
+    }
+    IApiVinculacao::OnEncerrada onEncerrada() {
+        return [this](const Exception& e) {
+            encerramentos << e.message();
+            ordem << QStringLiteral("encerrada");
         };
     }
 };
@@ -135,7 +143,7 @@ private Q_SLOTS:
         ApiVinculacao api;
         Registro r;
 
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), documento,
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), documento,
                                AplicativoVinculadoEnum::ombrel));
 
         QTRY_COMPARE(servidor.urls.size(), 1);
@@ -154,11 +162,11 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api;
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
         QTRY_COMPARE(r.codigos.size(), 1);
 
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
 
         QTRY_COMPARE(r.codigos.size(), 2);
@@ -175,7 +183,7 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api(5s, 50ms);
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
         QTRY_VERIFY(servidor.contar("ping") >= 1);
         QVERIFY(servidor.recebidas.contains(QStringLiteral("{\"evento\":\"ping\"}")));
@@ -192,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(!api.isKeepAliveRunning());
         QTRY_COMPARE(servidor.desconexoes, 1);
         // A later request connects anew.
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
         QCOMPARE(servidor.urls.size(), 2);
         QCOMPARE(servidor.contar("codigo-expirado"), 0);
@@ -205,15 +213,19 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api;
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
         QTRY_COMPARE(r.codigos.size(), 1);
 
         servidor.clientes[0]->close();
         QTRY_VERIFY(!api.isConnected());
         QVERIFY(!api.isKeepAliveRunning());
+        // The caller learns that the code on screen is dead.
+        QCOMPARE(
+            r.encerramentos,
+            QStringList{"Erro ao buscar código: a conexão foi encerrada antes da vinculação."});
 
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                AplicativoVinculadoEnum::ombrel));
         QCOMPARE(servidor.urls.size(), 2);
         QTRY_COMPARE(r.codigos.size(), 2);
@@ -245,14 +257,16 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api;
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
-                               AplicativoVinculadoEnum::ombrel));
+        // The request completes with the first code, which comes after the bad message.
+        QCoro::Task<> pedido = api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(),
+                                            "52998224725", AplicativoVinculadoEnum::ombrel);
         QTRY_COMPARE(servidor.clientes.size(), 1);
 
         servidor.clientes[0]->sendTextMessage(mensagem);
         // A valid code sent after it still arrives: the connection stayed open, and it is
         // the only callback.
         servidor.clientes[0]->sendTextMessage(mensagemCodigo(QStringLiteral("OK1")));
+        awaitTask(std::move(pedido));
 
         QTRY_COMPARE(r.codigos.size(), 1);
         QCOMPARE(r.codigos[0].codigo, QStringLiteral("OK1"));
@@ -326,7 +340,7 @@ private Q_SLOTS:
 
         QString texto;
         try {
-            awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), "52998224725",
+            awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
                                    AplicativoVinculadoEnum::ombrel));
         } catch (const Exception& e) {
             texto = e.message();
@@ -355,7 +369,7 @@ private Q_SLOTS:
         ApiVinculacao api;
         Registro r;
 
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), documento,
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), documento,
                                AplicativoVinculadoEnum::ombrel));
 
         QCOMPARE(r.ordem, (QStringList{"codigo", "vinculacao"}));

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/exception.h"
 #include "fakes.h"
+#include "servidor_cru.h"
 #include "temp_data_dir.h"
 #include "vinculacao/empresa_vinculada_controller.h"
 #include "vinculacao/vinculacao_controller.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 DadosAplicativo dados(AplicativoEnum aplicativo, std::optional<QVariantMap> detalhes) {
@@ -125,6 +128,69 @@ private Q_SLOTS:
         QCOMPARE(p.controller->etapa(), 1);
         QCOMPARE(p.controller->carregando(), false);
         QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
+    }
+
+    // The service accepts the connection and then misbehaves. The screen shows why
+    // (through the error dialog, as any failure of the request) and comes back to the
+    // document entry; asking again reaches the service anew.
+    void servicoHostil_data() {
+        QTest::addColumn<QByteArray>("quadros");  // written right after the handshake
+        QTest::addColumn<bool>("fecha");          // then the TCP connection is closed
+        QTest::addColumn<bool>("fechaNaEtapa2");  // closed once the code is on screen
+        QTest::addColumn<QString>("motivo");
+        const QString antesDoCodigo =
+            QStringLiteral("a conexão foi encerrada antes de o serviço enviar o código");
+        QTest::newRow("mudo após o handshake")
+            << QByteArray() << false << false << "nenhum código recebido do serviço";
+        QTest::newRow("fecha após o handshake") << QByteArray() << true << false << antesDoCodigo;
+        QTest::newRow("quadro de fechamento")
+            << QByteArray("\x88\x00", 2) << false << false << antesDoCodigo;
+        QTest::newRow("texto em UTF-8 inválido")
+            << QByteArray("\x81\x02\xC3\x28", 4) << false << false << antesDoCodigo;
+        QTest::newRow("fecha com o código na tela")
+            << ServidorCru::quadroCodigo(QStringLiteral("ABC123")) << false << true
+            << "a conexão foi encerrada antes da vinculação";
+    }
+    void servicoHostil() {
+        QFETCH(QByteArray, quadros);
+        QFETCH(bool, fecha);
+        QFETCH(bool, fechaNaEtapa2);
+        QFETCH(QString, motivo);
+        ServidorCru servidor;
+        servidor.aoConectar = [&](QTcpSocket* s, int conexao) {
+            if (conexao > 0) {
+                s->write(ServidorCru::quadroCodigo(QStringLiteral("NOVO42")));
+                return;
+            }
+            s->write(quadros);
+            if (fecha)
+                s->disconnectFromHost();
+        };
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        QStringList erros;
+        VinculacaoController controller(
+            std::make_unique<ApiVinculacao>(300ms),
+            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
+            [&erros](const QString& texto, const QString&) { erros << texto; });
+
+        controller.vincular(QStringLiteral("529.982.247-25"));
+        if (fechaNaEtapa2) {
+            QTRY_COMPARE(controller.etapa(), 2);
+            QCOMPARE(controller.codigo(), QStringLiteral("ABC123"));
+            servidor.clientes[0]->disconnectFromHost();
+        }
+
+        QTRY_COMPARE(erros.size(), 1);
+        const QString esperado = QStringLiteral("Exception: Erro ao buscar código: ") + motivo;
+        QVERIFY2(erros[0].startsWith(esperado), qPrintable(erros[0]));
+        QCOMPARE(controller.etapa(), 1);
+        QCOMPARE(controller.carregando(), false);
+
+        controller.vincular(QStringLiteral("529.982.247-25"));
+        QTRY_COMPARE(controller.etapa(), 2);
+        QCOMPARE(controller.codigo(), QStringLiteral("NOVO42"));
+        QCOMPARE(servidor.clientes.size(), 2);
+        QCOMPARE(erros.size(), 1);
     }
 
     void renovacao() {
