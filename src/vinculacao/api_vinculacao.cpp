@@ -83,6 +83,15 @@ QString antesDaVinculacao(const QString& detalhe) {
     return motivo(QStringLiteral("a conexão foi encerrada antes da vinculação"), detalhe);
 }
 
+// The start of a message, for the diagnostic output: a service gone wrong must not fill it.
+QString resumo(const QString& texto) {
+    if (texto.size() <= ApiVinculacao::tamanhoRegistroMensagem)
+        return texto;
+    qsizetype n = ApiVinculacao::tamanhoRegistroMensagem;
+    if (texto.at(n - 1).isHighSurrogate())
+        --n;
+    return texto.left(n) + QChar(0x2026);
+}
 }  // namespace
 
 ApiVinculacao::ApiVinculacao(std::chrono::milliseconds connectTimeout,
@@ -166,6 +175,10 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
     request.setRawHeader("Chave", Settings::pairingKey().toUtf8());
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Without these the WebSocket layer gathers a whole message of any announced size
+    // (up to 2 GB) before handing it over.
+    socket->setMaxAllowedIncomingFrameSize(tamanhoMaximoMensagem);
+    socket->setMaxAllowedIncomingMessageSize(tamanhoMaximoMensagem);
     m_socket = socket;
     // Owned by the client, not by the socket: a socket closed early (the pairing came with
     // the first code) must not take the attempt with it before it is read.
@@ -286,9 +299,9 @@ void ApiVinculacao::enviarPing() {
 }
 
 void ApiVinculacao::onMensagem(const QString& text) {
-    // Every message is written as it came; a malformed one is reported and the connection
-    // stays open.
-    qCInfo(lcPairing).noquote() << text;
+    // Every message is written as it came (its start only, when long); a malformed one is
+    // reported and the connection stays open.
+    qCInfo(lcPairing).noquote() << resumo(text);
     try {
         tratarMensagem(text);
     } catch (const std::exception& e) {

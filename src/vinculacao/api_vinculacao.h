@@ -43,6 +43,11 @@ class ApiVinculacao : public QObject, public IApiVinculacao {
 public:
     static constexpr std::chrono::milliseconds defaultConnectTimeout{20000};
     static constexpr std::chrono::milliseconds defaultKeepAlive{30000};
+    // A pairing message is a few hundred bytes; anything bigger is refused by the
+    // WebSocket layer before it is held in memory, and the connection is closed.
+    static constexpr qint64 tamanhoMaximoMensagem = 64 * 1024;
+    // Characters of a received message written to the diagnostic output.
+    static constexpr qsizetype tamanhoRegistroMensagem = 500;
 
     explicit ApiVinculacao(std::chrono::milliseconds connectTimeout = defaultConnectTimeout,
                            std::chrono::milliseconds keepAlive = defaultKeepAlive,

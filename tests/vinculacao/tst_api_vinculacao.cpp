@@ -1,9 +1,13 @@
 #include "await_task.h"
 #include "core/exception.h"
+#include "servidor_cru.h"
 #include "vinculacao/api_vinculacao.h"
 
+#include <unistd.h>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -39,6 +43,29 @@ QJsonObject dadosVinculacao() {
             {"Detalhes", QJsonObject{{"NomeAplicativo", "Velto"}, {"ServidorLocal", true}}}};
 }
 
+// Resident memory of this process, in bytes.
+qint64 memoriaResidente() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// What the client writes to its diagnostic category.
+struct RegistroDiagnostico {
+    static inline QStringList linhas;
+    static inline QtMessageHandler anterior = nullptr;
+    RegistroDiagnostico() {
+        linhas.clear();
+        anterior = qInstallMessageHandler(
+            [](QtMsgType tipo, const QMessageLogContext& ctx, const QString& msg) {
+                if (qstrcmp(ctx.category, "tarvio.pairing") == 0)
+                    linhas << msg;
+                anterior(tipo, ctx, msg);
+            });
+    }
+    ~RegistroDiagnostico() { qInstallMessageHandler(anterior); }
+};
 }  // namespace
 
 // The pairing service as its wire contract describes it: a code on connecting, a new code
@@ -273,6 +300,102 @@ private Q_SLOTS:
         QCOMPARE(r.ordem, QStringList{"codigo"});
         QVERIFY(api.isConnected());
         QCOMPARE(servidor.desconexoes, 0);
+    }
+
+    // A service gone wrong sends 100 MB: the client refuses the message as soon as it
+    // outgrows any pairing message, and never holds it.
+    void mensagemGigante_data() {
+        QTest::addColumn<bool>("fragmentada");
+        QTest::newRow("um quadro") << false;
+        QTest::newRow("em quadros de 32 KiB") << true;
+    }
+    void mensagemGigante() {
+        QFETCH(bool, fragmentada);
+        constexpr qint64 total = 100 * 1024 * 1024;
+        const QByteArray pedaco(32 * 1024, 'a');
+        struct Envio {
+            qint64 enviado = 0;
+            qint64 picoResidente = 0;
+            bool terminou = false;
+        };
+        auto envio = std::make_shared<Envio>();
+        ServidorCru servidor;
+        // Written as the socket drains, so that the server itself holds little of it; the
+        // process's resident size is read at every step.
+        servidor.aoConectar = [envio, pedaco, fragmentada](QTcpSocket* s, int) {
+            auto continuar = [s, envio, pedaco, fragmentada] {
+                envio->picoResidente = std::max(envio->picoResidente, memoriaResidente());
+                while (s->state() == QAbstractSocket::ConnectedState && envio->enviado < total &&
+                       s->bytesToWrite() < 4 * pedaco.size()) {
+                    const bool primeiro = envio->enviado == 0;
+                    envio->enviado += pedaco.size();
+                    const bool ultimo = envio->enviado >= total;
+                    if (fragmentada)
+                        s->write(ServidorCru::cabecalho(primeiro ? 0x1 : 0x0,
+                                                        quint64(pedaco.size()), ultimo));
+                    else if (primeiro)
+                        s->write(ServidorCru::cabecalho(0x1, quint64(total)));
+                    s->write(pedaco);
+                }
+                if (envio->enviado >= total)
+                    envio->terminou = true;
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, continuar);
+            QObject::connect(s, &QTcpSocket::disconnected, s, [envio] { envio->terminou = true; });
+            continuar();
+        };
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        // Time enough for the whole message to arrive, had it been accepted.
+        ApiVinculacao api(30s);
+        Registro r;
+        const qint64 antes = memoriaResidente();
+        QVERIFY(antes > 0);
+
+        QString erro;
+        try {
+            awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
+                                   AplicativoVinculadoEnum::ombrel));
+        } catch (const Exception& e) {
+            erro = e.message();
+        }
+        QTRY_VERIFY(envio->terminou);
+
+        QVERIFY2(erro.startsWith(QStringLiteral("Erro ao buscar código: a conexão foi encerrada "
+                                                "antes de o serviço enviar o código")),
+                 qPrintable(erro));
+        const qint64 crescimento = envio->picoResidente - antes;
+        QVERIFY2(crescimento < total / 4,
+                 qPrintable(QStringLiteral("cresceu %1 MB").arg(crescimento >> 20)));
+        QVERIFY(r.codigos.isEmpty());
+        QVERIFY(!api.isConnected());
+    }
+
+    // Every message reaches the diagnostic output, a long one only by its start.
+    void registroDasMensagens_data() {
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<QString>("registrado");
+        QTest::newRow("curta") << 40 << QString(40, 'x');
+        QTest::newRow("no limite") << 500 << QString(500, 'x');
+        QTest::newRow("longa") << 60000 << QString(500, 'x') + QChar(0x2026);
+    }
+    void registroDasMensagens() {
+        QFETCH(int, tamanho);
+        QFETCH(QString, registrado);
+        ServidorVinculacao servidor;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
+                               AplicativoVinculadoEnum::ombrel));
+        RegistroDiagnostico diagnostico;
+
+        servidor.clientes[0]->sendTextMessage(QString(tamanho, 'x'));
+        servidor.clientes[0]->sendTextMessage(mensagemCodigo(QStringLiteral("OK1")));
+        QTRY_COMPARE(r.codigos.size(), 2);
+
+        const QStringList mensagens = diagnostico.linhas.filter(QRegularExpression("^x"));
+        QCOMPARE(mensagens, QStringList{registrado});
+        QVERIFY(api.isConnected());
     }
 
     void falhasDeConexao_data() {

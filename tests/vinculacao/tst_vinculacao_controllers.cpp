@@ -147,6 +147,8 @@ private Q_SLOTS:
             << QByteArray("\x88\x00", 2) << false << false << antesDoCodigo;
         QTest::newRow("texto em UTF-8 inválido")
             << QByteArray("\x81\x02\xC3\x28", 4) << false << false << antesDoCodigo;
+        QTest::newRow("quadro anunciando 1 GiB")
+            << ServidorCru::cabecalho(0x1, quint64(1) << 30) << false << false << antesDoCodigo;
         QTest::newRow("fecha com o código na tela")
             << ServidorCru::quadroCodigo(QStringLiteral("ABC123")) << false << true
             << "a conexão foi encerrada antes da vinculação";
