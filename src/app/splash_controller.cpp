@@ -16,6 +16,13 @@ std::optional<QString> opcional(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The failure in its own words, without the "Exception: " of plain failures.
+QString causa(const std::exception& e) {
+    if (const auto* excecao = dynamic_cast<const Exception*>(&e))
+        return excecao->message();
+    return exceptionText(e);
+}
+
 QCoro::Task<> salvarServidor(QPointer<VinculacaoStore> store,
                              std::shared_ptr<IVinculacaoService> service, QString host,
                              QString porta) {
@@ -87,7 +94,7 @@ QCoro::Task<> SplashController::carregar(QPointer<QQuickItem> context) {
 QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     QPointer<SplashController> self(this);
     QPointer<VinculacaoStore> store = VinculacaoStoreFactory::fromEntity(vinculacao, this);
-    bool falhou = false;
+    std::optional<QString> falha;
     try {
         // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
         // awaited expression when the task fails.
@@ -102,18 +109,20 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
         hub->dispose();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
-        falhou = true;
+        falha = causa(e);
     }
-    if (!self || !falhou)
+    if (!self || !falha)
         co_return;
 
     // The dialog cannot be dismissed: the kiosk goes on only with an address that passed
-    // the test and was stored.
+    // the test and was stored. It names the cause, since not every failure is a wrong
+    // address (a refused ERP password is not fixed by typing the IP again).
     auto service = m_vinculacaoService;
     const auto dialog = m_servidorConfig;
     IServidorConfigDialog::OnSalvar onSalvar = [store, service](QString host, QString porta) {
         return salvarServidor(store, service, std::move(host), std::move(porta));
     };
-    QCoro::Task<bool> configurado = dialog->configurar(store, std::move(onSalvar), false);
+    const QString mensagem = QStringLiteral("Motivo: ") + *falha;
+    QCoro::Task<bool> configurado = dialog->configurar(store, std::move(onSalvar), false, mensagem);
     co_await std::move(configurado);
 }

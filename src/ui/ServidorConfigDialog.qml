@@ -56,6 +56,18 @@ AlertDialogFrame {
                     Layout.fillWidth: true
                 }
 
+                Text {
+                    objectName: "mensagem"
+                    text: root.controller ? root.controller.mensagem : ""
+                    visible: text.length > 0
+                    textFormat: Text.PlainText
+                    font: Theme.bodyMedium
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                }
+
                 FormTextField {
                     objectName: "ip"
                     label: "IP"

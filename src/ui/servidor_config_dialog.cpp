@@ -22,13 +22,14 @@ QString erroObrigatorio(const QString& valor) {
 }  // namespace
 
 ServidorConfigController::ServidorConfigController(QString ip, QString porta,
-                                                   bool mostrarBotaoCancelar,
+                                                   bool mostrarBotaoCancelar, QString mensagem,
                                                    IServidorConfigDialog::OnSalvar onSalvar,
                                                    std::shared_ptr<IDialogs> dialogs,
                                                    EscolherFonte escolherFonte, QObject* parent)
     : QObject(parent),
       m_ip(std::move(ip)),
       m_porta(std::move(porta)),
+      m_mensagem(std::move(mensagem)),
       m_mostrarBotaoCancelar(mostrarBotaoCancelar),
       m_podeFechar(mostrarBotaoCancelar),
       m_onSalvar(std::move(onSalvar)),
@@ -162,14 +163,15 @@ QmlServidorConfigDialog::QmlServidorConfigDialog(Dialogs* host, std::shared_ptr<
     : m_host(host), m_dialogs(std::move(dialogs)), m_escolherFonte(std::move(escolherFonte)) {}
 
 QCoro::Task<bool> QmlServidorConfigDialog::configurar(VinculacaoStore* vinculacao,
-                                                      OnSalvar onSalvar,
-                                                      bool mostrarBotaoCancelar) {
+                                                      OnSalvar onSalvar, bool mostrarBotaoCancelar,
+                                                      QString mensagem) {
     if (!m_host)
         co_return false;
     const QString ip = vinculacao ? vinculacao->host() : QString();
     const QString porta = vinculacao ? vinculacao->porta() : QString();
-    auto* controller = new ServidorConfigController(
-        ip, porta, mostrarBotaoCancelar, std::move(onSalvar), m_dialogs, m_escolherFonte);
+    auto* controller =
+        new ServidorConfigController(ip, porta, mostrarBotaoCancelar, std::move(mensagem),
+                                     std::move(onSalvar), m_dialogs, m_escolherFonte);
     auto* request = new DialogRequest(DialogRequest::ServidorConfig, {});
     request->setController(controller);
     // The controller goes with the request, after the dialog has let go of both.

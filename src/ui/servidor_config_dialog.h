@@ -35,11 +35,13 @@ public:
     using OnSalvar = std::function<QCoro::Task<>(QString host, QString porta)>;
 
     virtual ~IServidorConfigDialog() = default;
-    // The fields start with the pairing's host and port. True when new values were tested
-    // and handed to onSalvar; false when the user cancelled or dismissed the dialog, which
-    // only a dialog with "CANCELAR" allows.
+    // The fields start with the pairing's host and port; mensagem, when given, is shown
+    // above them (what went wrong, so the staff fix the right thing). True when new values
+    // were tested and handed to onSalvar; false when the user cancelled or dismissed the
+    // dialog, which only a dialog with "CANCELAR" allows.
     virtual QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
-                                         bool mostrarBotaoCancelar = false) = 0;
+                                         bool mostrarBotaoCancelar = false,
+                                         QString mensagem = {}) = 0;
 };
 
 // Chooses the price source for the stored pairing (ProdutoHub::instancia in the app).
@@ -56,12 +58,14 @@ class ServidorConfigController : public QObject {
     Q_PROPERTY(QString ipErro READ ipErro NOTIFY ipErroChanged)
     Q_PROPERTY(QString portaErro READ portaErro NOTIFY portaErroChanged)
     Q_PROPERTY(bool mostrarBotaoCancelar READ mostrarBotaoCancelar CONSTANT)
+    // Shown above the fields when not empty.
+    Q_PROPERTY(QString mensagem READ mensagem CONSTANT)
     // Whether the back action / Escape may close the dialog.
     Q_PROPERTY(bool podeFechar READ podeFechar NOTIFY podeFecharChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
 
 public:
-    ServidorConfigController(QString ip, QString porta, bool mostrarBotaoCancelar,
+    ServidorConfigController(QString ip, QString porta, bool mostrarBotaoCancelar, QString mensagem,
                              IServidorConfigDialog::OnSalvar onSalvar,
                              std::shared_ptr<IDialogs> dialogs, EscolherFonte escolherFonte,
                              QObject* parent = nullptr);
@@ -74,6 +78,7 @@ public:
     QString ipErro() const { return m_ipErro; }
     QString portaErro() const { return m_portaErro; }
     bool mostrarBotaoCancelar() const { return m_mostrarBotaoCancelar; }
+    QString mensagem() const { return m_mensagem; }
     bool podeFechar() const { return m_podeFechar; }
     bool salvando() const { return m_salvando; }
 
@@ -100,7 +105,7 @@ private:
     void setPortaErro(const QString& erro);
     void setSalvando(bool salvando);
 
-    QString m_ip, m_porta, m_ipErro, m_portaErro;
+    QString m_ip, m_porta, m_ipErro, m_portaErro, m_mensagem;
     bool m_mostrarBotaoCancelar;
     bool m_podeFechar;
     bool m_salvando = false;
@@ -116,7 +121,7 @@ public:
                             EscolherFonte escolherFonte);
 
     QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
-                                 bool mostrarBotaoCancelar = false) override;
+                                 bool mostrarBotaoCancelar = false, QString mensagem = {}) override;
 
     // ProdutoHub::instancia over the given injector, which must outlive the dialog (the
     // app's injector lives for the whole run).

@@ -4,7 +4,9 @@
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
+#include "produto/dorsa_database.h"
 #include "produto/produto_hub.h"
+#include "produto/produto_hub_dorsa.h"
 #include "temp_data_dir.h"
 #include "ui/servidor_config_dialog.h"
 
@@ -58,10 +60,12 @@ public:
     int aberturas = 0;
     bool comCancelar = true;
     QString hostInicial;
+    QString mensagem;
     QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
-                                 bool mostrarBotaoCancelar) override {
+                                 bool mostrarBotaoCancelar, QString mensagem) override {
         ++aberturas;
         comCancelar = mostrarBotaoCancelar;
+        this->mensagem = mensagem;
         hostInicial = vinculacao->host();
         const QString host = QStringLiteral("10.0.0.9");
         const QString porta = QStringLiteral("5433");
@@ -130,12 +134,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("resposta");
         QTest::addColumn<bool>("escolhaFalha");
         QTest::addColumn<bool>("dialogo");
-        QTest::newRow("no pairing") << false << false << 0 << false << false;
-        QTest::newRow("not a local server") << true << false << 0 << false << false;
-        QTest::newRow("server answers") << true << true << 0 << false << false;
-        QTest::newRow("server says no") << true << true << 1 << false << false;
-        QTest::newRow("server unreachable") << true << true << 2 << false << true;
-        QTest::newRow("no price source") << true << true << 0 << true << true;
+        // What the dialog says went wrong, above the fields.
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("no pairing") << false << false << 0 << false << false << "";
+        QTest::newRow("not a local server") << true << false << 0 << false << false << "";
+        QTest::newRow("server answers") << true << true << 0 << false << false << "";
+        QTest::newRow("server says no") << true << true << 1 << false << false << "";
+        QTest::newRow("server unreachable")
+            << true << true << 2 << false << true << "Motivo: Conexão recusada";
+        QTest::newRow("no price source")
+            << true << true << 0 << true << true << "Motivo: Aplicativo não suportado.";
     }
     // The splash tests a local server only for a local-server pairing; when choosing or
     // testing fails, the dialog without "CANCELAR" stores the new address before the
@@ -146,6 +154,7 @@ private Q_SLOTS:
         QFETCH(int, resposta);
         QFETCH(bool, escolhaFalha);
         QFETCH(bool, dialogo);
+        QFETCH(QString, motivo);
         Fixture f;
         if (paired) {
             VinculacaoModel v;
@@ -174,6 +183,7 @@ private Q_SLOTS:
         if (dialogo) {
             QVERIFY(!f.dialog->comCancelar);
             QCOMPARE(f.dialog->hostInicial, QStringLiteral("192.168.0.10"));
+            QCOMPARE(f.dialog->mensagem, motivo);
             const auto stored = QCoro::waitFor(f.service->getFirst());
             QCOMPARE(stored->dadosAplicativo.host,
                      std::optional<QString>(QStringLiteral("10.0.0.9")));
@@ -183,6 +193,40 @@ private Q_SLOTS:
         // The price-check screen opens from a timer, not at once.
         QVERIFY(f.navigator->paths.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(f.navigator->paths, QStringList{QStringLiteral("/home/")}, 5000);
+    }
+
+    // The store's ERP database refuses the kiosk's password: the dialog names that cause,
+    // not only a wrong address. Against the PostgreSQL of scripts/pg.sh.
+    void senhaDoErpRecusada() {
+        if (!qEnvironmentVariableIsSet("TARVIO_TEST_PG_PORT"))
+            QSKIP(
+                "PostgreSQL de teste ausente: rode scripts/test.sh, ou "
+                "'source scripts/pg.sh && pg_start' antes deste teste.");
+        Fixture f;
+        VinculacaoModel v;
+        v.base = BaseModel::novo();
+        v.nomeAplicativo = QStringLiteral("Dorsa");
+        v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
+        v.dadosAplicativo.host = qEnvironmentVariable("TARVIO_TEST_PG_HOST", "127.0.0.1");
+        v.dadosAplicativo.porta = qEnvironmentVariable("TARVIO_TEST_PG_PORT");
+        v.servidorLocal = true;
+        QCoro::waitFor(f.service->saveOrUpdate(v));
+        const QByteArray senha = qgetenv("TARVIO_ERP_DB_PASSWORD");
+        qputenv("TARVIO_ERP_DB_PASSWORD", "nao-e-a-senha");
+        auto banco = std::make_shared<DorsaDatabase>(f.service);
+        QScopedPointer<SplashController> splash(new SplashController(
+            f.service, f.navigator, f.tela,
+            [banco]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
+                co_return std::make_shared<ProdutoHubDorsa>(banco);
+            },
+            f.dialog));
+
+        QCoro::waitFor(splash->carregar(nullptr));
+        qputenv("TARVIO_ERP_DB_PASSWORD", senha);
+
+        QCOMPARE(f.dialog->aberturas, 1);
+        QVERIFY2(f.dialog->mensagem.contains(QLatin1String("password authentication failed")),
+                 qPrintable(f.dialog->mensagem));
     }
 
     // A pairing that cannot be read stops the splash where it is.
