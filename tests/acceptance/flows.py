@@ -368,12 +368,11 @@ def flow_damaged_database(ctx):
             with open(path, "rb") as f:
                 if f.read() != original:
                     raise Failure("the damaged file was changed before staff chose")
-        k.click_named("moverBanco")
-        k.wait_text("nada é apagado")
-        k.click_named("voltarBanco")
-        k.wait_no_text("nada é apagado")
-        k.click_named("moverBanco")
-        k.click_named("moverBanco")
+        asks = lambda s: has_text(s, "nada é apagado")  # noqa: E731
+        k.click_named_until("moverBanco", asks, "the question before moving")
+        k.click_named_until("voltarBanco", lambda s: not asks(s), "the question to go")
+        k.click_named_until("moverBanco", asks, "the question before moving")
+        k.click_named_until("moverBanco", lambda s: not asks(s), "the move")
         pair_demo(k)
         moved = [n for n in os.listdir(databases) if n.startswith("ombrel.db.danificado-")]
         if len(moved) != 1:

@@ -411,6 +411,17 @@ class Kiosk:
         r = find_named(s, name)
         self.click(r["x"] + r["w"] / 2, r["y"] + r["h"] / 2)
 
+    def click_named_until(self, name, predicate, what, tries=5):
+        """Clicks and waits for the click's effect; a window that the window manager is
+        still placing may miss the first click."""
+        for attempt in range(tries):
+            self.click_named(name)
+            try:
+                return self.wait(predicate, what, timeout=4)
+            except Failure:
+                if attempt == tries - 1:
+                    raise
+
     def click_text(self, text, timeout=15, page=None):
         s = self.wait(lambda s: find_text(s, text, page) is not None, '"%s"' % text, timeout)
         r = find_text(s, text, page)
