@@ -76,6 +76,8 @@ public:
     ServidorVinculacao() : m_server(QStringLiteral("vinculacao"), QWebSocketServer::NonSecureMode) {
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket* s = m_server.nextPendingConnection()) {
+                // The server hands its sockets over; they go with this fake.
+                s->setParent(this);
                 clientes << s;
                 urls << s->requestUrl();
                 chaves << s->request().rawHeader("Chave");
@@ -151,6 +153,9 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_KEY", "Q2hhdmUgZGUgdGVzdGUgZG8gcGFyZWFtZW50bw==");
     }
     void init() { qunsetenv("TARVIO_PAIRING_URL"); }
+    // Sockets closed during a test are released with deleteLater; no event loop of the
+    // test's own level ever runs those, so they go here, before the next test.
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void urlEChave_data() {
         QTest::addColumn<QString>("documento");
