@@ -20,7 +20,7 @@ struct RespostaHttp {
     int status = 200;
     QByteArray frase = "OK";
     QByteArray corpo;
-    bool responder = true;  // false: keep the connection open and never answer
+    bool responder = true;       // false: keep the connection open and never answer
     QByteArray cabecalhos = {};  // extra header lines, each ending in "\r\n"
     // A body of this many bytes made up on the fly (instead of `corpo`), with or without
     // Content-Length; sent as fast as the client reads it.
