@@ -346,7 +346,7 @@ def flow_damaged_database(ctx):
     stays untouched until staff choose to move it aside (asked first), and the kiosk
     then starts afresh on the pairing screen. A folder standing where the file should be
     gets the same way out."""
-    for case in ("random bytes", "a folder"):
+    for case in ("random bytes", "a truncated file", "a folder"):
         k = ctx.kiosk()
         databases = os.path.join(k.env["TARVIO_DATA_DIR"], "databases")
         shutil.rmtree(databases, ignore_errors=True)
@@ -355,6 +355,11 @@ def flow_damaged_database(ctx):
         if case == "a folder":
             os.makedirs(os.path.join(path, "dentro"))
             original = None
+        elif case == "a truncated file":
+            # A real header cut short, as a power cut in the middle of a copy leaves it.
+            original = b"SQLite format 3\x00" + bytes([0x10, 0x00, 0x01, 0x01]) + os.urandom(60)
+            with open(path, "wb") as f:
+                f.write(original)
         else:
             original = os.urandom(8192)
             with open(path, "wb") as f:

@@ -49,6 +49,15 @@ class TstVeltoCloudApi : public QObject {
             std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede, timeout));
     }
     QByteArray alvo() const { return m_servidor->pedidos.last().alvo; }
+    // After a hostile answer the next lookup, answered properly, finds its product.
+    void seguinteEncontrado() {
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{200, "OK", produtoJson};
+        };
+        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("7891")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -308,6 +317,7 @@ private Q_SLOTS:
         if (!comSanitizador)
             QVERIFY2(residente() - antes < 48 * 1024 * 1024,
                      qPrintable(QStringLiteral("+%1 MiB").arg((residente() - antes) >> 20)));
+        seguinteEncontrado();
     }
 
     // A long error body reaches people cut, not whole.
@@ -333,6 +343,7 @@ private Q_SLOTS:
         api->setPrazo(std::chrono::milliseconds(800));
         QCOMPARE(falhaDe(ProdutoHubVelto(api).getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: O servidor demorou demais para responder."));
+        seguinteEncontrado();
     }
 
     // The key and the document never follow a redirect to another server.
@@ -346,6 +357,7 @@ private Q_SLOTS:
         };
         QVERIFY(!falhaDe(novoHub()->getProduto(QStringLiteral("1"))).isEmpty());
         QVERIFY(outro.pedidos.isEmpty());
+        seguinteEncontrado();
     }
 
     void aes() {
