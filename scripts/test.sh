@@ -27,4 +27,11 @@ if [[ -f scripts/pg.sh ]]; then
   trap 'pg_stop; TARVIO_TEST_PG_DATA=/tmp/tarvio-pg-acc-$(id -u) pg_stop' EXIT
 fi
 
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+repeat=()
+if [[ "$sanitize" == ON ]]; then
+  # LeakSanitizer's tracer now and then crashes while it stops the threads of a Qt Quick
+  # test at exit ("Tracer caught signal 11"): a fault of the tool, not a report. Such a
+  # test runs once more; a real report repeats and still fails.
+  repeat=(--repeat until-pass:2)
+fi
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 "${repeat[@]}" "$@"
