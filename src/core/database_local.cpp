@@ -1,5 +1,6 @@
 #include "core/database_local.h"
 
+#include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/exception.h"
 #include "core/imagem_repository_local.h"
@@ -123,6 +124,7 @@ void DatabaseLocal::onCreate(QSqlDatabase&, QStringList& batch) {
     VinculacaoRepositoryLocal().create(batch);
     ImagemRepositoryLocal().create(batch);
     CustomizacaoRepositoryLocal().create(batch);
+    CodigoNaoEncontradoRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
@@ -133,6 +135,11 @@ void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
                      "DEFAULT 0;")
               << QStringLiteral("UPDATE vinculacao SET servidor_local = 1 WHERE aplicativo = ?;");
         args << 1;
+    }
+    if (oldVersion < 3) {
+        batch << QStringLiteral(
+            "ALTER TABLE customizacao ADD COLUMN ler_preco_em_voz INTEGER NOT NULL DEFAULT 0;");
+        CodigoNaoEncontradoRepositoryLocal::create(batch);
     }
 }
 

@@ -104,6 +104,7 @@ TARVIO_SETTER(CustomizacaoStore, setCorPrimaria, m_corPrimaria, corPrimariaChang
 TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundariaChanged,
               const QColor&)
 TARVIO_SETTER(CustomizacaoStore, setTempoImagem, m_tempoImagem, tempoImagemChanged, int)
+TARVIO_SETTER(CustomizacaoStore, setLerPrecoEmVoz, m_lerPrecoEmVoz, lerPrecoEmVozChanged, bool)
 
 CustomizacaoModel CustomizacaoStore::toModel() const {
     CustomizacaoModel m;
@@ -111,6 +112,7 @@ CustomizacaoModel CustomizacaoStore::toModel() const {
     m.corPrimaria = qint64(m_corPrimaria.rgba());
     m.corSecundaria = qint64(m_corSecundaria.rgba());
     m.tempoImagem = m_tempoImagem;
+    m.lerPrecoEmVoz = m_lerPrecoEmVoz;
     return m;
 }
 
@@ -119,6 +121,7 @@ void CustomizacaoStore::assign(const CustomizacaoModel& model) {
     setCorPrimaria(QColor::fromRgba(QRgb(quint32(model.corPrimaria))));
     setCorSecundaria(QColor::fromRgba(QRgb(quint32(model.corSecundaria))));
     setTempoImagem(model.tempoImagem);
+    setLerPrecoEmVoz(model.lerPrecoEmVoz);
 }
 
 namespace CustomizacaoStoreFactory {

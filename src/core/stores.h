@@ -140,6 +140,8 @@ class CustomizacaoStore : public QObject {
     Q_PROPERTY(
         QColor corSecundaria READ corSecundaria WRITE setCorSecundaria NOTIFY corSecundariaChanged)
     Q_PROPERTY(int tempoImagem READ tempoImagem WRITE setTempoImagem NOTIFY tempoImagemChanged)
+    Q_PROPERTY(
+        bool lerPrecoEmVoz READ lerPrecoEmVoz WRITE setLerPrecoEmVoz NOTIFY lerPrecoEmVozChanged)
 public:
     explicit CustomizacaoStore(QObject* parent = nullptr);
 
@@ -150,6 +152,8 @@ public:
     void setCorSecundaria(const QColor& v);
     int tempoImagem() const { return m_tempoImagem; }
     void setTempoImagem(int v);
+    bool lerPrecoEmVoz() const { return m_lerPrecoEmVoz; }
+    void setLerPrecoEmVoz(bool v);
 
     CustomizacaoModel toModel() const;
     // Takes over every value of another store (AppController keeps one store for life).
@@ -159,12 +163,14 @@ Q_SIGNALS:
     void corPrimariaChanged();
     void corSecundariaChanged();
     void tempoImagemChanged();
+    void lerPrecoEmVozChanged();
 
 private:
     BaseStore* m_base;
     QColor m_corPrimaria = QColor::fromRgba(0xFF4237B3);
     QColor m_corSecundaria = QColor::fromRgba(0xFFFFFFFF);
     int m_tempoImagem = 2;
+    bool m_lerPrecoEmVoz = false;
 };
 
 namespace CustomizacaoStoreFactory {

@@ -48,6 +48,33 @@ int pragma(const QSqlDatabase& db, const QString& name) {
     q.exec(QStringLiteral("PRAGMA ") + name);
     return q.next() ? q.value(0).toInt() : -1;
 }
+
+// The tables exactly as a version-2 file has them, with one row in each.
+void criarArquivoVersao2(RawFile& raw) {
+    raw.exec(QStringLiteral(
+        "CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
+        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cpf_cnpj TEXT NOT NULL, "
+        "nome_empresa TEXT NOT NULL, id_cliente INTEGER NOT NULL, aplicativo INTEGER NOT NULL, "
+        "nome_aplicativo TEXT NOT NULL, id_vinculacao_aplicativo TEXT NOT NULL, host TEXT, porta "
+        "TEXT, servidor_local INTEGER NOT NULL DEFAULT 0)"));
+    raw.exec(QStringLiteral(
+        "CREATE TABLE imagem (id_imagem TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
+        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, image_path TEXT)"));
+    raw.exec(QStringLiteral(
+        "CREATE TABLE customizacao (id_customizacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT "
+        "NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cor_primaria INTEGER NOT "
+        "NULL, cor_secundaria INTEGER NOT NULL, tempo_imagem INTEGER NOT NULL)"));
+    raw.exec(QStringLiteral(
+        "INSERT INTO vinculacao VALUES ('v1', '2025-01-01T00:00:00.000', NULL, NULL, "
+        "'11222333000181', 'Loja', 7, 3, 'Caixa', 'x', NULL, NULL, 0)"));
+    raw.exec(
+        QStringLiteral("INSERT INTO imagem VALUES ('i1', '2025-01-01T00:00:00.000', NULL, "
+                       "NULL, '/imagens/i1.png')"));
+    raw.exec(
+        QStringLiteral("INSERT INTO customizacao VALUES ('c1', '2025-01-01T00:00:00.000', "
+                       "NULL, NULL, 4278190080, 4294967295, 12)"));
+    raw.exec(QStringLiteral("PRAGMA user_version = 2"));
+}
 }  // namespace
 
 class TstDatabaseLocal : public QObject {
@@ -56,10 +83,10 @@ private Q_SLOTS:
     void firstRunCreatesSchema() {
         TempDataDir dir;
         QVERIFY(!QFile::exists(dir.databasePath()));
-        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        QTest::ignoreMessage(QtInfoMsg, "db version 3");
         QSqlDatabase db = DatabaseLocal().open();
         QVERIFY(QFile::exists(dir.databasePath()));
-        QCOMPARE(pragma(db, QStringLiteral("user_version")), 2);
+        QCOMPARE(pragma(db, QStringLiteral("user_version")), 3);
         QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), 1);
 
         // A second open through another instance yields the same handle without opening
@@ -78,7 +105,9 @@ private Q_SLOTS:
         QCOMPARE(raw.columns(QStringLiteral("customizacao")),
                  QStringList({"id_customizacao", "data_hora_criado", "data_hora_deletado",
                               "data_hora_ultima_alteracao", "cor_primaria", "cor_secundaria",
-                              "tempo_imagem"}));
+                              "tempo_imagem", "ler_preco_em_voz"}));
+        QCOMPARE(raw.columns(QStringLiteral("codigo_nao_encontrado")),
+                 QStringList({"codigo", "quantidade", "data_hora_primeira", "data_hora_ultima"}));
     }
 
     void upgradesVersionOneKeepingRows() {
@@ -111,10 +140,10 @@ private Q_SLOTS:
                 "'2025-02-01T00:00:00.000', NULL, '1', 'Loja', 1, 1, 'App', 'x', 'h', '1')"));
             raw.exec(QStringLiteral("PRAGMA user_version = 1"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        QTest::ignoreMessage(QtInfoMsg, "db version 3");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
         QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral(
                                "SELECT group_concat(id_vinculacao) FROM (SELECT id_vinculacao FROM "
@@ -133,9 +162,9 @@ private Q_SLOTS:
         {
             RawFile raw(dir.databasePath());
             raw.exec(QStringLiteral("CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY)"));
-            raw.exec(QStringLiteral("PRAGMA user_version = 2"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 3"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        QTest::ignoreMessage(QtInfoMsg, "db version 3");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
         QCOMPARE(
@@ -143,6 +172,47 @@ private Q_SLOTS:
                 .toInt(),
             0);
         QCOMPARE(raw.columns(QStringLiteral("vinculacao")), QStringList{"id_vinculacao"});
+    }
+
+    void upgradesVersionTwoKeepingRows() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao2(raw);
+        }
+        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        DatabaseLocal().open();
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(cor_primaria || '/' || "
+                                          "tempo_imagem || '/' || ler_preco_em_voz) FROM "
+                                          "customizacao"))
+                     .toString(),
+                 QStringLiteral("4278190080/12/0"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT nome_empresa FROM vinculacao")).toString(),
+                 QStringLiteral("Loja"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT image_path FROM imagem")).toString(),
+                 QStringLiteral("/imagens/i1.png"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM codigo_nao_encontrado")).toInt(),
+                 0);
+    }
+
+    // A version-2 file where something already holds the new table's name: the upgrade
+    // fails as a whole, and the file keeps its version, its columns and its rows.
+    void failedUpgradeToThreeRollsBack() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao2(raw);
+            raw.exec(QStringLiteral("CREATE VIEW codigo_nao_encontrado AS SELECT 1"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QVERIFY(!raw.columns(QStringLiteral("customizacao")).contains("ler_preco_em_voz"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT tempo_imagem FROM customizacao")).toInt(), 12);
     }
 
     void notADatabaseFailsAndKeepsTheFile() {
@@ -166,7 +236,7 @@ private Q_SLOTS:
     void readOnlyFileFails() {
         TempDataDir dir;
         {
-            QTest::ignoreMessage(QtInfoMsg, "db version 2");
+            QTest::ignoreMessage(QtInfoMsg, "db version 3");
             DatabaseLocal().open();
             DatabaseLocal::resetForTests();
         }

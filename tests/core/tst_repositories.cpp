@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/stores.h"
@@ -71,7 +72,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        QTest::ignoreMessage(QtInfoMsg, "db version 2");
+        QTest::ignoreMessage(QtInfoMsg, "db version 3");
         DatabaseLocal().open();
     }
     void cleanup() { m_dir.reset(); }
@@ -218,6 +219,84 @@ private Q_SLOTS:
             CustomizacaoStoreFactory::fromModel(*await(service.getFirst())));
         QCOMPARE(read->corPrimaria(), QColor(Qt::black));
         QCOMPARE(read->corPrimaria().alpha(), 255);
+    }
+
+    void lerPrecoEmVozIsStoredAndReadBack() {
+        CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+        std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
+        QVERIFY(!store->lerPrecoEmVoz());
+        CustomizacaoModel saved = await(service.saveOrUpdate(store->toModel()));
+        QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 0);
+        store->base()->assign(saved.base);
+        store->setLerPrecoEmVoz(true);
+        await(service.saveOrUpdate(store->toModel()));
+        QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 1);
+        std::unique_ptr<CustomizacaoStore> read(
+            CustomizacaoStoreFactory::fromModel(*await(service.getFirst())));
+        QVERIFY(read->lerPrecoEmVoz());
+        QCOMPARE(read->tempoImagem(), 2);
+    }
+
+    void codigosNaoEncontradosCountAndOrder() {
+        CodigoNaoEncontradoRepositoryLocal repo;
+        const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
+        await(repo.registrar(QStringLiteral("789"), t0));
+        await(repo.registrar(QStringLiteral("123"), t0.addSecs(60)));
+        await(repo.registrar(QStringLiteral("789"), t0.addSecs(120)));
+        await(repo.registrar(QStringLiteral("456"), t0.addSecs(180)));
+        await(repo.registrar(QStringLiteral("789"), t0.addSecs(240)));
+
+        const QList<CodigoNaoEncontradoModel> lista = await(repo.listar());
+        QStringList ordem;
+        for (const auto& c : lista)
+            ordem << c.codigo + QLatin1Char('=') + QString::number(c.quantidade);
+        // Most frequent first; equal counts: the one scanned last first.
+        QCOMPARE(ordem, QStringList({"789=3", "456=1", "123=1"}));
+        QCOMPARE(lista.first().primeiraVez, t0);
+        QCOMPARE(lista.first().ultimaVez, t0.addSecs(240));
+
+        await(repo.limpar());
+        QVERIFY(await(repo.listar()).isEmpty());
+        // Counting starts afresh after a clear.
+        await(repo.registrar(QStringLiteral("789"), t0.addSecs(300)));
+        QCOMPARE(await(repo.listar()).first().quantidade, 1);
+    }
+
+    void codigosNaoEncontradosKeepOnlyTheMostRecent() {
+        CodigoNaoEncontradoRepositoryLocal repo;
+        const int limite = CodigoNaoEncontradoRepositoryLocal::limite;
+        const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
+        // The oldest code was scanned often, but it is the least recent: it goes first.
+        for (int i = 0; i < 5; ++i)
+            await(repo.registrar(QStringLiteral("antigo"), t0));
+        for (int i = 0; i < limite; ++i)
+            await(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i + 1)));
+        const QList<CodigoNaoEncontradoModel> lista = await(repo.listar());
+        QCOMPARE(lista.size(), limite);
+        for (const auto& c : lista)
+            QVERIFY(c.codigo != QLatin1String("antigo"));
+
+        // An old code scanned again counts as recent and pushes the oldest one out.
+        await(repo.registrar(QStringLiteral("c0"), t0.addSecs(limite + 1)));
+        await(repo.registrar(QStringLiteral("novo"), t0.addSecs(limite + 2)));
+        QStringList codigos;
+        for (const auto& c : await(repo.listar()))
+            codigos << c.codigo;
+        QCOMPARE(codigos.size(), limite);
+        QVERIFY(codigos.contains(QStringLiteral("c0")));
+        QVERIFY(codigos.contains(QStringLiteral("novo")));
+        QVERIFY(!codigos.contains(QStringLiteral("c1")));
+    }
+
+    void codigoLongoDemaisNaoERegistrado() {
+        CodigoNaoEncontradoRepositoryLocal repo;
+        const QString longo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo + 1, u'7');
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("não registrado")));
+        await(repo.registrar(longo, QDateTime::currentDateTime()));
+        QVERIFY(await(repo.listar()).isEmpty());
+        const QString maximo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo, u'7');
+        await(repo.registrar(maximo, QDateTime::currentDateTime()));
+        QCOMPARE(await(repo.listar()).size(), 1);
     }
 
     void imagens() {

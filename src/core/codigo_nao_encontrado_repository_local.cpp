@@ -1,0 +1,71 @@
+#include "core/codigo_nao_encontrado_repository_local.h"
+
+#include "core/database_local.h"
+#include "core/exception.h"
+#include "core/text_utils.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void CodigoNaoEncontradoRepositoryLocal::create(QStringList& batch) {
+    batch << QStringLiteral(
+        "CREATE TABLE codigo_nao_encontrado (codigo TEXT PRIMARY KEY, quantidade INTEGER NOT "
+        "NULL, data_hora_primeira TEXT NOT NULL, data_hora_ultima TEXT NOT NULL)");
+}
+
+QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::registrar(QString codigo, QDateTime quando) {
+    if (codigo.size() > tamanhoMaximo) {
+        qInfo().noquote() << "Código não encontrado com" << codigo.size()
+                          << "caracteres: não registrado";
+        co_return;
+    }
+    QSqlDatabase db = DatabaseLocal().open();
+    const QString agora = DateTimeUtils::toText(quando);
+    // The count and the trim belong together: a failure leaves the list as it was.
+    if (!db.transaction())
+        throw DatabaseException(db.lastError().text());
+    try {
+        QSqlQuery q(db);
+        execOrThrow(q,
+                    QStringLiteral("INSERT INTO codigo_nao_encontrado (codigo, quantidade, "
+                                   "data_hora_primeira, data_hora_ultima) VALUES (?, 1, ?, ?) "
+                                   "ON CONFLICT(codigo) DO UPDATE SET quantidade = quantidade + "
+                                   "1, data_hora_ultima = excluded.data_hora_ultima"),
+                    {codigo, agora, agora});
+        execOrThrow(q,
+                    QStringLiteral("DELETE FROM codigo_nao_encontrado WHERE codigo NOT IN "
+                                   "(SELECT codigo FROM codigo_nao_encontrado ORDER BY "
+                                   "data_hora_ultima DESC, rowid DESC LIMIT ?)"),
+                    {limite});
+        if (!db.commit())
+            throw DatabaseException(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+QCoro::Task<QList<CodigoNaoEncontradoModel>> CodigoNaoEncontradoRepositoryLocal::listar() {
+    QSqlQuery q(DatabaseLocal().open());
+    q.setForwardOnly(true);
+    execOrThrow(q, QStringLiteral("SELECT codigo, quantidade, data_hora_primeira, "
+                                  "data_hora_ultima FROM codigo_nao_encontrado ORDER BY "
+                                  "quantidade DESC, data_hora_ultima DESC, codigo"));
+    QList<CodigoNaoEncontradoModel> out;
+    while (q.next()) {
+        CodigoNaoEncontradoModel m;
+        m.codigo = q.value(0).toString();
+        m.quantidade = q.value(1).toInt();
+        m.primeiraVez = DateTimeUtils::parseIfNotNull(q.value(2).toString()).value_or(QDateTime());
+        m.ultimaVez = DateTimeUtils::parseIfNotNull(q.value(3).toString()).value_or(QDateTime());
+        out << m;
+    }
+    co_return out;
+}
+
+QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::limpar() {
+    QSqlQuery q(DatabaseLocal().open());
+    execOrThrow(q, QStringLiteral("DELETE FROM codigo_nao_encontrado"));
+    co_return;
+}

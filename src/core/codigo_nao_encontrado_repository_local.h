@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/records.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+// The codes the price sources did not know, for the staff to fix their catalogue: one row
+// per code with how often and when it was scanned. Nothing here leaves the kiosk.
+class ICodigoNaoEncontradoRepositoryLocal {
+public:
+    virtual ~ICodigoNaoEncontradoRepositoryLocal() = default;
+    // Counts one more "not found" for the code at `quando`.
+    virtual QCoro::Task<> registrar(QString codigo, QDateTime quando) = 0;
+    // Most frequent first; among equals, the most recently scanned first.
+    virtual QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() = 0;
+    virtual QCoro::Task<> limpar() = 0;
+};
+
+class CodigoNaoEncontradoRepositoryLocal : public ICodigoNaoEncontradoRepositoryLocal {
+public:
+    static inline const QString tableName = QStringLiteral("codigo_nao_encontrado");
+    // Only the codes scanned most recently are kept.
+    static constexpr int limite = 500;
+    // Longer texts are not barcodes (a scanner gone wrong, something pasted): not stored.
+    static constexpr int tamanhoMaximo = 256;
+
+    static void create(QStringList& batch);
+
+    QCoro::Task<> registrar(QString codigo, QDateTime quando) override;
+    QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override;
+    QCoro::Task<> limpar() override;
+};
