@@ -5,9 +5,14 @@
 #include "produto/produto_hub_mock.h"
 #include "produto/produto_hub_velto.h"
 #include "produto/produto_service.h"
+#include "produto/produto_service_com_registro.h"
 
 void ProdutoModule::binds(Binds& b) const {
-    b.factory<IProdutoService>([](Injector& i) { return std::make_shared<ProdutoService>(i); });
+    b.factory<IProdutoService>([](Injector& i) {
+        return std::make_shared<ProdutoServiceComRegistro>(
+            std::make_shared<ProdutoService>(i),
+            std::make_shared<CodigoNaoEncontradoRepositoryLocal>());
+    });
     b.factory<ProdutoHubVelto>(
         [](Injector& i) { return std::make_shared<ProdutoHubVelto>(i.get<VeltoCloudApi>()); });
     b.factory<ProdutoHubDorsa>(

@@ -1,0 +1,96 @@
+#include "core/codigo_nao_encontrado_repository_local.h"
+#include "produto/produto_service.h"
+#include "produto/produto_service_com_registro.h"
+#include "produto_fixture.h"
+
+#include <QtTest>
+
+namespace {
+// Keeps the codes it is asked to count, in order.
+class RegistroGravado : public ICodigoNaoEncontradoRepositoryLocal {
+public:
+    QStringList codigos;
+    QCoro::Task<> registrar(QString codigo, QDateTime) override {
+        codigos << codigo;
+        co_return;
+    }
+    QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override { co_return {}; }
+    QCoro::Task<> limpar() override { co_return; }
+};
+
+const QString marcador = QStringLiteral("marcador-404");
+}  // namespace
+
+class TstProdutoServiceComRegistro : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Only a "not found" that a source gave is counted: not a product found, not a code
+    // refused before any source was asked, not a lookup that failed.
+    void contaSoONaoEncontradoDaFonte_data() {
+        QTest::addColumn<AplicativoEnum>("aplicativo");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QStringList>("contados");
+        QTest::newRow("unknown code")
+            << AplicativoEnum::lojaDemo << QStringLiteral("9") << QStringList{QStringLiteral("9")};
+        QTest::newRow("code kept as scanned") << AplicativoEnum::lojaDemo << QStringLiteral(" 1")
+                                              << QStringList{QStringLiteral(" 1")};
+        QTest::newRow("found") << AplicativoEnum::lojaDemo << QStringLiteral("1") << QStringList{};
+        QTest::newRow("empty") << AplicativoEnum::lojaDemo << QString() << QStringList{};
+        QTest::newRow("blank") << AplicativoEnum::lojaDemo << QStringLiteral("  ") << QStringList{};
+        QTest::newRow("control character") << AplicativoEnum::lojaDemo
+                                           << QStringLiteral(
+                                                  "78\x1b"
+                                                  "91")
+                                           << QStringList{};
+        QTest::newRow("failed lookup")
+            << AplicativoEnum::pavo << QStringLiteral("9") << QStringList{};
+    }
+    void contaSoONaoEncontradoDaFonte() {
+        QFETCH(AplicativoEnum, aplicativo);
+        QFETCH(QString, codigo);
+        QFETCH(QStringList, contados);
+        ProdutoFixture f;
+        f.vincular(aplicativo);
+        const auto registro = std::make_shared<RegistroGravado>();
+        ProdutoServiceComRegistro servico(std::make_shared<ProdutoService>(f.injector), registro,
+                                          0);
+        try {
+            aguardar(servico.getProduto(codigo));
+        } catch (const std::exception&) {
+            QVERIFY(aplicativo == AplicativoEnum::pavo);
+        }
+        // Writes run in the order they were started: once a later unknown code has been
+        // counted (on a source that answers), an earlier count would have been too.
+        ProdutoFixture demo;
+        demo.vincular(AplicativoEnum::lojaDemo);
+        ProdutoServiceComRegistro depois(std::make_shared<ProdutoService>(demo.injector), registro,
+                                         0);
+        aguardar(depois.getProduto(marcador));
+        QTRY_VERIFY(registro->codigos.contains(marcador));
+        registro->codigos.removeAll(marcador);
+        QCOMPARE(registro->codigos, contados);
+    }
+
+    // As the kiosk binds it: the product service counts into the local database, and the
+    // lookup itself answers as before.
+    void servicoDoModuloGravaNoBanco() {
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::lojaDemo);
+        const auto servico = f.injector.get<IProdutoService>();
+        QVERIFY(!aguardar(servico->getProduto(QStringLiteral("7890000000000"))));
+        QVERIFY(!aguardar(servico->getProduto(QStringLiteral("7890000000000"))));
+        QVERIFY(aguardar(servico->getProduto(QStringLiteral("2"))));
+        CodigoNaoEncontradoRepositoryLocal repo;
+        QTRY_VERIFY(!aguardar(repo.listar()).isEmpty() &&
+                    aguardar(repo.listar()).first().quantidade == 2);
+        const auto lista = aguardar(repo.listar());
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().codigo, QStringLiteral("7890000000000"));
+    }
+};
+
+QTEST_MAIN(TstProdutoServiceComRegistro)
+#include "tst_produto_service_com_registro.moc"
