@@ -32,6 +32,29 @@ QString extractNumbers(const QString& text) {
     return out;
 }
 
+QString extractDocumento(const QString& text) {
+    QString caracteres;
+    bool temLetra = false;
+    for (const QChar c : text) {
+        // ASCII only: QChar::toUpper would turn a few other letters ("ſ", "ı") into ones.
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - u'a' + u'A');
+        if (u >= u'A' && u <= u'Z') {
+            temLetra = true;
+            caracteres += QChar(u);
+        } else if (u >= u'0' && u <= u'9') {
+            caracteres += QChar(u);
+        }
+    }
+    // Letters count only in the alphanumeric CNPJ form: any other text keeps reading as
+    // its digits, as it did before that form existed.
+    static const QRegularExpression cnpj(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+    if (temLetra && cnpj.match(caracteres).hasMatch())
+        return caracteres;
+    return extractNumbers(text);
+}
+
 bool isNullOrWhiteSpace(const QString& text) {
     return text.trimmed().isEmpty();
 }

@@ -13,6 +13,12 @@ QString money(double value);
 // The digits of a text, in order; "" for a missing or blank text.
 QString extractNumbers(const QString& text);
 
+// A CPF or CNPJ as it travels to the pairing service and the cloud API, without its mask:
+// a CNPJ of the alphanumeric form (twelve digits or letters, at least one letter, then the
+// two check digits; lower case read as upper) as its 14 characters in upper case, anything
+// else as its digits (extractNumbers).
+QString extractDocumento(const QString& text);
+
 bool isNullOrWhiteSpace(const QString& text);
 inline bool notIsNullOrWhiteSpace(const QString& text) {
     return !isNullOrWhiteSpace(text);

@@ -15,11 +15,26 @@ bool allEqual(const QString& digits) {
     return true;
 }
 
+// A letter can only be part of an alphanumeric CNPJ: it is never a mask character.
+bool temLetra(const QString& value) {
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            return true;
+    }
+    return false;
+}
+
+// Each character weighs its ASCII code minus 48: digits keep their value, "A" is 17.
+int valorCnpj(QChar c) {
+    return c.isDigit() ? c.digitValue() : int(c.unicode()) - int(u'0');
+}
+
 int cnpjDigit(const QString& digits, int count) {
     int sum = 0;
     int weight = 2;
     for (int i = count - 1; i >= 0; --i) {
-        sum += digitAt(digits, i) * weight;
+        sum += valorCnpj(digits.at(i)) * weight;
         weight = weight == 9 ? 2 : weight + 1;
     }
     const int r = sum % 11;
@@ -51,6 +66,13 @@ bool CpfValidator::hasError(const QString& value) const {
 bool CnpjValidator::hasError(const QString& value) const {
     if (value.isEmpty())
         return false;
+    if (temLetra(value)) {
+        // extractDocumento keeps the letters only for the alphanumeric form.
+        const QString cnpj = extractDocumento(value);
+        if (cnpj.size() != 14 || !temLetra(cnpj))
+            return true;
+        return cnpjDigit(cnpj, 12) != digitAt(cnpj, 12) || cnpjDigit(cnpj, 13) != digitAt(cnpj, 13);
+    }
     const QString digits = extractNumbers(value);
     bool allZero = true;
     for (const QChar c : digits)
@@ -62,6 +84,9 @@ bool CnpjValidator::hasError(const QString& value) const {
 }
 
 bool CnpjCpfValidator::hasError(const QString& value) const {
+    // A CPF is digits only: with a letter the value can only be a CNPJ.
+    if (temLetra(value))
+        return CnpjValidator().hasError(value);
     const QString digits = extractNumbers(value);
     if (digits.isEmpty())
         return false;

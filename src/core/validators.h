@@ -26,6 +26,8 @@ public:
     QString getMessage() const override { return QStringLiteral("CPF inválido"); }
 };
 
+// Numeric CNPJs, and the alphanumeric form issued since July 2026: letters among the first
+// twelve characters (lower case read as upper), the two check digits numeric.
 class CnpjValidator : public Validator {
 public:
     bool hasError(const QString& value) const override;

@@ -216,7 +216,7 @@ QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
         config->chave = Settings::require(Settings::cloudApiKey(),
                                           QStringLiteral("chave de acesso da API do Velto"))
                             .toUtf8();
-        config->cpfCnpj = extractNumbers(d.cpfCnpj).toLatin1();
+        config->cpfCnpj = extractDocumento(d.cpfCnpj).toLatin1();
         ready.complete();
     } catch (...) {
         ready.fail(std::current_exception());

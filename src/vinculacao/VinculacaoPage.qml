@@ -132,7 +132,8 @@ FocusScope {
                             enabled: !(root.controller && root.controller.carregando)
                             placeholderText: "Digite o CPF ou CNPJ"
                             placeholderTextColor: Theme.grey600
-                            inputMethodHints: Qt.ImhDigitsOnly
+                            // Numbers first, but an alphanumeric CNPJ has letters too.
+                            inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                             font.family: Theme.fontFamily
                             font.pixelSize: 16
                             color: "black"

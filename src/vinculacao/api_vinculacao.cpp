@@ -105,8 +105,9 @@ ApiVinculacao::~ApiVinculacao() {
 QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculacao,
                                       OnEncerrada onEncerrada, QString cpfCnpj,
                                       AplicativoVinculadoEnum aplicativo) {
-    const QString digits = extractNumbers(cpfCnpj).trimmed();
-    if (!digits.isEmpty() && digits == extractNumbers(Settings::demoDocument()).trimmed()) {
+    // Digits, or the 14 characters of an alphanumeric CNPJ in upper case.
+    const QString digits = extractDocumento(cpfCnpj).trimmed();
+    if (!digits.isEmpty() && digits == extractDocumento(Settings::demoDocument()).trimmed()) {
         vinculacaoDemonstracao(onCodigo, onVinculacao);
         co_return;
     }

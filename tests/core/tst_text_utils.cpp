@@ -46,6 +46,33 @@ private Q_SLOTS:
         QCOMPARE(::extractNumbers(text), expected);
     }
 
+    void extractDocumento_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cnpj mask") << "11.222.333/0001-81"
+                                   << "11222333000181";
+        QTest::newRow("cpf mask") << "123.456.789-09"
+                                  << "12345678909";
+        QTest::newRow("alphanumeric cnpj") << "12.ABC.345/01DE-35"
+                                           << "12ABC34501DE35";
+        QTest::newRow("alphanumeric cnpj, lower case") << " 12.abc.345/01de-35 "
+                                                       << "12ABC34501DE35";
+        // Letters outside that form stay what they were before it: not part of the document.
+        QTest::newRow("label before a cnpj") << "CNPJ 11.222.333/0001-81"
+                                             << "11222333000181";
+        QTest::newRow("letter in a check digit") << "12ABC34501DE3X"
+                                                 << "12345013";
+        QTest::newRow("no digits") << "abc"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void extractDocumento() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(::extractDocumento(text), expected);
+    }
+
     void parseIfNotNull() {
         QVERIFY(!DateTimeUtils::parseIfNotNull(QString()));
         QVERIFY(!DateTimeUtils::parseIfNotNull(QStringLiteral("   ")));

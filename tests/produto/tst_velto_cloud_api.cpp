@@ -99,6 +99,29 @@ private Q_SLOTS:
         QCOMPARE(p.cabecalhos.value("isombrel"), QByteArray("true"));
     }
 
+    // The header carries the document without its mask; an alphanumeric CNPJ keeps its
+    // letters, in upper case.
+    void documentoNoCabecalho_data() {
+        QTest::addColumn<QString>("cpfCnpj");
+        QTest::addColumn<QByteArray>("cabecalho");
+        QTest::newRow("cnpj") << "11.222.333/0001-81" << QByteArray("11222333000181");
+        QTest::newRow("cpf") << "529.982.247-25" << QByteArray("52998224725");
+        QTest::newRow("alphanumeric cnpj") << "12.abc.345/01de-35" << QByteArray("12ABC34501DE35");
+    }
+    void documentoNoCabecalho() {
+        QFETCH(QString, cpfCnpj);
+        QFETCH(QByteArray, cabecalho);
+        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
+            aguardar(m_fixture->vinculacaoService()->remove(v));
+        m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                            QString::number(m_servidor->porta()), true, cpfCnpj);
+        m_servidor->resposta = [](const PedidoHttp&) {
+            return RespostaHttp{204, "No Content", {}};
+        };
+        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("7891"))));
+        QCOMPARE(m_servidor->pedidos.last().cabecalhos.value("cpfcnpj"), cabecalho);
+    }
+
     // Whatever the scanner typed stays one path segment that decodes to the same text.
     void barcodeIsOneSegment_data() {
         QTest::addColumn<QString>("codigo");

@@ -166,6 +166,8 @@ private Q_SLOTS:
                                         << "52998224725";
         QTest::newRow("cnpj com máscara") << " 11.444.777/0001-61 "
                                           << "11444777000161";
+        QTest::newRow("cnpj alfanumérico, minúsculas e máscara") << "12.abc.345/01De-35"
+                                                                 << "12ABC34501DE35";
     }
     void urlEChave() {
         QFETCH(QString, documento);

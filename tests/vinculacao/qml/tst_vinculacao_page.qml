@@ -53,7 +53,9 @@ Item {
             return [
                 { tag: "vazio", texto: "", mensagem: "Campo obrigatório" },
                 { tag: "cpf inválido", texto: "52998224726", mensagem: "CPF/CNPJ inválido" },
-                { tag: "12 dígitos", texto: "529982247251", mensagem: "CPF/CNPJ inválido" }
+                { tag: "12 dígitos", texto: "529982247251", mensagem: "CPF/CNPJ inválido" },
+                { tag: "cnpj alfanumérico inválido", texto: "12abc34501de36", mensagem: "CPF/CNPJ inválido" },
+                { tag: "letras sem cnpj", texto: "abc", mensagem: "CPF/CNPJ inválido" }
             ];
         }
 
@@ -79,6 +81,22 @@ Item {
             compare(campo.text, "52.998.224/7251");
             keyClick(Qt.Key_Backspace);
             compare(campo.text.replace(/\D/g, ""), "52998224725");
+        }
+
+        // An alphanumeric CNPJ: lower-case letters show in upper case, in the CNPJ form
+        // from the first letter on, and the document goes to the service as shown.
+        function test_cnpjAlfanumerico() {
+            const pagina = abrir(paginaFalsa);
+            const campo = item(pagina, "campoDocumento");
+            digitar("12a");
+            compare(campo.text, "12.A");
+            digitar("bc34501de35");
+            compare(campo.text, "12.ABC.345/01DE-35");
+            keyClick(Qt.Key_Return);
+            compare(item(pagina, "erroDocumento").visible, false);
+            tryCompare(Ambiente.api, "chamadas", 1);
+            compare(Ambiente.api.ultimoDocumento, "12.ABC.345/01DE-35");
+            tryCompare(pagina.controller, "etapa", 2);
         }
 
         // The button submits too; the numeric keypad's Enter does not.
