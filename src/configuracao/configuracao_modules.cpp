@@ -5,7 +5,9 @@
 #include "configuracao/customizacao/customizacao_controller.h"
 #include "configuracao/customizacao/imagem_widget_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
@@ -58,7 +60,22 @@ QList<Route> ConfiguracaoModule::routes() const {
         {Route::moduleRoute(QStringLiteral("/vinculacaoConfig"),
                             QStringLiteral("EmpresaVinculadaModule"), Transition::FadeIn),
          Route::moduleRoute(QStringLiteral("/customizacao"), QStringLiteral("CustomizacaoModule"),
-                            Transition::FadeIn)})};
+                            Transition::FadeIn),
+         Route::moduleRoute(QStringLiteral("/codigosNaoEncontrados"),
+                            QStringLiteral("CodigosNaoEncontradosModule"), Transition::FadeIn)})};
+}
+
+void CodigosNaoEncontradosModule::binds(Binds& b) const {
+    b.factory<ICodigoNaoEncontradoRepositoryLocal>(
+        [](Injector&) { return std::make_shared<CodigoNaoEncontradoRepositoryLocal>(); });
+    b.qobject<CodigosNaoEncontradosController>([](Injector& i) {
+        return new CodigosNaoEncontradosController(i.get<ICodigoNaoEncontradoRepositoryLocal>(),
+                                                   i.get<IDialogs>());
+    });
+}
+
+QList<Route> CodigosNaoEncontradosModule::routes() const {
+    return {Route::child(QStringLiteral("/"), tela("CodigosNaoEncontradosPage.qml"))};
 }
 
 void CustomizacaoModule::binds(Binds& b) const {
@@ -108,4 +125,6 @@ void registrarModulosConfiguracao(Injector& injector) {
                            [] { return std::make_unique<CustomizacaoModule>(); });
     injector.addModuleType(QStringLiteral("RecortarImagemModule"),
                            [] { return std::make_unique<RecortarImagemModule>(); });
+    injector.addModuleType(QStringLiteral("CodigosNaoEncontradosModule"),
+                           [] { return std::make_unique<CodigosNaoEncontradosModule>(); });
 }

@@ -33,5 +33,13 @@ public:
     QList<Route> routes() const override;
 };
 
-// Makes the four modules known to the injector by name.
+// The codes no price source knew, shown in the menu's outlet.
+class CodigosNaoEncontradosModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("CodigosNaoEncontradosModule"); }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
+// Makes the settings modules known to the injector by name.
 void registrarModulosConfiguracao(Injector& injector);

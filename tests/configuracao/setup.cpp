@@ -6,7 +6,9 @@
 #include "configuracao/customizacao/customizacao_controller.h"
 #include "configuracao/customizacao/imagem_widget_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
@@ -111,6 +113,7 @@ public:
         imagens->falharNaExclusao = 0;
         QSqlQuery q(DatabaseLocal().open());
         q.exec(QStringLiteral("DELETE FROM customizacao"));
+        q.exec(QStringLiteral("DELETE FROM codigo_nao_encontrado"));
         AppController::instance()->customizacao()->assign(CustomizacaoModel{});
         Q_EMIT changed();
     }
@@ -134,6 +137,18 @@ public:
         }
     }
     Q_INVOKABLE int imagensGuardadas() const { return imagens->imagens.size(); }
+
+    // A code the price source did not know, counted `vezes` times at the given minute.
+    Q_INVOKABLE void registrarNaoEncontrado(const QString& codigo, int vezes, int minuto) {
+        const QDateTime quando(QDate(2026, 12, 15), QTime(9, minuto));
+        for (int i = 0; i < vezes; ++i)
+            QCoro::waitFor(CodigoNaoEncontradoRepositoryLocal().registrar(codigo, quando));
+    }
+    Q_INVOKABLE int naoEncontradosGuardados() const {
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM codigo_nao_encontrado"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
 
     // Rows of the real customisation table and the stored banner time.
     Q_INVOKABLE int linhasCustomizacao() const {
@@ -221,6 +236,10 @@ public:
         b.qobject<ImagemWidgetController>([](Injector& i) {
             return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),
                                               i.get<IDialogs>());
+        });
+        b.qobject<CodigosNaoEncontradosController>([](Injector& i) {
+            return new CodigosNaoEncontradosController(
+                std::make_shared<CodigoNaoEncontradoRepositoryLocal>(), i.get<IDialogs>());
         });
         b.qobject<RecortarImagemController>([](Injector& i) {
             return new RecortarImagemController(i.get<IImagemService>(), i.get<INavigator>(),

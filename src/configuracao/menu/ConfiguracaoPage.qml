@@ -46,30 +46,42 @@ FocusScope {
                         "rotulo": "Voltar",
                         "icone": "voltar",
                         "tamanho": 24,
-                        "cor": Theme.textColor
+                        "cor": Theme.textColor,
+                        "indice": 0
                     }, {
                         "rotulo": "Customização",
                         "icone": "lapis",
                         "tamanho": 30,
-                        "cor": Theme.textColor
+                        "cor": Theme.textColor,
+                        "indice": 1
                     }, {
                         "rotulo": "Empresa vinculada",
                         "icone": "loja",
                         "tamanho": 30,
-                        "cor": Theme.textColor
+                        "cor": Theme.textColor,
+                        "indice": 2
+                    }, {
+                        "rotulo": "Códigos não encontrados",
+                        "icone": "codigoBarras",
+                        "tamanho": 30,
+                        "cor": Theme.textColor,
+                        "indice": 4
                     }, {
                         "rotulo": "Sair do aplicativo",
                         "icone": "sair",
                         "tamanho": 30,
-                        "cor": "#F44336"
+                        "cor": "#F44336",
+                        "indice": 3
                     }]
 
                 Item {
                     id: entrada
                     required property var modelData
                     required property int index
+                    // The entry's number for the controller; not its place on the rail.
+                    readonly property int indice: modelData.indice
                     readonly property bool selecionada: page.controller
-                                                        && page.controller.indiceSelecionado === index
+                                                        && page.controller.indiceSelecionado === indice
 
                     width: trilho.width
                     // "Voltar" stands apart from the three others.
@@ -77,13 +89,13 @@ FocusScope {
 
                     ItemDelegate {
                         id: botao
-                        objectName: "entrada" + entrada.index
+                        objectName: "entrada" + entrada.indice
                         x: 12
                         width: parent.width - 24
                         height: 56
                         focusPolicy: Qt.NoFocus
                         hoverEnabled: true
-                        onClicked: page.controller.selecionar(entrada.index)
+                        onClicked: page.controller.selecionar(entrada.indice)
 
                         // Compact rail: the label becomes the icon's tooltip.
                         readonly property string dica: entrada.modelData.rotulo
@@ -114,11 +126,11 @@ FocusScope {
                                 }
                             }
                             Text {
-                                objectName: "rotulo" + entrada.index
+                                objectName: "rotulo" + entrada.indice
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: page.estendido
                                 text: entrada.modelData.rotulo
-                                color: entrada.index === 3 ? "#F44336" : Theme.textColor
+                                color: entrada.modelData.cor
                                 font: Theme.bodyLarge
                             }
                         }

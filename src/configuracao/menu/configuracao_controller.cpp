@@ -49,6 +49,9 @@ QCoro::Task<> ConfiguracaoController::selecionarAsync(int indice) {
         case EmpresaVinculada:
             m_navigator->navigate(rotaMenu + QStringLiteral("/vinculacaoConfig"));
             break;
+        case CodigosNaoEncontrados:
+            m_navigator->navigate(rotaMenu + QStringLiteral("/codigosNaoEncontrados"));
+            break;
         case Sair: {
             const bool sair = co_await m_dialogs->confirm(
                 QStringLiteral("Deseja mesmo sair do aplicativo?"), QStringLiteral("SAIR"));

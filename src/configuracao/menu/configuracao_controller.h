@@ -15,7 +15,14 @@ class ConfiguracaoController : public QObject {
     QML_UNCREATABLE("made by ConfiguracaoModule")
     Q_PROPERTY(int indiceSelecionado READ indiceSelecionado NOTIFY indiceSelecionadoChanged)
 public:
-    enum Entrada { Voltar = 0, Customizacao = 1, EmpresaVinculada = 2, Sair = 3 };
+    // CodigosNaoEncontrados came later: it sits above "Sair" on the rail.
+    enum Entrada {
+        Voltar = 0,
+        Customizacao = 1,
+        EmpresaVinculada = 2,
+        Sair = 3,
+        CodigosNaoEncontrados = 4
+    };
     Q_ENUM(Entrada)
 
     // Ends the process; tests hand in one that only records the status.

@@ -27,6 +27,14 @@ Item {
             }
         }
         Component {
+            id: menuNaoEncontrados
+            ConfiguracaoPage {
+                outlet: Component {
+                    CodigosNaoEncontradosPage {}
+                }
+            }
+        }
+        Component {
             id: recorte
             RecortarImagemPage {}
         }
@@ -68,6 +76,18 @@ Item {
             Teste.criarImagens(4);
             const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
             salvar(tela, "configuracao-customizacao", t);
+        }
+
+        function test_codigosNaoEncontrados_data() { return tamanhos(); }
+        function test_codigosNaoEncontrados(t) {
+            preparar(t);
+            Teste.registrarNaoEncontrado("7891000999992", 7, 40);
+            Teste.registrarNaoEncontrado("(01)07891000123457(10)L2417", 3, 12);
+            Teste.registrarNaoEncontrado("7891000999991", 1, 55);
+            Teste.registrarNaoEncontrado("2345", 1, 3);
+            const tela = createTemporaryObject(menuNaoEncontrados, raiz, { "width": t.w, "height": t.h });
+            tela.controller.selecionar(4);
+            salvar(tela, "configuracao-codigos-nao-encontrados", t);
         }
 
         function test_seletorCor_data() { return tamanhos(); }
