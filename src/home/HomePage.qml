@@ -29,6 +29,14 @@ FocusScope {
             return;
         }
         const t = event.text;
+        // The group separator (ASCII 29) between the fields of a GS1 2D code: a scanner in
+        // keyboard mode sends it as Ctrl+], which may arrive with or without its text.
+        if (t === "\u001d" || (event.key === Qt.Key_BracketRight
+                                && (event.modifiers & Qt.ControlModifier))) {
+            codigoLido += "\u001d";
+            event.accepted = true;
+            return;
+        }
         if (t.length > 0 && t.charCodeAt(0) >= 32 && t.charCodeAt(0) !== 127) {
             codigoLido += t;
             event.accepted = true;

@@ -82,6 +82,28 @@ Item {
                         color: root.customizacao.corSecundaria
                     }
 
+                    // Batch and expiry of the pack, when its GS1 2D code was scanned.
+                    Row {
+                        visible: root.produto.lote !== "" || root.produto.validade !== ""
+                        spacing: 64
+
+                        Text {
+                            objectName: "lote"
+                            visible: root.produto.lote !== ""
+                            text: "Lote: " + root.produto.lote
+                            font: Theme.displayMedium
+                            color: root.customizacao.corSecundaria
+                        }
+
+                        Text {
+                            objectName: "validade"
+                            visible: root.produto.validade !== ""
+                            text: "Validade: " + root.produto.validade
+                            font: Theme.displayMedium
+                            color: root.customizacao.corSecundaria
+                        }
+                    }
+
                     Item {
                         width: 1
                         height: 64

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -18,6 +19,10 @@ struct ProdutoModel {
     double preco = 0;
     QString codigoBarra;
     QString unidade;
+    // Batch and expiry read from a GS1 2D code when the product was found by its GTIN;
+    // no price source fills them.
+    std::optional<QString> lote;
+    std::optional<QDate> validade;
 
     // Reads a product from an ERP row (snake-case keys) or a cloud JSON object (camel-case
     // keys; they win when both are present). Throws TypeException for a missing or

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "modular/injector.h"
+#include "produto/gs1.h"
 
 namespace {
 QCoro::Task<> escolher(std::shared_ptr<ProdutoHub>* destino, Completer ready,
@@ -43,10 +44,27 @@ bool ProdutoService::codigoConsultavel(const QString& codigo) {
 }
 
 QCoro::Task<std::optional<ProdutoModel>> ProdutoService::getProduto(QString codigoBarra) {
-    // An empty code would name another resource than a product (GET ".../Ombrel/").
-    if (!codigoConsultavel(codigoBarra))
-        co_return std::nullopt;
     const auto state = m_state;
+    const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoBarra);
+    // An empty code would name another resource than a product (GET ".../Ombrel/"). A raw
+    // GS1 string holds separators, so only its GTIN can be asked for.
+    if (codigoConsultavel(codigoBarra)) {
+        co_await state->ready.wait();
+        auto busca = state->hub->getProduto(std::move(codigoBarra));
+        std::optional<ProdutoModel> produto = co_await std::move(busca);
+        if (produto || !gs1)
+            co_return produto;
+    } else if (!gs1) {
+        co_return std::nullopt;
+    }
+    // A GS1 2D code that the store does not know as scanned: its GTIN, with the batch and
+    // expiry of this very pack.
     co_await state->ready.wait();
-    co_return co_await state->hub->getProduto(std::move(codigoBarra));
+    auto buscaGtin = state->hub->getProduto(gs1->codigoBarra());
+    std::optional<ProdutoModel> produto = co_await std::move(buscaGtin);
+    if (produto) {
+        produto->lote = gs1->lote;
+        produto->validade = gs1->validade;
+    }
+    co_return produto;
 }

@@ -22,6 +22,8 @@ public:
     ~ProdutoService() override;
 
     // Empty, blank and control-character codes are not found without asking any source.
+    // A GS1 element string with a GTIN (AI 01) that is not found as scanned is looked up
+    // by its GTIN, and the product found then carries the code's batch and expiry.
     QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     static bool codigoConsultavel(const QString& codigo);
 

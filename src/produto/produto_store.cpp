@@ -58,8 +58,13 @@ void ProdutoStore::setCodigoBarra(const QString& v) {
     Q_EMIT codigoBarraChanged();
 }
 
+QString ProdutoStore::validade() const {
+    return m_validade ? m_validade->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 ProdutoModel ProdutoStore::toModel() const {
-    return ProdutoModel{m_imagem->toModel(), m_descricao, m_preco, m_codigoBarra, m_unidade};
+    return ProdutoModel{m_imagem->toModel(), m_descricao, m_preco,   m_codigoBarra,
+                        m_unidade,           m_lote,      m_validade};
 }
 
 namespace ProdutoImagemStoreFactory {
@@ -80,6 +85,8 @@ ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent) {
     store->setPreco(model.preco);
     store->setCodigoBarra(model.codigoBarra);
     store->setUnidade(model.unidade);
+    store->setLote(model.lote);
+    store->setValidade(model.validade);
     return store;
 }
 }  // namespace ProdutoStoreFactory

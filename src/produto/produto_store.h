@@ -50,6 +50,9 @@ class ProdutoStore : public QObject {
     Q_PROPERTY(double preco READ preco NOTIFY precoChanged)
     Q_PROPERTY(QString codigoBarra READ codigoBarra NOTIFY codigoBarraChanged)
     Q_PROPERTY(QString unidade READ unidade CONSTANT)
+    // From a scanned GS1 2D code: the batch, and the expiry as "dd/mm/aaaa"; "" without.
+    Q_PROPERTY(QString lote READ lote CONSTANT)
+    Q_PROPERTY(QString validade READ validade CONSTANT)
 public:
     explicit ProdutoStore(QObject* parent = nullptr);
 
@@ -62,6 +65,10 @@ public:
     void setCodigoBarra(const QString& v);
     QString unidade() const { return m_unidade; }
     void setUnidade(const QString& v) { m_unidade = v; }
+    QString lote() const { return m_lote.value_or(QString()); }
+    void setLote(const std::optional<QString>& v) { m_lote = v; }
+    QString validade() const;
+    void setValidade(const std::optional<QDate>& v) { m_validade = v; }
 
     ProdutoModel toModel() const;
 
@@ -76,6 +83,8 @@ private:
     double m_preco = 0;
     QString m_codigoBarra;
     QString m_unidade;
+    std::optional<QString> m_lote;
+    std::optional<QDate> m_validade;
 };
 
 namespace ProdutoImagemStoreFactory {

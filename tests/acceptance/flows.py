@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import time
+from urllib.parse import unquote
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -17,6 +18,7 @@ from harness import (Failure, HttpFake, PairingFake, find_named, focus_page,  # 
 
 DEMO_DOCUMENT = "11222333000181"
 STORE_DOCUMENT = "11444777000161"
+ALFA_DOCUMENT = "12ABC34501DE35"
 HOME = "/home/"
 SENHA = "/home/autenticacao/"
 MENU_CUSTOMIZACAO = "/home/autenticacao/configuracao/customizacao/"
@@ -227,6 +229,65 @@ def flow_cloud(ctx):
     expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
 
 
+def flow_cnpj_gs1(ctx):
+    """A store registered with an alphanumeric CNPJ pairs with the cloud ERP: typed in
+    lower case, the document shows and travels in upper case. GS1 2D codes typed by a
+    keyboard-mode scanner, in parentheses and raw with the group separator (Ctrl+]), find
+    the product by their GTIN and show the pack's batch and expiry."""
+    api = cloud_fake(ctx)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    k.wait_top(PAREAMENTO, timeout=60)
+    k.type(ALFA_DOCUMENT.lower())
+    k.wait_text("12.ABC.345/01DE-35", page=PAREAMENTO)
+    k.screenshot("pareamento-cnpj-alfanumerico")
+    k.key("Return")
+    k.wait_text(pairing.codigo, page=PAREAMENTO)
+    if not pairing.paths or "/gerar-codigo/" + ALFA_DOCUMENT + "?" not in pairing.paths[0]:
+        raise Failure("pairing request path: %s" % pairing.paths)
+    dados = pairing_data(2, "127.0.0.1", api.port, True)
+    dados["CpfCnpj"] = "12.ABC.345/01DE-35"
+    pairing.push_pairing(dados)
+    k.wait_top(HOME, timeout=40)
+    back_to_idle(k)
+
+    # Not found as scanned, then found by the GTIN of AI (01).
+    before = api.count("GET", "/api/v1/Ombrel/")
+    expect_scan(k, "(01)07891000100103(17)271231(10)L23", "Café Torrado 500 g")
+    k.wait_text("Lote: L23", page=HOME)
+    k.wait_text("Validade: 31/12/2027", page=HOME)
+    k.screenshot("produto-gs1")
+    asked = [r for r in api.requests if r["path"].startswith("/api/v1/Ombrel/")][before:]
+    if [unquote(r["path"].rsplit("/", 1)[-1]) for r in asked] != [
+            "(01)07891000100103(17)271231(10)L23", "7891000100103"]:
+        raise Failure("lookups of the parentheses form: %s" % [r["path"] for r in asked])
+    if {r["headers"].get("CPFCNPJ") for r in asked} != {ALFA_DOCUMENT}:
+        raise Failure("CPFCNPJ header: %s" % [r["headers"] for r in asked])
+    back_to_idle(k)
+
+    # Raw, with the group separator: only the GTIN can be asked for.
+    before = api.count("GET", "/api/v1/Ombrel/")
+    k.wait_top(HOME)
+    k.type("]d2010789100010010310L7")
+    k.key("ctrl+bracketright")
+    k.type("17280200")
+    k.key("Return")
+    k.wait_text("Lote: L7", timeout=20, page=HOME)
+    k.wait_text("Validade: 29/02/2028", page=HOME)
+    if api.count("GET", "/api/v1/Ombrel/7891000100103") != 2 or \
+            api.count("GET", "/api/v1/Ombrel/") != before + 1:
+        raise Failure("a raw GS1 code must be asked for by its GTIN only")
+    back_to_idle(k)
+    # An ordinary barcode afterwards: no batch line left over.
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+    k.wait(lambda s: not has_text(s, "Lote:") and not has_text(s, "Validade:"),
+           "no batch or expiry for a plain barcode")
+
+
 def flow_banner(ctx):
     """Staff add a banner through the file dialog, crop it, and go back; the banner shows
     above the prompt and the next scan works."""
@@ -397,6 +458,7 @@ FLOWS = {
     "banner": flow_banner,
     "erp": flow_erp,
     "damaged_database": flow_damaged_database,
+    "cnpj_gs1": flow_cnpj_gs1,
 }
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #include "app/app_shell.h"
 #include "core/vinculacao_repository_local.h"
+#include "produto/produto_store.h"
 #include "support/run_task.h"
 #include "temp_data_dir.h"
 
 #include <QtQml/qqml.h>
 #include <QHostAddress>
+#include <QJSEngine>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -43,6 +45,23 @@ public:
         v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
         v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
         test::run(service.saveOrUpdate(v));
+    }
+
+    // A product as the lookup of a GS1 2D code hands it to the product view; "" leaves
+    // the batch or the expiry (ISO date) out.
+    Q_INVOKABLE QObject* produtoGs1(const QString& lote, const QString& validade) {
+        ProdutoModel m;
+        m.descricao = QStringLiteral("Café Torrado 500 g");
+        m.preco = 21.9;
+        m.codigoBarra = QStringLiteral("7891000100103");
+        m.unidade = QStringLiteral("UN");
+        if (!lote.isEmpty())
+            m.lote = lote;
+        if (!validade.isEmpty())
+            m.validade = QDate::fromString(validade, Qt::ISODate);
+        ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
+        QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
+        return store;
     }
 
 private:

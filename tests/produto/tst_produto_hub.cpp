@@ -4,8 +4,11 @@
 #include "produto/produto_hub_mock.h"
 #include "produto/produto_hub_velto.h"
 #include "produto/produto_service.h"
+#include "produto/produto_store.h"
 #include "produto_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 class TstProdutoHub : public QObject {
@@ -124,6 +127,95 @@ private Q_SLOTS:
         const auto servico = f.injector.get<IProdutoService>();
         QVERIFY(!aguardar(servico->getProduto(codigo)));
         QCOMPARE(servidor.pedidos.size(), consulta ? 1 : 0);
+    }
+
+    // A GS1 2D code: the text as scanned first (unless it cannot be asked for), then, only
+    // when nothing was found, the GTIN of its AI (01); the batch and expiry come along.
+    void gs1PeloGtin_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QStringList>("conhecidos");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::addColumn<QString>("encontrado");
+        QTest::addColumn<QString>("lote");
+        QTest::addColumn<QString>("validade");
+        const QString gs(QChar(0x1d));
+        const QString parenteses = QStringLiteral("(01)07891000100103(17)271231(10)L23");
+        QTest::newRow("parentheses, unknown as scanned")
+            << parenteses << QStringList{"7891000100103"}
+            << QStringList{parenteses, "7891000100103"} << "7891000100103"
+            << "L23"
+            << "31/12/2027";
+        QTest::newRow("raw with separators: only the GTIN is asked")
+            << "]d20107891000100103"
+               "17271231"
+               "10L23" +
+                   gs + "21S1"
+            << QStringList{"7891000100103"} << QStringList{"7891000100103"} << "7891000100103"
+            << "L23"
+            << "31/12/2027";
+        QTest::newRow("prefix, no separator: asked as scanned first")
+            << "]Q30107891000100103" << QStringList{"7891000100103"}
+            << QStringList{"]Q30107891000100103", "7891000100103"} << "7891000100103"
+            << ""
+            << "";
+        QTest::newRow("known as scanned: no second request, no batch shown")
+            << parenteses << QStringList{parenteses} << QStringList{parenteses} << parenteses << ""
+            << "";
+        QTest::newRow("GTIN-14 with an indicator asked as it is")
+            << "(01)17891000100100" << QStringList{"17891000100100"}
+            << QStringList{"(01)17891000100100", "17891000100100"} << "17891000100100"
+            << ""
+            << "";
+        QTest::newRow("GTIN unknown too")
+            << "(01)07891000100103" << QStringList{}
+            << QStringList{"(01)07891000100103", "7891000100103"} << ""
+            << ""
+            << "";
+        QTest::newRow("malformed, with a separator: nothing asked")
+            << "0107891" + gs + "10L1" << QStringList{"7891"} << QStringList{} << ""
+            << ""
+            << "";
+        QTest::newRow("plain code: asked once")
+            << "7891000100103" << QStringList{} << QStringList{"7891000100103"} << ""
+            << ""
+            << "";
+    }
+    void gs1PeloGtin() {
+        QFETCH(QString, codigo);
+        QFETCH(QStringList, conhecidos);
+        QFETCH(QStringList, pedidos);
+        QFETCH(QString, encontrado);
+        QFETCH(QString, lote);
+        QFETCH(QString, validade);
+        FakeHttpServer servidor;
+        QStringList pedidosFeitos;
+        servidor.resposta = [&](const PedidoHttp& p) {
+            const QString pedido =
+                QUrl::fromPercentEncoding(p.alvo.mid(p.alvo.lastIndexOf('/') + 1));
+            pedidosFeitos << pedido;
+            if (!conhecidos.contains(pedido))
+                return RespostaHttp{204, "No Content", {}};
+            const QJsonObject produto{{"descricao", "Café Torrado 500 g"},
+                                      {"preco", 21.9},
+                                      {"codigoBarra", pedido},
+                                      {"unidade", "UN"}};
+            return RespostaHttp{200, "OK", QJsonDocument(produto).toJson()};
+        };
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                   QString::number(servidor.porta()), true);
+        const auto servico = f.injector.get<IProdutoService>();
+
+        const std::optional<ProdutoModel> produto = aguardar(servico->getProduto(codigo));
+
+        QCOMPARE(pedidosFeitos, pedidos);
+        QCOMPARE(produto.has_value(), !encontrado.isEmpty());
+        if (!produto)
+            return;
+        QCOMPARE(produto->codigoBarra, encontrado);
+        std::unique_ptr<ProdutoStore> store(ProdutoStoreFactory::fromModel(*produto));
+        QCOMPARE(store->lote(), lote);
+        QCOMPARE(store->validade(), validade);
     }
 
     void servicoSobreviveAoDono() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvio
+import Tarvio.Home
 import Tarvio.HomeTest
 import Tarvio.Modular
 
@@ -100,6 +101,64 @@ TestCase {
         keyClick(Qt.Key_Return);
         tryVerify(() => page.mostrandoProduto, 3000);
         compare(page.controller.produto.descricao, "Arroz Branco Tipo 1");
+    }
+
+    // The group separator between the fields of a GS1 2D code reaches the buffer, from a
+    // scanner's Ctrl+] and from a bare character 29 alike; other control characters do
+    // not. A code holding it is not asked for as it is (here: not found).
+    function test_separadorDeGrupo() {
+        keyClick("0");
+        keyClick("1");
+        keyClick(Qt.Key_BracketRight, Qt.ControlModifier);
+        // Test key clicks cannot carry a bare control character: the handler gets the
+        // event as the window would hand it.
+        const tecla = texto => ({ key: Qt.Key_unknown, text: texto, modifiers: Qt.NoModifier,
+                                  isAutoRepeat: false, accepted: false });
+        page.teclaPressionada(tecla("\u001d"));
+        page.teclaPressionada(tecla("\u0007"));
+        compare(page.codigoLido, "01\u001d\u001d");
+        keyClick(Qt.Key_Return);
+        tryCompare(page, "codigoLido", "");
+        tryCompare(testCase, "textoAtual", "PRODUTO NÃO ENCONTRADO", 3000);
+    }
+
+    Component {
+        id: vistaProduto
+
+        HomeProdutoWidget {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    // Batch and expiry of a GS1 2D code show under the barcode line, each only when the
+    // code carried it.
+    function test_loteEValidade_data() {
+        return [
+            { tag: "both", lote: "L23", validade: "2027-12-31", textoLote: "Lote: L23",
+              textoValidade: "Validade: 31/12/2027" },
+            { tag: "batch only", lote: "L23", validade: "", textoLote: "Lote: L23",
+              textoValidade: "" },
+            { tag: "expiry only", lote: "", validade: "2028-02-29", textoLote: "",
+              textoValidade: "Validade: 29/02/2028" },
+            { tag: "neither", lote: "", validade: "", textoLote: "", textoValidade: "" },
+        ];
+    }
+    function test_loteEValidade(data) {
+        const vista = createTemporaryObject(vistaProduto, testCase, {
+            produto: HomeTest.produtoGs1(data.lote, data.validade),
+            controller: page.controller
+        });
+        verify(vista !== null);
+        const lote = findChild(vista, "lote");
+        const validade = findChild(vista, "validade");
+        compare(lote.visible, data.textoLote !== "");
+        compare(validade.visible, data.textoValidade !== "");
+        if (data.textoLote !== "")
+            compare(lote.text, data.textoLote);
+        if (data.textoValidade !== "")
+            compare(validade.text, data.textoValidade);
+        compare(findChild(vista, "codigo").text, "Cód. 7891000100103");
     }
 
     // A long press opens the settings password screen on top.
