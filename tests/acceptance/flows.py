@@ -260,7 +260,6 @@ def flow_cnpj_gs1(ctx):
     expect_scan(k, "(01)07891000100103(17)271231(10)L23", "Café Torrado 500 g")
     k.wait_text("Lote: L23", page=HOME)
     k.wait_text("Validade: 31/12/2027", page=HOME)
-    k.screenshot("produto-gs1")
     asked = [r for r in api.requests if r["path"].startswith("/api/v1/Ombrel/")][before:]
     if [unquote(r["path"].rsplit("/", 1)[-1]) for r in asked] != [
             "(01)07891000100103(17)271231(10)L23", "7891000100103"]:
@@ -278,6 +277,7 @@ def flow_cnpj_gs1(ctx):
     k.key("Return")
     k.wait_text("Lote: L7", timeout=20, page=HOME)
     k.wait_text("Validade: 29/02/2028", page=HOME)
+    k.screenshot("produto-gs1")
     if api.count("GET", "/api/v1/Ombrel/7891000100103") != 2 or \
             api.count("GET", "/api/v1/Ombrel/") != before + 1:
         raise Failure("a raw GS1 code must be asked for by its GTIN only")

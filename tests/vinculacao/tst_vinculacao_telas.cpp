@@ -112,6 +112,24 @@ private Q_SLOTS:
         QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
     }
 
+    // An alphanumeric CNPJ typed in lower case: shown in upper case, in the CNPJ form.
+    void cnpjAlfanumerico_data() { tamanhos_data(); }
+    void cnpjAlfanumerico() {
+        QFETCH(QSize, tamanho);
+        QQmlApplicationEngine engine;
+        // The module's own controller: nothing is submitted here.
+        QQuickWindow* janela = abrir(
+            engine, "VinculacaoPage { objectName: \"pagina\"; anchors.fill: parent }", tamanho);
+        QVERIFY(janela);
+        for (const char c : QByteArrayLiteral("12abc34501de35"))
+            QTest::keyClick(janela, c);
+        auto* campo = janela->findChild<QQuickItem*>(QStringLiteral("campoDocumento"));
+        QVERIFY(campo);
+        QCOMPARE(campo->property("text").toString(), QStringLiteral("12.ABC.345/01DE-35"));
+        salvar(janela, QStringLiteral("vinculacao-cnpj-alfanumerico"));
+        QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    }
+
     void empresaVinculada_data() {
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<bool>("servidorLocal");
