@@ -32,17 +32,38 @@ QStringList iniCandidates() {
     return candidates;
 }
 
+QString systemIniPath() {
+    if (qEnvironmentVariableIsSet("TARVIO_SYSTEM_INI"))
+        return qEnvironmentVariable("TARVIO_SYSTEM_INI");
+#ifdef Q_OS_WIN
+    const QString programData = qEnvironmentVariable("PROGRAMDATA");
+    return programData.isEmpty() ? QString()
+                                 : QDir(programData).filePath(QStringLiteral("Tarvio/tarvio.ini"));
+#else
+    return QStringLiteral("/etc/tarvio/tarvio.ini");
+#endif
+}
+
 QString value(const char* envName, const QString& defaultValue) {
     if (qEnvironmentVariableIsSet(envName))
         return qEnvironmentVariable(envName);
+    const QString key = iniKey(envName);
     for (const QString& path : iniCandidates()) {
         if (!QFileInfo::exists(path))
             continue;
         QSettings ini(path, QSettings::IniFormat);
-        const QVariant v = ini.value(iniKey(envName));
+        const QVariant v = ini.value(key);
         if (v.isValid())
             return v.toString();
         break;
+    }
+    // The store-wide file the technician filled in: below a per-user file, so staff can
+    // still override one value without copying the rest.
+    if (const QString path = systemIniPath(); !path.isEmpty() && QFileInfo::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        const QVariant v = ini.value(key);
+        if (v.isValid())
+            return v.toString();
     }
     return defaultValue;
 }
@@ -105,6 +126,11 @@ QString imagesDir() {
         return dir;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("images"));
+}
+
+bool windowed() {
+    const QString v = value("TARVIO_WINDOWED").trimmed().toLower();
+    return v == u"1" || v == u"true" || v == u"yes" || v == u"sim";
 }
 
 QString require(const QString& v, const QString& what) {

@@ -4,9 +4,10 @@
 #include <QStringList>
 
 // Configuration of the kiosk: service addresses, keys and other fixed values. Each value
-// is read from tarvio.ini (next to the executable, else in the per-user config directory)
-// and can be overridden by its environment variable (TARVIO_...). Values are read on
-// every call, so tests can change the environment between cases.
+// is read from its environment variable (TARVIO_...), else from tarvio.ini (next to the
+// executable, else in the per-user config directory), else from the system-wide file
+// (/etc/tarvio/tarvio.ini, the one the package ships). Values are read on every call, so
+// tests can change the environment between cases.
 //
 // None of these values is ever printed: keys and passwords are secrets.
 namespace Settings {
@@ -25,12 +26,20 @@ QString demoAppName();           // TARVIO_DEMO_APP_NAME, default "Loja Demo"
 QStringList reachabilityUrls();  // TARVIO_REACHABILITY_URLS, comma-separated
 QString dataDir();               // TARVIO_DATA_DIR: holds databases/; default the working directory
 QString imagesDir();             // TARVIO_IMAGES_DIR: banner files; default <app data>/images
+bool windowed();                 // TARVIO_WINDOWED ("1", "true"): no full screen at start
 
-// Reads one value: environment first, then the INI file, then the default.
+// Reads one value: environment first, then the INI file, then the system-wide file,
+// then the default.
 QString value(const char* envName, const QString& defaultValue = {});
 
 // Where the INI file is looked for; the first existing one wins.
 QStringList iniCandidates();
+
+// The system-wide INI file, read for a key the INI file above does not hold:
+// /etc/tarvio/tarvio.ini (%PROGRAMDATA%\Tarvio\tarvio.ini on Windows).
+// TARVIO_SYSTEM_INI replaces the path; the tests set it so that a kiosk installed on the
+// test machine does not leak its configuration into them.
+QString systemIniPath();
 
 // Throws a MessageException with a clear Portuguese text when a required setting is empty.
 // `what` names the setting for the staff, e.g. "endereço do serviço de vinculação".
