@@ -14,6 +14,9 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-folderlistmodel
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
   qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev
+  # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
+  # check the kiosk's unit, which starts it.
+  libsystemd-dev cage
   libgl-dev libvulkan-dev fonts-dejavu-core
   xvfb xauth
   # The acceptance suite: a real X display with a window manager, X input, screenshots.

@@ -17,6 +17,8 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIO_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# The Debian package, which the package test unpacks and starts.
+cmake --build "$build" --target package >/dev/null
 
 # The ERP tests talk to a real PostgreSQL server; it lives as long as this script.
 if [[ -f scripts/pg.sh ]]; then

@@ -23,8 +23,7 @@ FocusScope {
 
     ShortcutCustom {
         id: shortcut
-        // The splash turns full screen on at start.
-        telaCheia: true
+        // Starts as the splash leaves the window: full screen, unless started --windowed.
         window: root.Window.window
         onAviso: mensagem => Dialogs.toast(mensagem)
     }

@@ -2,16 +2,24 @@
 
 #include "app/abertura_banco.h"
 #include "app/app_shell.h"
+#include "app/command_line.h"
+#include "app/platform/service_notifier.h"
 #include "app/state_dump.h"
 #include "core/async.h"
 #include "core/database_local.h"
 #include "core/exception.h"
+#include "core/log_file.h"
+#include "core/settings.h"
 #include "ui/fonts.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -73,10 +81,19 @@ public:
 }  // namespace
 
 int tarvioMain(int argc, char* argv[]) {
+    // Before any window: --help and --version answer on a machine without a display.
+    const CommandLine linha = parseCommandLine(argumentsOf(argc, argv));
+    if (linha.acao == CommandLine::Acao::Sair) {
+        std::fputs(linha.saida.toLocal8Bit().constData(), linha.codigoSaida == 0 ? stdout : stderr);
+        return linha.codigoSaida;
+    }
+    applyCommandLine(linha);
+
     TarvioApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tarvio"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
+    Logging::install(QDir(Settings::dataDir()).filePath(QStringLiteral("logs")));
     installLastResortHandler();
     loadApplicationFonts();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
@@ -94,6 +111,15 @@ int tarvioMain(int argc, char* argv[]) {
         return 1;
     window->showNormal();
     window->requestActivate();
+
+    // READY=1 at the first frame, watchdog pings from this thread's event loop.
+    ServiceSupervision supervisao(platformServiceNotifier(), window);
+    // The watchdog test freezes the event loop this way; nothing else sets it.
+    if (const int ms = qEnvironmentVariableIntValue("TARVIO_TEST_BLOCK_UI_AFTER_MS"); ms > 0)
+        QTimer::singleShot(ms, &app, [] {
+            for (;;)
+                QThread::sleep(1);
+        });
 
     // The acceptance suite reads what the window shows from this file; nothing else does.
     std::unique_ptr<StateDump> dump;

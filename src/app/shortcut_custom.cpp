@@ -1,8 +1,11 @@
 #include "app/shortcut_custom.h"
 
 #include "app/platform/tela.h"
+#include "core/settings.h"
 
-ShortcutCustom::ShortcutCustom(QObject* parent) : QObject(parent) {}
+// The splash turns full screen on, except for a kiosk started --windowed.
+ShortcutCustom::ShortcutCustom(QObject* parent)
+    : QObject(parent), m_telaCheia(!Settings::windowed()) {}
 
 void ShortcutCustom::setTelaCheia(bool value) {
     if (m_telaCheia == value)

@@ -9,7 +9,8 @@ class ITela;
 
 // The root's key handler for F11: each key-down of F11 (not a repeat, not a release)
 // asks the window for the opposite of the last F11 state, without waiting. telaCheia is
-// never read back from the window: it starts true because the splash turns full screen on.
+// never read back from the window: it starts true because the splash turns full screen on
+// (false when started --windowed, where the splash leaves the window as it is).
 class ShortcutCustom : public QObject {
     Q_OBJECT
     QML_ELEMENT

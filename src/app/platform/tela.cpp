@@ -1,5 +1,7 @@
 #include "app/platform/tela.h"
 
+#include "core/settings.h"
+
 #include <QWindow>
 
 void definirTelaCheia(QWindow* window, bool telaCheia) {
@@ -12,5 +14,8 @@ void definirTelaCheia(QWindow* window, bool telaCheia) {
 }
 
 void TelaDesktop::definirTelaCheia(QWindow* window, bool telaCheia) {
+    // Staff at a desk (--windowed) keep their window; F11 still switches.
+    if (telaCheia && Settings::windowed())
+        return;
     ::definirTelaCheia(window, telaCheia);
 }

@@ -1,0 +1,67 @@
+# The Debian package a store's technician installs: `cmake --build build --target package`
+# writes build/tarvio_<version>_<arch>.deb. The fonts, pictures and QML files are compiled
+# into the executable (qrc); the package adds what the system needs around it.
+
+include(GNUInstallDirs)
+
+install(TARGETS tarvio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The logo is wider than high; an icon is square: the same drawing on a square canvas.
+file(READ ${PROJECT_SOURCE_DIR}/assets/images/svg/logo_app.svg tarvio_logo)
+string(REPLACE "width=\"478\" height=\"140\" viewBox=\"0 0 478 140\""
+    "width=\"478\" height=\"478\" viewBox=\"0 -169 478 478\"" tarvio_icon "${tarvio_logo}")
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/tarvio.svg "${tarvio_icon}")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tarvio.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.service
+    DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.ini DESTINATION /etc/tarvio)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.pam DESTINATION /etc/pam.d
+    RENAME tarvio)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/OFL.txt
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvio RENAME fonts-OFL.txt)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvio)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "Tarvio <suporte@tarvio.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Self-service price-check kiosk for retail stores")
+set(CPACK_PACKAGE_DESCRIPTION "Shows a scanned product's description, price and picture, \
+read live from the store's management system. Runs full screen under the cage kiosk \
+compositor as the tarvio service, or in a window for staff at a desk.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# A debug build packs in seconds and installs a few MB instead of seventy.
+set(CPACK_STRIP_FILES ON)
+# Listed by hand, not by dpkg-shlibdeps: the QML modules and Qt plugins the screens load
+# at run time are no link-time dependency. The package test checks this list against the
+# executable's libraries and the screens' imports.
+set(tarvio_depends
+    libc6 libstdc++6 adduser
+    "libqt6core6 (>= 6.4)" libqt6gui6 libqt6dbus6 libqt6network6 libqt6opengl6 libqt6qml6
+    libqt6qmlmodels6 libqt6quick6 libqt6sql6 libqt6sql6-sqlite libqt6websockets6 libqt6svg6
+    qt6-qpa-plugins qt6-image-formats-plugins
+    libqcoro6core0 libqcoro6network0 libqcoro6qml0
+    qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
+    qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
+    qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
+    qml6-module-qtcore qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
+    qml6-module-qt5compat-graphicaleffects
+    libpq5 libqrencode4 libssl3 libuuid1 libsystemd0
+    fonts-dejavu-core)
+if(TARGET Qt6::TextToSpeech)
+    list(APPEND tarvio_depends libqt6texttospeech6)
+endif()
+list(JOIN tarvio_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The kiosk session of tarvio.service; a desk PC running the kiosk in a window needs
+# neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,193 @@
+"""The .deb a technician installs: its dependencies are all there or installable and
+cover what the kiosk loads, the files are where the system looks for them, the service
+unit passes systemd's own check, and the binary unpacked into a fresh root starts and
+opens its database.
+
+    test_package.py BUILD_DIR SOURCE_DIR
+
+The package is made by `cmake --build BUILD_DIR --target package` (scripts/test.sh does);
+without it, or with one older than the kiosk binary, the test is skipped (exit 77)."""
+
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def run(*args, **kw):
+    return subprocess.run(list(args), capture_output=True, text=True, **kw)
+
+
+def installed(pkg):
+    r = run("dpkg-query", "-W", "-f=${Status}", pkg)
+    return r.returncode == 0 and "install ok installed" in r.stdout
+
+
+def satisfiable(pkg):
+    return run("apt-get", "-s", "-qq", "install", pkg).returncode == 0
+
+
+def owner(path):
+    """The installed package that holds a file, following symbolic links."""
+    for p in (path, os.path.realpath(path)):
+        r = run("dpkg-query", "-S", p)
+        if r.returncode == 0:
+            return r.stdout.split(":")[0].split(",")[0].strip()
+    return None
+
+
+def main():
+    build, source = sys.argv[1], sys.argv[2]
+    debs = sorted(glob.glob(os.path.join(build, "tarvio_*.deb")), key=os.path.getmtime)
+    binary = os.path.join(build, "src", "tarvio")
+    if not debs:
+        print("SKIP: no package in %s; make it with: cmake --build %s --target package"
+              % (build, build))
+        return SKIP
+    deb = debs[-1]
+    if os.path.exists(binary) and os.path.getmtime(deb) < os.path.getmtime(binary):
+        print("SKIP: %s is older than %s; make it again with: cmake --build %s --target "
+              "package" % (deb, binary, build))
+        return SKIP
+    print("package:", deb)
+
+    # -- the control data
+    info = run("dpkg-deb", "-I", deb)
+    check(info.returncode == 0, "dpkg-deb -I reads the package")
+    fields = dict(re.findall(r"^ (\w[\w-]*): (.*)$", info.stdout, re.M))
+    depends = [d.strip() for d in fields.get("Depends", "").split(",") if d.strip()]
+    check(len(depends) > 0, "the package declares its dependencies")
+    names = set()
+    for dep in depends:
+        alternatives = [re.sub(r"\s*\(.*\)", "", a).strip() for a in dep.split("|")]
+        names.update(alternatives)
+        check(any(installed(a) or satisfiable(a) for a in alternatives),
+              "dependency %s is installed or installable" % dep)
+    control = tempfile.mkdtemp(prefix="tarvio-control-")
+    root = tempfile.mkdtemp(prefix="tarvio-root-")
+    data = tempfile.mkdtemp(prefix="tarvio-data-")
+    try:
+        check(run("dpkg-deb", "-e", deb, control).returncode == 0, "control files unpack")
+        with open(os.path.join(control, "conffiles")) as f:
+            conf = f.read().split()
+        check("/etc/tarvio/tarvio.ini" in conf, "/etc/tarvio/tarvio.ini is a conffile")
+
+        # -- a fresh root
+        check(run("dpkg", "-x", deb, root).returncode == 0, "dpkg -x into a fresh root")
+        for path in ("usr/bin/tarvio", "usr/share/applications/tarvio.desktop",
+                     "usr/share/icons/hicolor/scalable/apps/tarvio.svg",
+                     "usr/lib/systemd/system/tarvio.service", "etc/tarvio/tarvio.ini",
+                     "etc/pam.d/tarvio", "usr/share/doc/tarvio/fonts-OFL.txt"):
+            check(os.path.isfile(os.path.join(root, path)), "the package holds /" + path)
+        kiosk = os.path.join(root, "usr/bin/tarvio")
+
+        # Every library the executable links comes from a declared dependency.
+        needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", kiosk).stdout)
+        ldd = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", kiosk).stdout, re.M))
+        check(len(needed) > 5, "the executable's libraries are listed")
+        for lib in needed:
+            pkg = owner(ldd[lib]) if lib in ldd else None
+            base = pkg and re.sub(r":\w+$", "", pkg)
+            # A sanitizer build links the sanitizer runtimes, which no store PC gets.
+            if lib.startswith(("libasan", "libubsan")):
+                continue
+            check(base in names or base in ("libgcc-s1",),
+                  "library %s (package %s) is a declared dependency" % (lib, base))
+
+        # Every QML module a screen imports comes from a declared dependency.
+        qml_root = run("qtpaths6", "--query", "QT_INSTALL_QML").stdout.strip() or \
+            "/usr/lib/x86_64-linux-gnu/qt6/qml"
+        imports = set()
+        for qml in glob.glob(os.path.join(source, "src", "**", "*.qml"), recursive=True):
+            with open(qml, encoding="utf-8") as f:
+                imports.update(re.findall(r"^\s*import\s+([A-Za-z][\w.]*)", f.read(), re.M))
+        imports = {i for i in imports if not i.startswith("Tarvio")}
+        check("QtQuick" in imports, "the screens' imports are read")
+        for module in sorted(imports):
+            qmldir = os.path.join(qml_root, *module.split("."), "qmldir")
+            pkg = owner(qmldir) if os.path.exists(qmldir) else None
+            check(pkg in names, "QML module %s (package %s) is a declared dependency"
+                  % (module, pkg))
+
+        # -- the service unit, by systemd's own reading (cage named in ExecStart must exist)
+        unit = os.path.join(root, "usr/lib/systemd/system/tarvio.service")
+        if shutil.which("systemd-analyze") and os.path.exists("/usr/bin/cage"):
+            r = run("systemd-analyze", "verify", unit)
+            check(r.returncode == 0 and not r.stderr.strip(),
+                  "systemd-analyze verify tarvio.service" + (": " + r.stderr if r.stderr else ""))
+        else:
+            print("skip  systemd-analyze verify: systemd-analyze or cage not installed")
+        with open(unit) as f:
+            text = f.read()
+        # The supervision the store relies on: back after any exit, never locked out.
+        for line in ("Type=notify", "NotifyAccess=all", "Restart=always",
+                     "StartLimitIntervalSec=0", "StandardOutput=journal"):
+            check(re.search(r"^%s$" % re.escape(line), text, re.M) is not None,
+                  "the unit says " + line)
+        check(re.search(r"^WatchdogSec=[1-9]", text, re.M) is not None,
+              "the unit asks for a watchdog")
+        if shutil.which("desktop-file-validate"):
+            r = run("desktop-file-validate",
+                    os.path.join(root, "usr/share/applications/tarvio.desktop"))
+            check(r.returncode == 0, "desktop-file-validate: " + r.stdout + r.stderr)
+
+        # -- the unpacked binary runs
+        r = run(kiosk, "--version")
+        check(r.returncode == 0 and r.stdout.startswith("Tarvio "),
+              "tarvio --version prints the version: " + r.stdout.strip())
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software",
+                   TARVIO_TESTING="1", HOME=os.path.join(data, "home"),
+                   XDG_RUNTIME_DIR=os.path.join(data, "runtime"))
+        for k in ("TARVIO_DATA_DIR", "NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"):
+            env.pop(k, None)
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        database = os.path.join(data, "databases", "ombrel.db")
+        logfile = os.path.join(data, "logs", "tarvio.log")
+        with open(os.path.join(data, "stderr.txt"), "w") as err:
+            proc = subprocess.Popen([kiosk, "--data-dir", data], env=env, cwd=data,
+                                    stdout=err, stderr=subprocess.STDOUT)
+            deadline = time.time() + 40
+            opened = False
+            while time.time() < deadline and proc.poll() is None:
+                if os.path.exists(database) and os.path.exists(logfile):
+                    with open(logfile, encoding="utf-8", errors="replace") as f:
+                        if "db version" in f.read():
+                            opened = True
+                            break
+                time.sleep(0.1)
+            alive = proc.poll() is None
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        with open(os.path.join(data, "stderr.txt"), encoding="utf-8", errors="replace") as f:
+            output = f.read()
+        check(alive, "the installed kiosk is still running once its database is open")
+        check(opened, "the installed kiosk opened %s and logged it in %s"
+              % (database, logfile) + ("" if opened else "\n" + output[-3000:]))
+    finally:
+        for d in (control, root, data):
+            shutil.rmtree(d, ignore_errors=True)
+
+    print("%d failed" % len(failures) if failures else "package: all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
