@@ -33,23 +33,34 @@ constexpr Prefixo kPrefixos[] = {
     {u'2', u'4', 3, 0},   // 240-243: additional identification, customer part, ...
     {u'2', u'5', 3, 0},   // 250-255: secondary serial, GDTI, GLN extension, GCN
     {u'3', u'0', 2, 0},   // variable count
-    {u'3', u'1', 4, 6},   // 31nn-36nn: trade measures
-    {u'3', u'2', 4, 6},  {u'3', u'3', 4, 6}, {u'3', u'4', 4, 6}, {u'3', u'5', 4, 6},
-    {u'3', u'6', 4, 6},  {u'3', u'7', 2, 0},  // count of trade items
-    {u'3', u'9', 4, 0},                       // 390n-395n: amounts and prices
-    {u'4', u'0', 3, 0},                       // 400-403: order numbers, consignment, routing
-    {u'4', u'1', 3, 13},                      // 410-417: GLNs
-    {u'4', u'2', 3, 0},                       // 420-427: postal codes, countries
-    {u'4', u'3', 4, 0},                       // 43nn: addresses
-    {u'7', u'0', 4, 0},                       // 70nn: NSN, meat cut, expiry time, ...
-    {u'7', u'1', 3, 0},                       // 710-716: national healthcare reimbursement numbers
-    {u'7', u'2', 4, 0},                       // 72nn: certification, protocol, healthcare
-    {u'8', u'0', 4, 0},                       // 80nn: GRAI, GIAI, coupons, ...
-    {u'8', u'1', 4, 0},  {u'8', u'2', 4, 0}, {u'9', u'0', 2, 0},  // 90-99: internal, agreed between
-                                                                  // partners
-    {u'9', u'1', 2, 0},  {u'9', u'2', 2, 0}, {u'9', u'3', 2, 0}, {u'9', u'4', 2, 0},
-    {u'9', u'5', 2, 0},  {u'9', u'6', 2, 0}, {u'9', u'7', 2, 0}, {u'9', u'8', 2, 0},
-    {u'9', u'9', 2, 0},
+    {u'3', u'1', 4, 6},   // 310n-316n: net weight, length, ...
+    {u'3', u'2', 4, 6},   // 320n-329n: net weight (lb), ...
+    {u'3', u'3', 4, 6},   // 330n-337n: logistic measures
+    {u'3', u'4', 4, 6},   // 340n-349n: logistic measures (imperial)
+    {u'3', u'5', 4, 6},   // 350n-357n: area, net volume
+    {u'3', u'6', 4, 6},   // 360n-369n: volumes (imperial)
+    {u'3', u'7', 2, 0},   // count of trade items
+    {u'3', u'9', 4, 0},   // 390n-395n: amounts and prices
+    {u'4', u'0', 3, 0},   // 400-403: order numbers, consignment, routing
+    {u'4', u'1', 3, 13},  // 410-417: GLNs
+    {u'4', u'2', 3, 0},   // 420-427: postal codes, countries
+    {u'4', u'3', 4, 0},   // 43nn: addresses
+    {u'7', u'0', 4, 0},   // 70nn: NSN, meat cut, expiry time, ...
+    {u'7', u'1', 3, 0},   // 710-716: national healthcare reimbursement numbers
+    {u'7', u'2', 4, 0},   // 72nn: certification, protocol, healthcare
+    {u'8', u'0', 4, 0},   // 80nn: GRAI, GIAI, coupons, ...
+    {u'8', u'1', 4, 0},   // 81nn: coupon extensions
+    {u'8', u'2', 4, 0},   // 82nn: extended packaging URL
+    {u'9', u'0', 2, 0},   // internal, agreed between partners
+    {u'9', u'1', 2, 0},   // internal, agreed between partners
+    {u'9', u'2', 2, 0},   // internal, agreed between partners
+    {u'9', u'3', 2, 0},   // internal, agreed between partners
+    {u'9', u'4', 2, 0},   // internal, agreed between partners
+    {u'9', u'5', 2, 0},   // internal, agreed between partners
+    {u'9', u'6', 2, 0},   // internal, agreed between partners
+    {u'9', u'7', 2, 0},   // internal, agreed between partners
+    {u'9', u'8', 2, 0},   // internal, agreed between partners
+    {u'9', u'9', 2, 0},   // internal, agreed between partners
 };
 
 // Symbology identifiers of the GS1 forms a scanner may type before the element string.
