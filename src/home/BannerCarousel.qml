@@ -4,8 +4,12 @@ import Tarvio.Ui
 pragma ComponentBehavior: Bound
 
 // The banners, one at a time, each covering the whole area. With two or more it slides to
-// the next one every `intervalo` seconds, endlessly; with one it stands still. Every
-// picture is decoded once and kept while the carousel lives.
+// the next one every `intervalo` seconds, endlessly; with one it stands still.
+//
+// A kiosk idles with its banners for months on a modest PC, so only two pictures are ever
+// alive: the one shown and the one that slides in next, each decoded at the size shown.
+// The two slots swap roles after every slide; the slot that left the screen starts
+// decoding the banner after the new one while it waits off screen.
 Item {
     id: root
 
@@ -14,37 +18,73 @@ Item {
     property int atual: 0
     property int proxima: -1
     property real deslocamento: 0  // 0 .. 1 while sliding to `proxima`
+    // Frames per second of the slide when the scene is drawn by the CPU, where every frame
+    // copies the whole area; a graphics card draws it at the display's own rate.
+    property int quadrosPorSegundo: GraphicsInfo.api === GraphicsInfo.Software ? 30 : 0
 
     readonly property int quantidade: imagens ? imagens.length : 0
+    // Which slot shows `atual`; the other holds the banner after it.
+    property bool frenteEmA: true
 
     clip: true
 
-    Repeater {
-        model: root.quantidade
+    function fonte(indice) {
+        if (indice < 0 || indice >= total() || !imagens[indice])
+            return "";
+        return imagens[indice].dataUrl;
+    }
 
-        Rectangle {
-            id: slot
+    component Slot: Rectangle {
+        id: slot
 
-            required property int index
-            readonly property bool mostrada: index === root.atual || index === root.proxima
+        property int indice: -1
+        property bool naFrente: false
 
-            width: root.width
-            height: root.height
-            x: index === root.atual ? -root.deslocamento * root.width
-                                    : (1 - root.deslocamento) * root.width
-            visible: mostrada
-            color: Theme.grey200
+        width: root.width
+        height: root.height
+        // Only the two slots exist, and both move only while sliding.
+        x: naFrente ? -root.deslocamento * root.width : (1 - root.deslocamento) * root.width
+        visible: naFrente || root.proxima >= 0
+        // The picture is cropped to the slot, so the slide never marks the bar below dirty.
+        clip: true
+        color: Theme.grey200
 
-            Image {
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectCrop
-                // Decoded at the size shown, so sliding draws the picture unscaled.
-                sourceSize.width: slot.width
-                sourceSize.height: slot.height
-                asynchronous: true
-                source: root.imagens[slot.index] ? root.imagens[slot.index].dataUrl : ""
-            }
+        Image {
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            // Decoded at the size shown, so sliding draws the picture unscaled; not kept in
+            // the shared picture cache once the slot moves on.
+            sourceSize.width: slot.width
+            sourceSize.height: slot.height
+            asynchronous: true
+            cache: false
+            source: root.fonte(slot.indice)
         }
+    }
+
+    Slot {
+        id: slotA
+
+        objectName: "bannerA"
+        naFrente: root.frenteEmA
+    }
+
+    Slot {
+        id: slotB
+
+        objectName: "bannerB"
+        naFrente: !root.frenteEmA
+    }
+
+    // Read from the list itself: a handler of the list's change may run before
+    // `quantidade` has followed it.
+    function total() {
+        return imagens ? imagens.length : 0;
+    }
+
+    function seguinte(indice) {
+        const n = total();
+        return n < 2 ? -1 : (indice + 1) % n;
     }
 
     Timer {
@@ -54,34 +94,63 @@ Item {
         onTriggered: root.avancar()
     }
 
+    // The easing runs at the animation clock's rate; the slots follow it at
+    // `quadrosPorSegundo` (every tick when 0). The slide's length and curve are the same
+    // either way.
+    property real progresso: 0
+    property double ultimoQuadro: 0
+
+    onProgressoChanged: {
+        if (proxima < 0)
+            return;
+        const agora = Date.now();
+        if (quadrosPorSegundo > 0 && progresso < 1 && progresso > 0
+                && agora - ultimoQuadro < 1000 / quadrosPorSegundo - 2)
+            return;
+        ultimoQuadro = agora;
+        deslocamento = progresso;
+    }
+
     NumberAnimation {
         id: slide
 
         target: root
-        property: "deslocamento"
+        property: "progresso"
         from: 0
         to: 1
         duration: 800
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]  // fast out, slow in
         onFinished: {
+            root.deslocamento = 0;
+            root.progresso = 0;
             root.atual = root.proxima;
             root.proxima = -1;
-            root.deslocamento = 0;
+            root.frenteEmA = !root.frenteEmA;
+            // The slot that just left starts decoding the banner after the new one.
+            (root.frenteEmA ? slotB : slotA).indice = root.seguinte(root.atual);
         }
     }
 
     function avancar() {
-        if (quantidade < 2 || slide.running)
+        if (total() < 2 || slide.running)
             return;
-        proxima = (atual + 1) % quantidade;
+        proxima = seguinte(atual);
+        ultimoQuadro = 0;
         slide.start();
     }
 
-    onQuantidadeChanged: {
+    function recomecar() {
         slide.stop();
-        atual = 0;
         proxima = -1;
+        progresso = 0;
         deslocamento = 0;
+        atual = 0;
+        frenteEmA = true;
+        slotA.indice = total() > 0 ? 0 : -1;
+        slotB.indice = seguinte(0);
     }
+
+    onImagensChanged: recomecar()
+    Component.onCompleted: recomecar()
 }
