@@ -71,8 +71,20 @@ bool ColetaDados::enabled() const {
     return m_envio == Envio::Always || !qEnvironmentVariableIsSet("TARVIO_TESTING");
 }
 
+bool ColetaDados::configurado() const {
+    const bool sim = !Settings::analyticsUrl().trimmed().isEmpty() &&
+                     !Settings::analyticsKey().trimmed().isEmpty();
+    static bool avisado = false;
+    if (!sim && !avisado) {
+        avisado = true;
+        qCInfo(lcColeta) << "Serviço de análise de uso não configurado: eventos de uso não "
+                            "são enviados.";
+    }
+    return sim;
+}
+
 QCoro::Task<> ColetaDados::event(DadosEvento dados) {
-    if (!enabled())
+    if (!enabled() || !configurado())
         co_return;
     OrderedJsonObject body = DeviceInfoUtils::getAll(*m_device);
     body.append(dados.toMap());

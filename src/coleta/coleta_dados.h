@@ -54,6 +54,9 @@ public:
                 Envio envio = Envio::FromEnvironment);
 
     bool enabled() const;
+    // Whether the analytics address and key are set. A kiosk without them sends nothing and
+    // says so once in the log, instead of failing on every lookup.
+    bool configurado() const;
     // Body: the device description, then the event's fields. Completes when posted;
     // nothing is sent (and nothing read from the device) when events are off.
     QCoro::Task<> event(DadosEvento dados);

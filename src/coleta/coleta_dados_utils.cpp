@@ -25,7 +25,8 @@ namespace {
 QCoro::Task<> sendEvent(std::shared_ptr<IVinculacaoService> vinculacaoService,
                         std::shared_ptr<ColetaDados> coleta, OrderedJsonObject detalhe,
                         ColetaDadosEventoEnum evento, std::optional<VinculacaoModel> desvinculado) {
-    if (!coleta->enabled())
+    // Checked before anything is read, so an unconfigured kiosk pays nothing per lookup.
+    if (!coleta->enabled() || !coleta->configurado())
         co_return;
     std::optional<VinculacaoModel> vinculacao = desvinculado;
     if (!desvinculado)

@@ -228,9 +228,10 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
         mensagemDialog();
         co_return;
     }
+    setProduto(ProdutoStoreFactory::fromModel(*model, this));
+    // The shopper sees the price first; the usage event reads storage and device files.
     if (!model->codigoBarra.isEmpty() && m_coleta)
         m_coleta->consultas(*model);
-    setProduto(ProdutoStoreFactory::fromModel(*model, this));
 }
 
 void HomeController::mensagemDialog() {

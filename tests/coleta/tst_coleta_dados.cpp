@@ -154,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    // A dead service or a missing setting is printed, never thrown at the caller.
+    // A dead service is printed, never thrown at the caller. A kiosk without the analytics
+    // settings skips its events quietly: no failure, no stack, one line in the log however
+    // many lookups it makes.
     void failuresArePrinted() {
         static QStringList printed;
         printed.clear();
@@ -162,14 +164,15 @@ private Q_SLOTS:
             [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
         m_server->close();
         utils().consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!printed.filter("Falha ao enviar evento de uso").isEmpty(), 20000);
+        printed.clear();
         qunsetenv("TARVIO_ANALYTICS_URL");
-        utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
-        QTRY_VERIFY_WITH_TIMEOUT(!printed.filter("Falha ao enviar evento de uso").isEmpty() &&
-                                     !printed.filter("Configuração ausente").isEmpty(),
-                                 20000);
+        for (int i = 0; i < 3; ++i)
+            utils().consultas(QStringLiteral("2"), QStringLiteral("Y"), 2.5);
+        QTest::qWait(300);
         qInstallMessageHandler(previous);
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << printed.join(QLatin1Char('\n'));
+        QVERIFY2(printed.filter("Configuração ausente").isEmpty(), qPrintable(printed.join('\n')));
+        QVERIFY(printed.filter("não configurado").size() <= 1);
     }
 
     void linuxDevice_data() {
