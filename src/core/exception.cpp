@@ -8,8 +8,55 @@
 #include <cstdlib>
 #endif
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_stackTrace(currentStackTrace()) {}
+namespace {
+// Names the frames, skipping the first `skip` (the capture itself).
+QString symbolise(void* const* frames, int count, int skip) {
+#if defined(__GLIBC__)
+    char** symbols = backtrace_symbols(frames, count);
+    if (!symbols)
+        return {};
+    QStringList lines;
+    for (int i = skip; i < count; ++i) {
+        QString line = QString::fromLocal8Bit(symbols[i]);
+        // Demangle "binary(_Z...+0x12)" into something a person can read.
+        const auto open = line.indexOf(u'(');
+        const auto plus = line.indexOf(u'+', open);
+        if (open >= 0 && plus > open + 1) {
+            const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
+            int status = 0;
+            char* name = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+            if (status == 0 && name) {
+                line = QStringLiteral("#%1 %2").arg(i - skip).arg(QString::fromUtf8(name));
+                std::free(name);
+            }
+        }
+        lines << line;
+    }
+    std::free(symbols);
+    return lines.join(u'\n');
+#else
+    Q_UNUSED(frames);
+    Q_UNUSED(count);
+    Q_UNUSED(skip);
+    return {};
+#endif
+}
+}  // namespace
+
+Exception::Exception(QString message) : m_message(std::move(message)) {
+#if defined(__GLIBC__)
+    m_frameCount = backtrace(m_frames.data(), int(m_frames.size()));
+#endif
+}
+
+const QString& Exception::stackTrace() const {
+    if (!m_symbolised) {
+        m_symbolised = true;
+        // Frame 0 is the constructor.
+        m_stackTrace = symbolise(m_frames.data(), m_frameCount, 1);
+    }
+    return m_stackTrace;
+}
 
 Exception::~Exception() = default;
 
@@ -39,29 +86,8 @@ QString currentStackTrace() {
 #if defined(__GLIBC__)
     void* frames[48];
     const int count = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, count);
-    if (!symbols)
-        return {};
-    QStringList lines;
-    // Frame 0 is this function, frame 1 the constructor that asked.
-    for (int i = 1; i < count; ++i) {
-        QString line = QString::fromLocal8Bit(symbols[i]);
-        // Demangle "binary(_Z...+0x12)" into something a person can read.
-        const auto open = line.indexOf(u'(');
-        const auto plus = line.indexOf(u'+', open);
-        if (open >= 0 && plus > open + 1) {
-            const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
-            int status = 0;
-            char* name = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
-            if (status == 0 && name) {
-                line = QStringLiteral("#%1 %2").arg(i - 1).arg(QString::fromUtf8(name));
-                std::free(name);
-            }
-        }
-        lines << line;
-    }
-    std::free(symbols);
-    return lines.join(u'\n');
+    // Frame 0 is this function.
+    return symbolise(frames, count, 1);
 #else
     return {};
 #endif

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <exception>
 
 // Failures carry a Portuguese message meant for the user. A plain failure reads
 // "Exception: <message>"; the error dialog strips that prefix again. The stack is
 // captured where the failure is made so the last-resort handler and the error dialog can
-// print it.
+// print it. Only the return addresses are taken then; turning them into names is the costly
+// part and happens when the stack is first printed, which most failures (a product not
+// found, a server that does not answer) never are.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message);
@@ -15,12 +18,15 @@ public:
     const QString& message() const { return m_message; }
     // The failure's text as screens and logs show it.
     virtual QString toString() const;
-    const QString& stackTrace() const { return m_stackTrace; }
+    const QString& stackTrace() const;
     const char* what() const noexcept override;
 
 private:
     QString m_message;
-    QString m_stackTrace;
+    std::array<void*, 48> m_frames{};
+    int m_frameCount = 0;
+    mutable QString m_stackTrace;
+    mutable bool m_symbolised = false;
     mutable QByteArray m_what;
 };
 

@@ -17,13 +17,16 @@ void ProdutoImagemStore::setImagem(const std::optional<QByteArray>& v) {
         return;
     const bool tinha = temImagem();
     m_imagem = v;
+    m_dataUrl.reset();
     Q_EMIT imagemChanged();
     if (tinha != temImagem())
         Q_EMIT temImagemChanged();
 }
 
 QString ProdutoImagemStore::dataUrl() const {
-    return m_imagem ? imageDataUrl(*m_imagem) : QString();
+    if (!m_dataUrl)
+        m_dataUrl = m_imagem ? imageDataUrl(*m_imagem) : QString();
+    return *m_dataUrl;
 }
 
 bool ProdutoImagemStore::temImagem() const {

@@ -38,6 +38,8 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_url;
     std::optional<QByteArray> m_imagem;
+    // Encoded on first read: the view reads it more than once per product.
+    mutable std::optional<QString> m_dataUrl;
 };
 
 // Observable twin of a product. Made from a model and never edited afterwards.
