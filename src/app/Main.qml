@@ -20,18 +20,21 @@ Window {
     title: "Tarvio"
     color: "#F5F5F5"
 
+    // By address rather than inline, so the screens' types are compiled only when needed,
+    // after the first frame.
     Loader {
         anchors.fill: parent
         active: window.pronto
         focus: true
-        sourceComponent: AppWidget {}
+        source: "AppWidget.qml"
     }
 
     Loader {
         anchors.fill: parent
         active: !window.pronto && window.banco !== null && window.banco.erro !== ""
-        sourceComponent: BancoIndisponivel {
-            banco: window.banco
+        onActiveChanged: {
+            if (active)
+                setSource("BancoIndisponivel.qml", { banco: window.banco });
         }
     }
 }

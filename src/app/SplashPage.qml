@@ -20,6 +20,8 @@ Rectangle {
         height: implicitWidth > 0 ? implicitHeight * width / implicitWidth : 0
         fillMode: Image.PreserveAspectFit
         smooth: true
+        // Invisible for its first half second: no reason to hold up the first frame.
+        asynchronous: true
         source: "qrc:/assets/images/icons/logo_app.png"
         opacity: page.controller ? page.controller.opacity : 0
 

@@ -2,6 +2,7 @@
 
 #include "app/abertura_banco.h"
 #include "app/app_shell.h"
+#include "app/bench_probe.h"
 #include "app/command_line.h"
 #include "app/platform/service_notifier.h"
 #include "app/state_dump.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 // Failures nobody caught outside coroutines are printed before the process ends; the
@@ -95,7 +97,6 @@ int tarvioMain(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
     Logging::install(QDir(Settings::dataDir()).filePath(QStringLiteral("logs")));
     installLastResortHandler();
-    loadApplicationFonts();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
     AppShell shell;
@@ -121,6 +122,8 @@ int tarvioMain(int argc, char* argv[]) {
                 QThread::sleep(1);
         });
 
+    installBenchProbe(window);
+
     // The acceptance suite reads what the window shows from this file; nothing else does.
     std::unique_ptr<StateDump> dump;
     if (const QString path = qEnvironmentVariable("TARVIO_STATE_DUMP"); !path.isEmpty())
@@ -131,6 +134,18 @@ int tarvioMain(int argc, char* argv[]) {
     QObject::connect(&banco, &AberturaBanco::recomecar, &banco, [window, &shell, &banco] {
         spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
     });
-    spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
+    // The first frame (the window's plain background) goes out before anything it does not
+    // need is built: fonts, the database, the module tree and the splash. A window that is
+    // never drawn (no display exposes it) still starts a moment later.
+    auto started = std::make_shared<bool>(false);
+    const auto start = [window, &shell, &banco, started] {
+        if (std::exchange(*started, true))
+            return;
+        loadApplicationFonts();
+        spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &banco, start,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(1000, &banco, start);
     return app.exec();
 }
