@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 constexpr int N = 1000;
@@ -35,6 +36,33 @@ Figura medir(const std::function<void(int)>& uma) {
     }
     std::sort(t.begin(), t.end());
     return {t.at(N / 2), t.at(int(N * 0.95))};
+}
+
+// The source and its bare transport, alternating lookup by lookup (which goes first swaps
+// every round), so a slow spell of the machine falls on both alike.
+std::pair<Figura, Figura> medirPares(const std::function<void(int)>& fonte,
+                                     const std::function<void(int)>& nua) {
+    QList<double> a, b;
+    a.reserve(N);
+    b.reserve(N);
+    const auto tempo = [](const std::function<void(int)>& f, int i) {
+        QElapsedTimer e;
+        e.start();
+        f(i);
+        return e.nsecsElapsed() / 1e6;
+    };
+    for (int i = 0; i < N; ++i) {
+        if (i % 2) {
+            a << tempo(fonte, i);
+            b << tempo(nua, i);
+        } else {
+            b << tempo(nua, i);
+            a << tempo(fonte, i);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {{a.at(N / 2), a.at(int(N * 0.95))}, {b.at(N / 2), b.at(int(N * 0.95))}};
 }
 
 void imprimir(const char* nome, Figura f, Figura base) {
@@ -66,25 +94,26 @@ int main(int argc, char** argv) {
         f.vincular(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta(), true);
         const auto hub = std::make_shared<ProdutoHubDorsa>(
             std::make_shared<DorsaDatabase>(f.vinculacaoService()));
-        const Figura erp = medir([&](int i) {
+        const auto erp = [&](int i) {
             if (!aguardar(hub->getProduto(codigo(i))))
                 qFatal("produto ausente");
-        });
+        };
         const QByteArray conninfo =
             "host=127.0.0.1 port=" + PgAdmin::porta().toUtf8() +
             " dbname=DorsaDB user=postgres sslmode=disable password=" + PgAdmin::senha().toUtf8();
         QByteArray sql = PgStatement::bind(ProdutoHubDorsa::sqlProduto,
                                            {{QStringLiteral("codigo_barra"), QString()}})
                              .sql;
-        const Figura bare = medir([&](int i) {
+        const auto bare = [&](int i) {
             PGconn* c = PQconnectdb(conninfo.constData());
             const QByteArray v = codigo(i).toUtf8();
             const char* vals[] = {v.constData()};
             PGresult* r = PQexecParams(c, sql.constData(), 1, nullptr, vals, nullptr, nullptr, 0);
             PQclear(r);
             PQfinish(c);
-        });
-        imprimir("ERP source (100,000 products)", erp, bare);
+        };
+        const auto [fonte, nua] = medirPares(erp, bare);
+        imprimir("ERP source (100,000 products)", fonte, nua);
     } else {
         std::printf("ERP source: PostgreSQL did not start; skipped\n");
     }
@@ -104,8 +133,8 @@ int main(int argc, char** argv) {
         auto rede = std::make_shared<QNetworkAccessManager>();
         const auto hub = std::make_shared<ProdutoHubVelto>(
             std::make_shared<VeltoCloudApi>(f.vinculacaoService(), rede));
-        const Figura nuvem = medir([&](int i) { aguardar(hub->getProduto(codigo(i))); });
-        const Figura bare = medir([&](int i) {
+        const auto nuvem = [&](int i) { aguardar(hub->getProduto(codigo(i))); };
+        const auto bare = [&](int i) {
             QNetworkReply* r = rede->get(QNetworkRequest(
                 QUrl(servidor.url() + QStringLiteral("/api/v1/Ombrel/") + codigo(i))));
             QEventLoop loop;
@@ -113,8 +142,9 @@ int main(int argc, char** argv) {
             loop.exec();
             r->readAll();
             r->deleteLater();
-        });
-        imprimir("cloud source (loopback)", nuvem, bare);
+        };
+        const auto [fonte, nua] = medirPares(nuvem, bare);
+        imprimir("cloud source (loopback)", fonte, nua);
     }
     return 0;
 }
