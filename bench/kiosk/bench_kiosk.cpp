@@ -315,8 +315,9 @@ int main(int argc, char* argv[]) {
         f.write(R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,)"
                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     }
-    const QString kiosk = QStringLiteral(TARVIO_BIN);
-    const QString anchor = QStringLiteral(ANCHOR_BIN);
+    // BENCH_KIOSK / BENCH_ANCHOR: measure copies, e.g. while the build tree is rebuilt.
+    const QString kiosk = qEnvironmentVariable("BENCH_KIOSK", QStringLiteral(TARVIO_BIN));
+    const QString anchor = qEnvironmentVariable("BENCH_ANCHOR", QStringLiteral(ANCHOR_BIN));
     // BENCH_IDLE_SECONDS=0 leaves the idle figures out.
     const int idle = qEnvironmentVariableIsSet("BENCH_IDLE_SECONDS")
                          ? qEnvironmentVariableIntValue("BENCH_IDLE_SECONDS")
