@@ -1,6 +1,7 @@
 #include "produto/produto_service_com_registro.h"
 
 #include "core/async.h"
+#include "produto/gs1.h"
 
 #include <QDateTime>
 
@@ -23,8 +24,17 @@ QCoro::Task<std::optional<ProdutoModel>> ProdutoServiceComRegistro::getProduto(
     const auto registro = m_registro;
     const int atrasoMs = m_atrasoMs;
     std::optional<ProdutoModel> produto = co_await servico->getProduto(codigoBarra);
-    // A code refused without asking is "not found" too, but no source said so.
-    if (!produto && registro && ProdutoService::codigoConsultavel(codigoBarra))
-        spawn(registrarDepois(registro, codigoBarra, QDateTime::currentDateTime(), atrasoMs));
+    if (produto || !registro)
+        co_return produto;
+    // A GS1 code was last asked for by its GTIN, which is also what the staff add to the
+    // catalogue. Any other code refused without asking is "not found" too, but no source
+    // said so.
+    QString codigo;
+    if (const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoBarra))
+        codigo = gs1->codigoBarra();
+    else if (ProdutoService::codigoConsultavel(codigoBarra))
+        codigo = codigoBarra;
+    if (!codigo.isEmpty())
+        spawn(registrarDepois(registro, codigo, QDateTime::currentDateTime(), atrasoMs));
     co_return produto;
 }

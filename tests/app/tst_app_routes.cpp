@@ -43,6 +43,8 @@ private Q_SLOTS:
                                  << "EmpresaVinculadaPage.qml" << true << true << true;
         QTest::newRow("customisation") << "/home/autenticacao/configuracao/customizacao/"
                                        << "CustomizacaoPage.qml" << true << true << true;
+        QTest::newRow("not found codes") << "/home/autenticacao/configuracao/codigosNaoEncontrados/"
+                                         << "CodigosNaoEncontradosPage.qml" << true << true << true;
         QTest::newRow("crop") << "/home/autenticacao/configuracao/customizacao/crop/"
                               << "RecortarImagemPage.qml" << true << true << false;
         QTest::newRow("/vinculacao/") << "/vinculacao/"
@@ -67,7 +69,7 @@ private Q_SLOTS:
                  qPrintable(route->screen));
     }
 
-    void noOtherRoutes() { QCOMPARE(m_shell->router()->routes().size(), 8); }
+    void noOtherRoutes() { QCOMPARE(m_shell->router()->routes().size(), 9); }
 };
 
 QTEST_MAIN(TestAppRoutes)

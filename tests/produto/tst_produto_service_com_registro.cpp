@@ -47,6 +47,16 @@ private Q_SLOTS:
                                            << QStringList{};
         QTest::newRow("failed lookup")
             << AplicativoEnum::pavo << QStringLiteral("9") << QStringList{};
+        // Asked by its GTIN although the separator keeps the text itself from any source.
+        QTest::newRow("raw GS1 by its GTIN") << AplicativoEnum::lojaDemo
+                                             << QStringLiteral(
+                                                    "0107891000100103"
+                                                    "10L23") +
+                                                    QChar(0x1d) + QStringLiteral("17271231")
+                                             << QStringList{QStringLiteral("7891000100103")};
+        QTest::newRow("GS1 in parentheses by its GTIN")
+            << AplicativoEnum::lojaDemo << QStringLiteral("(01)07891000100103(10)L23")
+            << QStringList{QStringLiteral("7891000100103")};
     }
     void contaSoONaoEncontradoDaFonte() {
         QFETCH(AplicativoEnum, aplicativo);
