@@ -13,6 +13,9 @@ PACKAGES=(
   qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-folderlistmodel
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
+  # The price read aloud: Qt TextToSpeech and its engines (speech-dispatcher when its daemon
+  # runs, flite without one).
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
   qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev
   # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
   # check the kiosk's unit, which starts it.

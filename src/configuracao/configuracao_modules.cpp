@@ -13,6 +13,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
+#include "ui/voz.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ void CustomizacaoModule::binds(Binds& b) const {
         return std::make_shared<CustomizacaoService>(i.get<ICustomizacaoRepositoryLocal>());
     });
     b.qobject<CustomizacaoController>([](Injector& i) {
-        return new CustomizacaoController(i.get<ICustomizacaoService>(),
-                                          customizacaoDaAplicacao(i));
+        return new CustomizacaoController(i.get<ICustomizacaoService>(), customizacaoDaAplicacao(i),
+                                          VozDoSistema::doProcesso());
     });
     b.qobject<ImagemWidgetController>([](Injector& i) {
         return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "home/home_controller.h"
 #include "home/home_service.h"
+#include "home/leitor_de_preco.h"
 #include "home/reachability_watcher.h"
 #include "ui/servidor_config_dialog.h"
 
@@ -22,6 +23,16 @@ QList<Route> HomeModule::routes() const {
 }
 
 namespace {
+// The store the whole application reads its customisation from; none when the application
+// controller is not bound (a test of the screen alone).
+CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
+    const QString nome = QStringLiteral("AppController");
+    if (!i.canCreate(nome))
+        return nullptr;
+    QObject* app = i.create(nome);
+    return app ? app->property("customizacao").value<CustomizacaoStore*>() : nullptr;
+}
+
 // The "Reconfigurar servidor" dialog of the application, when one is bound.
 ConfigurarServidor configurarServidor(Injector& i) {
     std::shared_ptr<IServidorConfigDialog> dialog;
@@ -54,10 +65,12 @@ void HomeModule::binds(Binds& b) const {
         auto* network = new QNetworkAccessManager;
         auto* watcher = new ReachabilityWatcher(network, Settings::reachabilityUrls());
         network->setParent(watcher);
-        return new HomeController(i.get<IVinculacaoService>(), i.get<IHomeService>(),
-                                  i.get<IImagemService>(), i.get<IProdutoService>(),
-                                  i.get<INavigator>(), i.get<IDialogs>(),
-                                  std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()),
-                                  configurarServidor(i), watcher);
+        auto* controller = new HomeController(
+            i.get<IVinculacaoService>(), i.get<IHomeService>(), i.get<IImagemService>(),
+            i.get<IProdutoService>(), i.get<INavigator>(), i.get<IDialogs>(),
+            std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()), configurarServidor(i),
+            watcher);
+        new LeitorDePreco(controller, VozDoSistema::doProcesso(), customizacaoDaAplicacao(i));
+        return controller;
     });
 }

@@ -12,6 +12,7 @@
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
+#include "fake_voz.h"
 #include "fakes.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
@@ -77,16 +78,19 @@ class Controle : public QObject {
     Q_PROPERTY(int respostaSenha MEMBER m_respostaSenha)
     Q_PROPERTY(QList<int> saidas READ saidas NOTIFY changed)
     Q_PROPERTY(int falharNaExclusao READ falharNaExclusao WRITE setFalharNaExclusao)
+    Q_PROPERTY(FakeVoz* voz READ voz CONSTANT)
 public:
     std::shared_ptr<FakeNavigator> nav = std::make_shared<FakeNavigator>();
     std::shared_ptr<FakeDialogs> dlg = std::make_shared<FakeDialogs>();
     std::shared_ptr<FakeImagemService> imagens = std::make_shared<FakeImagemService>();
+    FakeVoz m_voz;
     int m_respostaSenha = 0;
     QStringList m_validacoes;
     QList<int> m_saidas;
 
     FakeNavigator* navigator() const { return nav.get(); }
     FakeDialogs* dialogs() const { return dlg.get(); }
+    FakeVoz* voz() { return &m_voz; }
     QStringList validacoes() const { return m_validacoes; }
     QList<int> saidas() const { return m_saidas; }
     int falharNaExclusao() const { return imagens->falharNaExclusao; }
@@ -111,6 +115,7 @@ public:
         imagens->imagens.clear();
         imagens->exclusoes = 0;
         imagens->falharNaExclusao = 0;
+        m_voz.reiniciar();
         QSqlQuery q(DatabaseLocal().open());
         q.exec(QStringLiteral("DELETE FROM customizacao"));
         q.exec(QStringLiteral("DELETE FROM codigo_nao_encontrado"));
@@ -155,6 +160,12 @@ public:
         QSqlQuery q(DatabaseLocal().open());
         q.exec(
             QStringLiteral("SELECT COUNT(*) FROM customizacao WHERE data_hora_deletado IS NULL"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    Q_INVOKABLE int lerPrecoGuardado() const {
+        QSqlQuery q(DatabaseLocal().open());
+        q.exec(QStringLiteral(
+            "SELECT ler_preco_em_voz FROM customizacao WHERE data_hora_deletado IS NULL"));
         return q.next() ? q.value(0).toInt() : -1;
     }
     Q_INVOKABLE int tempoGuardado() const {
@@ -231,7 +242,8 @@ public:
         });
         b.qobject<CustomizacaoController>([](Injector& i) {
             return new CustomizacaoController(i.get<ICustomizacaoService>(),
-                                              AppController::instance()->customizacao());
+                                              AppController::instance()->customizacao(),
+                                              s_controle->voz());
         });
         b.qobject<ImagemWidgetController>([](Injector& i) {
             return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),
@@ -275,6 +287,7 @@ public Q_SLOTS:
                                                   QString());
         qmlRegisterUncreatableType<FakeDialogs>("Tarvio.TesteConfiguracao", 1, 0, "FakeDialogs",
                                                 QString());
+        qmlRegisterUncreatableType<FakeVoz>("Tarvio.TesteConfiguracao", 1, 0, "FakeVoz", QString());
     }
     void cleanupTestCase() {}
 

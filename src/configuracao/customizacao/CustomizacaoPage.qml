@@ -155,6 +155,70 @@ FocusScope {
                     }
                 }
 
+                // Off by default; without a Portuguese voice the switch stays off and the
+                // line below it says why.
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    spacing: 16
+
+                    Switch {
+                        id: interruptorVoz
+                        objectName: "interruptorVoz"
+                        enabled: page.controller.vozDisponivel
+                        checked: page.controller.lerPrecoEmVoz
+                        focusPolicy: Qt.StrongFocus
+                        onToggled: page.controller.alterarLerPrecoEmVoz(checked)
+                        indicator: Rectangle {
+                            x: interruptorVoz.leftPadding
+                            y: interruptorVoz.topPadding + (interruptorVoz.availableHeight - height) / 2
+                            implicitWidth: 52
+                            implicitHeight: 28
+                            radius: 14
+                            opacity: interruptorVoz.enabled ? 1 : 0.5
+                            color: interruptorVoz.checked ? AppController.customizacao.corPrimaria : "#E0E0E0"
+                            Rectangle {
+                                x: interruptorVoz.checked ? parent.width - width - 3 : 3
+                                y: 3
+                                width: 22
+                                height: 22
+                                radius: 11
+                                color: "white"
+                                border.color: "#BDBDBD"
+                                Behavior on x {
+                                    NumberAnimation { duration: 120 }
+                                }
+                            }
+                        }
+                        // A refused change leaves the switch where the controller says.
+                        Connections {
+                            target: page.controller
+                            function onLerPrecoEmVozChanged() {
+                                interruptorVoz.checked = Qt.binding(() => page.controller.lerPrecoEmVoz);
+                            }
+                        }
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: "Ler preço em voz alta"
+                            font: Theme.titleMedium
+                            color: interruptorVoz.enabled ? Theme.textColor : "#9E9E9E"
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "avisoVoz"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: page.controller.avisoVoz
+                            font: Theme.bodyMedium
+                            color: "#757575"
+                        }
+                    }
+                }
+
                 ColumnLayout {
                     objectName: "secaoTempo"
                     Layout.fillWidth: true

@@ -4,10 +4,50 @@
 
 CustomizacaoController::CustomizacaoController(std::shared_ptr<ICustomizacaoService> service,
                                                CustomizacaoStore* aplicacao, QObject* parent)
+    : CustomizacaoController(std::move(service), aplicacao, nullptr, parent) {}
+
+CustomizacaoController::CustomizacaoController(std::shared_ptr<ICustomizacaoService> service,
+                                               CustomizacaoStore* aplicacao, Voz* voz,
+                                               QObject* parent)
     : QObject(parent),
       m_service(std::move(service)),
       m_aplicacao(aplicacao),
-      m_customizacao(CustomizacaoStoreFactory::novo(this)) {}
+      m_customizacao(CustomizacaoStoreFactory::novo(this)),
+      m_voz(voz) {
+    connect(m_customizacao, &CustomizacaoStore::lerPrecoEmVozChanged, this,
+            &CustomizacaoController::lerPrecoEmVozChanged);
+    if (m_voz) {
+        connect(m_voz, &Voz::estadoChanged, this, [this] {
+            Q_EMIT vozChanged();
+            Q_EMIT lerPrecoEmVozChanged();
+        });
+    }
+}
+
+QString CustomizacaoController::procurandoVoz() {
+    return QStringLiteral("Procurando uma voz em português neste computador...");
+}
+
+QString CustomizacaoController::explicacaoVoz() {
+    return QStringLiteral(
+        "Diz o nome e o preço do produto em voz alta a cada consulta, para quem não consegue "
+        "ler a tela.");
+}
+
+QString CustomizacaoController::avisoVoz() const {
+    if (!m_voz)
+        return VozDoSistema::semVoz();
+    switch (m_voz->estado()) {
+        case Voz::Estado::naoVerificada:
+        case Voz::Estado::procurando:
+            return procurandoVoz();
+        case Voz::Estado::disponivel:
+            return explicacaoVoz();
+        case Voz::Estado::indisponivel:
+            break;
+    }
+    return m_voz->aviso().isEmpty() ? VozDoSistema::semVoz() : m_voz->aviso();
+}
 
 QCoro::Task<> CustomizacaoController::load() {
     QPointer self(this);
@@ -45,6 +85,8 @@ QCoro::Task<> CustomizacaoController::save() {
 
 void CustomizacaoController::iniciar() {
     spawn(load());
+    if (m_voz)
+        m_voz->verificar();
 }
 
 void CustomizacaoController::alterarCorPrimaria(const QColor& cor) {
@@ -66,4 +108,18 @@ void CustomizacaoController::alterarTempoImagem(int segundos) {
         m_aplicacao->setTempoImagem(segundos);
     m_customizacao->setTempoImagem(segundos);
     spawn(save());
+}
+
+void CustomizacaoController::alterarLerPrecoEmVoz(bool ligado) {
+    if (ligado && !vozDisponivel()) {
+        // The screen's switch flipped itself: bring it back.
+        Q_EMIT lerPrecoEmVozChanged();
+        return;
+    }
+    if (m_aplicacao)
+        m_aplicacao->setLerPrecoEmVoz(ligado);
+    m_customizacao->setLerPrecoEmVoz(ligado);
+    spawn(save());
+    if (ligado)
+        m_voz->falar(QStringLiteral("Leitura de preço em voz alta ligada."));
 }

@@ -2,6 +2,7 @@
 
 #include "core/customizacao_repository_local.h"
 #include "core/stores.h"
+#include "ui/voz.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -16,12 +17,24 @@ class CustomizacaoController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by CustomizacaoModule")
     Q_PROPERTY(CustomizacaoStore* customizacao READ customizacao NOTIFY customizacaoChanged)
+    // "Ler preço em voz alta": shown on only while a voice can say it, and only then can
+    // it be turned on.
+    Q_PROPERTY(bool lerPrecoEmVoz READ lerPrecoEmVoz NOTIFY lerPrecoEmVozChanged)
+    Q_PROPERTY(bool vozDisponivel READ vozDisponivel NOTIFY vozChanged)
+    // The line under the switch: what it does, or why it cannot be turned on.
+    Q_PROPERTY(QString avisoVoz READ avisoVoz NOTIFY vozChanged)
 public:
     // `aplicacao` is the store the whole application paints with (AppController's).
     CustomizacaoController(std::shared_ptr<ICustomizacaoService> service,
                            CustomizacaoStore* aplicacao, QObject* parent = nullptr);
+    // `voz` says the price aloud; none means no voice.
+    CustomizacaoController(std::shared_ptr<ICustomizacaoService> service,
+                           CustomizacaoStore* aplicacao, Voz* voz, QObject* parent = nullptr);
 
     CustomizacaoStore* customizacao() const { return m_customizacao; }
+    bool lerPrecoEmVoz() const { return vozDisponivel() && m_customizacao->lerPrecoEmVoz(); }
+    bool vozDisponivel() const { return m_voz && m_voz->disponivel(); }
+    QString avisoVoz() const;
 
     QCoro::Task<> load();
     // Writes the current values. Calls made while a write runs are folded into one more
@@ -32,14 +45,22 @@ public:
     Q_INVOKABLE void alterarCorPrimaria(const QColor& cor);
     Q_INVOKABLE void alterarCorSecundaria(const QColor& cor);
     Q_INVOKABLE void alterarTempoImagem(int segundos);
+    // Turning it on without a voice is refused: the switch stays off.
+    Q_INVOKABLE void alterarLerPrecoEmVoz(bool ligado);
+
+    static QString procurandoVoz();
+    static QString explicacaoVoz();
 
 Q_SIGNALS:
     void customizacaoChanged();
+    void lerPrecoEmVozChanged();
+    void vozChanged();
 
 private:
     std::shared_ptr<ICustomizacaoService> m_service;
     QPointer<CustomizacaoStore> m_aplicacao;
     CustomizacaoStore* m_customizacao;
+    QPointer<Voz> m_voz;
     bool m_salvando = false;
     bool m_pendente = false;
 };

@@ -90,6 +90,22 @@ Item {
             salvar(tela, "configuracao-codigos-nao-encontrados", t);
         }
 
+        function test_lerPrecoEmVoz_data() {
+            return [{ "tag": "ligado-1920x1080", "w": 1920, "h": 1080, "voz": true },
+                    { "tag": "ligado-620x400", "w": 620, "h": 400, "voz": true },
+                    { "tag": "sem-voz-1920x1080", "w": 1920, "h": 1080, "voz": false },
+                    { "tag": "sem-voz-620x400", "w": 620, "h": 400, "voz": false }];
+        }
+        function test_lerPrecoEmVoz(t) {
+            preparar(t);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            waitForRendering(tela);
+            Teste.voz.encontrar(t.voz);
+            if (t.voz)
+                findChild(tela, "conteudo").item.controller.alterarLerPrecoEmVoz(true);
+            salvar(tela, "customizacao-voz-" + (t.voz ? "ligada" : "indisponivel"), t);
+        }
+
         function test_seletorCor_data() { return tamanhos(); }
         function test_seletorCor(t) {
             preparar(t);

@@ -1,0 +1,116 @@
+#include "core/imagem_repository_local.h"
+#include "core/vinculacao_repository_local.h"
+#include "fake_voz.h"
+#include "home/home_controller.h"
+#include "home/leitor_de_preco.h"
+#include "support/home_fakes.h"
+#include "support/run_task.h"
+#include "temp_data_dir.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using test::run;
+
+// The price read aloud on the price-check screen: each product shown is said once the
+// switch is on, and nothing else is.
+class TstLeitorDePreco : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDataDir> m_dir;
+    std::shared_ptr<FakeProdutoService> m_produtos;
+
+    HomeController* tela() {
+        auto vinculacao =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+        auto imagens = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
+        return new HomeController(vinculacao, std::make_shared<FakeHomeService>(), imagens,
+                                  m_produtos, std::make_shared<FakeNavigator>(),
+                                  std::make_shared<FakeDialogs>(), nullptr, {}, nullptr,
+                                  HomeTimings{}, this);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TempDataDir>();
+        m_produtos = std::make_shared<FakeProdutoService>();
+        m_produtos->produtos.insert("1",
+                                    FakeProdutoService::produto("1", "Arroz Branco Tipo 1", 18.9));
+        ProdutoModel fardo = FakeProdutoService::produto("3", "Arroz Branco 5kg", 24.75);
+        fardo.unidade = QStringLiteral("FD");
+        m_produtos->produtos.insert("3", fardo);
+        m_produtos->produtos.insert("caro",
+                                    FakeProdutoService::produto("caro", "Trator", 1500000.0));
+    }
+    void cleanup() {
+        qDeleteAll(findChildren<HomeController*>());
+        m_dir.reset();
+    }
+
+    void dizCadaProdutoMostrado() {
+        FakeVoz voz;
+        voz.encontrar(true);
+        CustomizacaoStore customizacao;
+        customizacao.setLerPrecoEmVoz(true);
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+
+        run(c->buscarProduto(QStringLiteral("1")));
+        QVERIFY(c->mostrarProduto());
+        QTRY_COMPARE(voz.falados(),
+                     QStringList{"Arroz Branco Tipo 1, dezoito reais e noventa centavos, unidade"});
+        // The same code again is said again: the shopper scanned it again.
+        run(c->buscarProduto(QStringLiteral("1")));
+        QTRY_COMPARE(voz.falados().size(), 2);
+        run(c->buscarProduto(QStringLiteral("3")));
+        QTRY_COMPARE(voz.falados().size(), 3);
+        QCOMPARE(voz.falados().last(),
+                 QStringLiteral(
+                     "Arroz Branco 5kg, vinte e quatro reais e setenta e cinco centavos, fardo"));
+
+        // Not found and a price beyond words are not said; the next product still is.
+        run(c->buscarProduto(QStringLiteral("9")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("fora do que a voz")));
+        run(c->buscarProduto(QStringLiteral("caro")));
+        QCoreApplication::processEvents();
+        run(c->buscarProduto(QStringLiteral("1")));
+        QTRY_COMPARE(voz.falados().size(), 4);
+        QCOMPARE(voz.falados().last(), voz.falados().first());
+    }
+
+    void desligadoNaoDizNemProcuraVoz() {
+        FakeVoz voz;
+        CustomizacaoStore customizacao;
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+        QCOMPARE(voz.verificacoes, 0);
+        run(c->buscarProduto(QStringLiteral("1")));
+        // The next found product is said only once the switch is on: a turn of the event
+        // loop has run for the first one by the time the second is shown.
+        customizacao.setLerPrecoEmVoz(true);
+        QCOMPARE(voz.verificacoes, 1);
+        voz.encontrar(true);
+        run(c->buscarProduto(QStringLiteral("3")));
+        QTRY_COMPARE(voz.falados().size(), 1);
+        QVERIFY(voz.falados().first().startsWith(QStringLiteral("Arroz Branco 5kg")));
+    }
+
+    void ligadoProcuraAVozAoAbrir() {
+        FakeVoz voz;
+        CustomizacaoStore customizacao;
+        customizacao.setLerPrecoEmVoz(true);
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+        QCOMPARE(voz.verificacoes, 1);
+        // Without any customisation store (a screen alone) nothing is said.
+        HomeController* sozinha = tela();
+        new LeitorDePreco(sozinha, &voz, nullptr);
+        run(sozinha->buscarProduto(QStringLiteral("1")));
+        QVERIFY(sozinha->mostrarProduto());
+        QCoreApplication::processEvents();
+        QVERIFY(voz.falados().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstLeitorDePreco)
+#include "tst_leitor_de_preco.moc"
