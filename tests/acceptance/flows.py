@@ -23,6 +23,7 @@ HOME = "/home/"
 SENHA = "/home/autenticacao/"
 MENU_CUSTOMIZACAO = "/home/autenticacao/configuracao/customizacao/"
 CROP = "/home/autenticacao/configuracao/customizacao/crop/"
+NAO_ENCONTRADOS = "/home/autenticacao/configuracao/codigosNaoEncontrados/"
 PAREAMENTO = "/vinculacao/"
 
 PRODUTOS = {
@@ -451,6 +452,47 @@ def flow_damaged_database(ctx):
         k.stop()
 
 
+def flow_not_found_codes(ctx):
+    """An unknown code scanned twice shows in the settings' "Códigos não encontrados" with
+    its count; "Limpar lista" behind the confirmation sheet empties it; back on the
+    price-check screen the next scan works. On a machine without a Portuguese voice the
+    read-aloud switch stays off and says why."""
+    k = ctx.kiosk().start()
+    pair_demo(k)
+    for _ in range(2):
+        expect_scan(k, "7891999000012", "PRODUTO NÃO ENCONTRADO")
+        back_to_idle(k)
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.wait_text("Ler preço em voz alta", page=MENU_CUSTOMIZACAO)
+    sem_voz = "Nenhuma voz em português"
+    s = k.wait(lambda s: has_text(s, sem_voz, MENU_CUSTOMIZACAO)
+               or has_text(s, "Diz o nome e o preço", MENU_CUSTOMIZACAO),
+               "the read-aloud switch's note once the voice search has ended")
+    if has_text(s, sem_voz, MENU_CUSTOMIZACAO):
+        k.click_named("interruptorVoz")
+        k.wait(lambda s: has_text(s, sem_voz, MENU_CUSTOMIZACAO), "the note after a click")
+    k.click_named("entrada4")
+    k.wait_top(NAO_ENCONTRADOS)
+    k.wait_text("7891999000012", page=NAO_ENCONTRADOS)
+    k.wait_text("2 vezes", page=NAO_ENCONTRADOS)
+    k.wait_text("Total: 1 código em 2 consultas", page=NAO_ENCONTRADOS)
+    k.screenshot("codigos-nao-encontrados")
+    k.click_named("botaoLimparLista")
+    k.wait_text("Deseja mesmo limpar a lista de códigos não encontrados?")
+    # The sheet slides in: a click before it has settled may land beside the button.
+    k.click_named_until("confirmar",
+                        lambda s: has_text(s, "Nenhum código não encontrado.", NAO_ENCONTRADOS),
+                        "the list emptied")
+    k.wait_no_text("7891999000012")
+    k.click_text("Voltar")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    expect_scan(k, "2", "Café Tradicional 500g")
+
+
 FLOWS = {
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
@@ -458,6 +500,7 @@ FLOWS = {
     "banner": flow_banner,
     "erp": flow_erp,
     "damaged_database": flow_damaged_database,
+    "not_found_codes": flow_not_found_codes,
     "cnpj_gs1": flow_cnpj_gs1,
 }
 
