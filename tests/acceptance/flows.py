@@ -487,7 +487,8 @@ def flow_not_found_codes(ctx):
                         lambda s: has_text(s, "Nenhum código não encontrado.", NAO_ENCONTRADOS),
                         "the list emptied")
     k.wait_no_text("7891999000012")
-    k.click_text("Voltar")
+    # The rail's first entry: a compact rail (620x400) shows no label to click.
+    k.click_named("entrada0")
     k.wait_top(HOME)
     back_to_idle(k)
     expect_scan(k, "2", "Café Tradicional 500g")
