@@ -3,6 +3,7 @@
 #include "ui/ui_logging.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QTextToSpeech>
 
@@ -79,15 +80,19 @@ private:
 };
 
 VozDoSistema::VozDoSistema(std::optional<QStringList> motores, QObject* parent)
-    : Voz(parent), m_motores(std::move(motores)) {
-    m_thread.setObjectName(QStringLiteral("tarvio-voz"));
-}
+    : Voz(parent), m_motores(std::move(motores)) {}
 
 VozDoSistema::~VozDoSistema() {
-    if (m_thread.isRunning()) {
-        m_thread.quit();
-        m_thread.wait();
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    // A speech daemon that does not answer keeps its caller waiting for good; the process
+    // is ending, so the thread is left to the system rather than holding the exit up.
+    if (!m_thread->wait(QDeadlineTimer(2000))) {
+        qCWarning(lcUi) << "Voz: o mecanismo de voz não terminou; seguindo sem esperar";
+        return;
     }
+    delete m_thread;
 }
 
 VozDoSistema* VozDoSistema::doProcesso() {
@@ -114,12 +119,14 @@ void VozDoSistema::verificar() {
         return;
     }
     setEstado(Estado::procurando);
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("tarvio-voz"));
     auto* motor = new MotorDeVoz;
-    motor->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, motor, &QObject::deleteLater);
+    motor->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, motor, &QObject::deleteLater);
     connect(motor, &MotorDeVoz::encontrado, this, &VozDoSistema::encontrado);
     m_motor = motor;
-    m_thread.start();
+    m_thread->start();
     QMetaObject::invokeMethod(motor, [motor, motores] { motor->procurar(motores); });
 }
 

@@ -72,7 +72,8 @@ private:
     void encontrado(bool ok, const QString& aviso);
 
     std::optional<QStringList> m_motores;
-    QThread m_thread;
+    // Not a member object: a thread stuck in a speech daemon is left behind at exit.
+    QThread* m_thread = nullptr;
     QPointer<MotorDeVoz> m_motor;
     QString m_pendente;
 };
