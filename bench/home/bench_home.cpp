@@ -6,7 +6,6 @@
 #include "pg_admin.h"
 #include "ui/fonts.h"
 
-#include <sys/resource.h>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -233,24 +232,6 @@ int screens(const QString& dir) {
     return 0;
 }
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // From the Enter key to the first frame that shows the product, typed as a scanner would.
 void enterToFrame(const QString& source, const QString& code, int runs) {
     Kiosk k;
@@ -315,27 +296,7 @@ int bench() {
         std::printf("enter-to-frame (ERP): PostgreSQL could not be started, skipped\n");
     }
 
-    // Idle: 10 full-HD banners rotating every 2 s.
-    const int banners = qEnvironmentVariableIntValue("BENCH_BANNERS") > 0
-                            ? qEnvironmentVariableIntValue("BENCH_BANNERS")
-                            : 10;
-    setBanners(banners, 1920, 1080);
-    Kiosk k;
-    k.open(1920, 1080);
-    k.home();
-    pause(3000);
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    const int seconds = qEnvironmentVariableIntValue("BENCH_IDLE_SECONDS") > 0
-                            ? qEnvironmentVariableIntValue("BENCH_IDLE_SECONDS")
-                            : 60;
-    pause(seconds * 1000);
-    const double cpu = cpuSeconds() - cpu0;
-    std::printf(
-        "idle with %d full-HD banners every 2 s over %d s: CPU %.2f %% of one core, "
-        "resident memory %ld MiB\n",
-        banners, seconds, 100.0 * cpu / (double(wall.elapsed()) / 1000.0), rssKb() / 1024);
+    // Idle CPU and memory are measured on the kiosk process itself by bench_kiosk.
     return 0;
 }
 
