@@ -42,8 +42,9 @@ set(tarvio_depends
     libc6 libstdc++6 adduser
     "libqt6core6 (>= 6.4)" libqt6gui6 libqt6dbus6 libqt6network6 libqt6opengl6 libqt6qml6
     libqt6qmlmodels6 libqt6quick6 libqt6sql6 libqt6sql6-sqlite libqt6websockets6 libqt6svg6
+    libqt6concurrent6 libqt6quickcontrols2-6 libglx0 libopengl0
     qt6-qpa-plugins qt6-image-formats-plugins
-    libqcoro6core0 libqcoro6network0 libqcoro6qml0
+    libqcoro6core0 libqcoro6network0 libqcoro6qml0 libqcoro6websockets0
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
