@@ -1,6 +1,7 @@
 #include "core/async.h"
 
 #include "core/exception.h"
+#include "core/spawned.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -18,6 +19,9 @@ void reportUnhandled(const std::exception& e) {
 }
 
 namespace {
+// UI thread only, like every spawned task.
+int g_running = 0;
+
 QCoro::Task<> guarded(QCoro::Task<> task) {
     try {
         co_await std::move(task);
@@ -26,12 +30,18 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
     } catch (...) {
         reportUnhandled(QStringLiteral("Falha desconhecida"), currentStackTrace());
     }
+    --g_running;
 }
 }  // namespace
 
 void spawn(QCoro::Task<> task) {
+    ++g_running;
     // The coroutine frame outlives the discarded Task object and frees itself at the end.
     guarded(std::move(task));
+}
+
+int spawnedRunning() {
+    return g_running;
 }
 
 QCoro::Task<> sleepFor(int milliseconds) {

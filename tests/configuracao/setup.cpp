@@ -18,6 +18,7 @@
 #include "modular/modular.h"
 #include "modular/router.h"
 #include "produto/produto_exceptions.h"
+#include "spawned_tasks.h"
 #include "temp_data_dir.h"
 #include "ui/app_controller.h"
 #include "ui/fonts.h"
@@ -289,7 +290,7 @@ public Q_SLOTS:
                                                 QString());
         qmlRegisterUncreatableType<FakeVoz>("Tarvio.TesteConfiguracao", 1, 0, "FakeVoz", QString());
     }
-    void cleanupTestCase() {}
+    void cleanupTestCase() { test::waitForSpawnedTasks(); }
 
 private:
     std::unique_ptr<TempDataDir> m_data;

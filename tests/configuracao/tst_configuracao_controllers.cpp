@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "modular/injector.h"
 #include "produto/produto_exceptions.h"
+#include "spawned_tasks.h"
 #include "temp_data_dir.h"
 
 #include <QBuffer>
@@ -93,6 +94,7 @@ class TestConfiguracaoControllers : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase() { test::waitForSpawnedTasks(); }
 
     void passwordAnswer_data();
     void passwordAnswer();

@@ -1,6 +1,7 @@
 #include "app/app_shell.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_store.h"
+#include "spawned_tasks.h"
 #include "support/run_task.h"
 #include "temp_data_dir.h"
 
@@ -83,6 +84,7 @@ public Q_SLOTS:
         qmlRegisterSingletonInstance("Tarvio.HomeTest", 1, 0, "HomeTest", m_support.get());
     }
     void cleanupTestCase() {
+        test::waitForSpawnedTasks();
         m_shell.reset();
         m_support.reset();
         m_data.reset();

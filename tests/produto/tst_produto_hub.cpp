@@ -6,6 +6,7 @@
 #include "produto/produto_service.h"
 #include "produto/produto_store.h"
 #include "produto_fixture.h"
+#include "spawned_tasks.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@ class TstProdutoHub : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase() { test::waitForSpawnedTasks(); }
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("TARVIO_CLOUD_API_URL", "http://127.0.0.1:9/api");
