@@ -26,7 +26,8 @@ if [[ -f scripts/pg.sh ]]; then
   source scripts/pg.sh
   pg_start
   # The acceptance suite's own cluster (started by its ERP flow) goes with this script too.
-  trap 'pg_stop; TARVIO_TEST_PG_DATA=/tmp/tarvio-pg-acc-$(id -u) pg_stop' EXIT
+  export TARVIO_ACC_PG_DATA=${TARVIO_ACC_PG_DATA:-/tmp/tarvio-pg-acc-$(id -u)}
+  trap 'pg_stop; TARVIO_TEST_PG_DATA=$TARVIO_ACC_PG_DATA pg_stop' EXIT
 fi
 
 repeat=()

@@ -325,7 +325,8 @@ def start_postgres():
                             os.path.dirname(os.path.dirname(os.path.dirname(
                                 os.path.abspath(__file__)))))
     env = dict(os.environ, TARVIO_TEST_PG_PORT=os.environ.get("TARVIO_ACC_PG_PORT", "55434"),
-               TARVIO_TEST_PG_DATA="/tmp/tarvio-pg-acc-%d" % os.getuid())
+               TARVIO_TEST_PG_DATA=os.environ.get("TARVIO_ACC_PG_DATA",
+                                                  "/tmp/tarvio-pg-acc-%d" % os.getuid()))
     out = subprocess.run(["bash", "-c", "source scripts/pg.sh && pg_start && env -0"],
                          cwd=source, env=env, check=True, capture_output=True).stdout
     for entry in out.split(b"\0"):
