@@ -1,5 +1,7 @@
 #include "core/exception.h"
 
+#include "core/simbolos.h"
+
 #include <QStringList>
 
 #if defined(__GLIBC__)
@@ -17,6 +19,22 @@ QString symbolise(void* const* frames, int count, int skip) {
         return {};
     QStringList lines;
     for (int i = skip; i < count; ++i) {
+        // The executable's own functions by its symbol table; a return address may sit just
+        // past its function's end (a call as the last instruction), hence the byte back.
+        quintptr deslocamento = 0;
+        const QByteArray proprio =
+            Simbolos::nomeDoEndereco(static_cast<const char*>(frames[i]) - 1, &deslocamento);
+        if (!proprio.isEmpty()) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(proprio.constData(), nullptr, nullptr, &status);
+            lines << QStringLiteral("#%1 %2+0x%3")
+                         .arg(i - skip)
+                         .arg(status == 0 && name ? QString::fromUtf8(name)
+                                                  : QString::fromLatin1(proprio))
+                         .arg(deslocamento + 1, 0, 16);
+            std::free(name);
+            continue;
+        }
         QString line = QString::fromLocal8Bit(symbols[i]);
         // Demangle "binary(_Z...+0x12)" into something a person can read.
         const auto open = line.indexOf(u'(');
