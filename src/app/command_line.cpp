@@ -52,9 +52,10 @@ QString ajudaExtra() {
                "\n"
                "Dados: o banco fica em <pasta dos dados>/databases/ombrel.db e o log em\n"
                "<pasta dos dados>/logs/tarvio.log (até 5 arquivos de 1 MB). A pasta dos dados\n"
-               "é --data-dir, TARVIO_DATA_DIR ou data_dir; sem nenhum deles, a pasta atual.\n"
-               "As imagens dos banners ficam em ~/.local/share/Tarvio/Tarvio/images ou em\n"
-               "TARVIO_IMAGES_DIR.\n")
+               "é --data-dir, TARVIO_DATA_DIR ou data_dir; sem nenhum deles,\n"
+               "~/.local/share/Tarvio/Tarvio (ou a pasta atual, se o banco já estiver nela em\n"
+               "databases/ombrel.db). As imagens dos banners ficam em\n"
+               "~/.local/share/Tarvio/Tarvio/images ou em TARVIO_IMAGES_DIR.\n")
         .arg(Settings::systemIniPath());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,6 +20,14 @@ QString iniKey(const char* envName) {
         key = key.mid(7);
     return key.toLower();
 }
+
+// Tried rather than read from the permission bits: that is what the reading will meet.
+bool readable(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+const QString databaseInDataDir = QStringLiteral("databases/ombrel.db");
 }  // namespace
 
 QStringList iniCandidates() {
@@ -117,7 +126,39 @@ QStringList reachabilityUrls() {
 
 QString dataDir() {
     const QString dir = value("TARVIO_DATA_DIR");
-    return dir.isEmpty() ? QDir::currentPath() : dir;
+    return dir.isEmpty() ? defaultDataDir() : dir;
+}
+
+QString defaultDataDir() {
+    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString workingDir = QDir::currentPath();
+    if (perUser.isEmpty())
+        return workingDir;
+    if (QFileInfo::exists(QDir(workingDir).filePath(databaseInDataDir)) &&
+        !QFileInfo::exists(QDir(perUser).filePath(databaseInDataDir)))
+        return workingDir;
+    return perUser;
+}
+
+QString userName() {
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+}
+
+QStringList unreadableFiles() {
+    QStringList files;
+    // Only the first per-user file that exists is ever read.
+    for (const QString& path : iniCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!readable(path))
+            files << path;
+        break;
+    }
+    if (const QString path = systemIniPath();
+        !path.isEmpty() && QFileInfo::exists(path) && !readable(path))
+        files << path;
+    return files;
 }
 
 QString imagesDir() {
@@ -134,11 +175,20 @@ bool windowed() {
 }
 
 QString require(const QString& v, const QString& what) {
-    if (v.trimmed().isEmpty())
-        throw MessageException(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
-                                              "tarvio.ini ou a variável de ambiente.")
-                                   .arg(what));
-    return v;
+    if (!v.trimmed().isEmpty())
+        return v;
+    // The value may well be in a file this user cannot read: that, not a missing key, is
+    // what has to be fixed.
+    if (const QStringList unreadable = unreadableFiles(); !unreadable.isEmpty())
+        throw MessageException(
+            QStringLiteral("Configuração ausente: %1. O arquivo de configuração %2 existe, mas "
+                           "o usuário %3 não tem permissão para lê-lo. Peça ao técnico para "
+                           "incluir o usuário no grupo tarvio (adduser %3 tarvio) ou para "
+                           "ajustar as permissões do arquivo.")
+                .arg(what, QDir::toNativeSeparators(unreadable.constFirst()), userName()));
+    throw MessageException(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
+                                          "tarvio.ini ou a variável de ambiente.")
+                               .arg(what));
 }
 
 }  // namespace Settings

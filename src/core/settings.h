@@ -24,9 +24,25 @@ QString analyticsKey();          // TARVIO_ANALYTICS_KEY
 QString demoDocument();          // TARVIO_DEMO_DOCUMENT, default "11222333000181"
 QString demoAppName();           // TARVIO_DEMO_APP_NAME, default "Loja Demo"
 QStringList reachabilityUrls();  // TARVIO_REACHABILITY_URLS, comma-separated
-QString dataDir();               // TARVIO_DATA_DIR: holds databases/; default the working directory
+QString dataDir();               // TARVIO_DATA_DIR: databases/, logs/; see defaultDataDir()
 QString imagesDir();             // TARVIO_IMAGES_DIR: banner files; default <app data>/images
 bool windowed();                 // TARVIO_WINDOWED ("1", "true"): no full screen at start
+
+// The data folder when none is set: the per-user application data folder
+// (~/.local/share/Tarvio/Tarvio on Linux, beside the banner pictures), except where a database
+// is already found in the working directory's databases/ and none in that folder: earlier
+// builds kept a desk install's data in the working directory, and its pairing stays where it
+// is.
+QString defaultDataDir();
+
+// Settings files that exist but this user cannot read (a desk user outside the group
+// that may read /etc/tarvio/tarvio.ini): their keys count as missing, and the messages
+// about missing settings name them.
+QStringList unreadableFiles();
+
+// The user the kiosk runs as, for messages that tell a technician whose permission is
+// missing.
+QString userName();
 
 // Reads one value: environment first, then the INI file, then the system-wide file,
 // then the default.

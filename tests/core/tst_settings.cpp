@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/exception.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -151,6 +153,86 @@ private Q_SLOTS:
         copy.write("\npairing_url=wss://loja.example/api/v1\n");
         copy.close();
         QCOMPARE(Settings::pairingUrl(), QStringLiteral("wss://loja.example/api/v1"));
+    }
+
+    // A desk install keeps its data in the per-user data folder, except where an earlier
+    // build already left a database in the working directory: that one stays in use.
+    void defaultDataDir_data() {
+        QTest::addColumn<bool>("inWorkingDir");
+        QTest::addColumn<bool>("inPerUserDir");
+        QTest::addColumn<bool>("expectWorkingDir");
+        QTest::newRow("first run") << false << false << false;
+        QTest::newRow("database of an earlier build") << true << false << true;
+        QTest::newRow("already in the per-user folder") << false << true << false;
+        QTest::newRow("both: the per-user one") << true << true << false;
+    }
+    void defaultDataDir() {
+        QFETCH(bool, inWorkingDir);
+        QFETCH(bool, inPerUserDir);
+        QFETCH(bool, expectWorkingDir);
+        QTemporaryDir working;
+        const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(!perUser.isEmpty());
+        QVERIFY(QDir(perUser).removeRecursively() || !QDir(perUser).exists());
+        const auto database = [](const QString& dir) {
+            QVERIFY(QDir().mkpath(dir + QStringLiteral("/databases")));
+            QFile f(dir + QStringLiteral("/databases/ombrel.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        if (inWorkingDir)
+            database(working.path());
+        if (inPerUserDir)
+            database(perUser);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        qunsetenv("TARVIO_DATA_DIR");
+        const QString chosen = Settings::dataDir();
+        QDir::setCurrent(before);
+        QDir(perUser).removeRecursively();
+        QCOMPARE(QDir::cleanPath(chosen),
+                 QDir::cleanPath(expectWorkingDir ? working.path() : perUser));
+    }
+
+    // A settings file the user cannot read (a desk user outside the group that may read
+    // /etc/tarvio/tarvio.ini): its keys count as missing, and the message about a missing
+    // one names the file instead of sending the user to look for a key that is there.
+    void unreadableSystemFile() {
+        QDir().mkpath(m_dir.path());
+        {
+            QFile f(systemIni());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("pairing_url=wss://loja.example/api/v1\n");
+        }
+        QCOMPARE(Settings::unreadableFiles(), QStringList());
+        QFile::setPermissions(systemIni(), QFile::WriteOwner);
+        if (QFile(systemIni()).open(QIODevice::ReadOnly)) {
+            // Root reads any file: a folder in its place is unreadable to anyone.
+            QFile::remove(systemIni());
+            QVERIFY(QDir().mkpath(systemIni()));
+        }
+        QCOMPARE(Settings::unreadableFiles(), QStringList{systemIni()});
+        QCOMPARE(Settings::pairingUrl(), QString());
+        try {
+            Settings::require(Settings::pairingUrl(),
+                              QStringLiteral("endereço do serviço de vinculação"));
+            QFAIL("a missing value must throw");
+        } catch (const MessageException& e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(systemIni())),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("não tem permissão para lê-lo")),
+                     qPrintable(e.message()));
+        }
+        QDir().rmdir(systemIni());
+        QFile::remove(systemIni());
+        // Without an unreadable file the message stays the plain one.
+        try {
+            Settings::require(QString(), QStringLiteral("endereço do serviço de vinculação"));
+            QFAIL("a missing value must throw");
+        } catch (const MessageException& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Configuração ausente: endereço")),
+                     qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QStringLiteral("permissão")));
+        }
     }
 
     void windowed_data() {
