@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 
 // Full screen, in place of the kiosk, when its database cannot be opened: what is wrong,
-// where the file is, and a button that moves the file aside (after asking) so the kiosk
-// starts with a new database. The kiosk then has to be paired again.
+// where, and the way out for that cause (see AberturaBanco). A damaged file can be moved
+// aside (after asking) so the kiosk starts with a new database and has to be paired again;
+// a folder or a permission the technician fixed outside is simply tried again.
 Rectangle {
     id: root
 
@@ -13,68 +14,90 @@ Rectangle {
 
     color: "#F5F5F5"
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 760)
-        spacing: 16
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, coluna.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Text {
-            objectName: "tituloBanco"
-            Layout.fillWidth: true
-            text: "Não foi possível abrir o banco de dados do Tarvio"
-            font.pixelSize: Math.max(20, Math.min(34, root.width / 30))
-            font.weight: Font.DemiBold
-            color: "#1B1B1F"
-            wrapMode: Text.Wrap
-        }
-        Text {
-            objectName: "motivoBanco"
-            Layout.fillWidth: true
-            text: root.banco ? root.banco.erro : ""
-            textFormat: Text.PlainText
-            font.pixelSize: 16
-            color: "#BA1A1A"
-            wrapMode: Text.Wrap
-            maximumLineCount: 6
-            elide: Text.ElideRight
-        }
-        Text {
-            Layout.fillWidth: true
-            text: "Arquivo: " + (root.banco ? root.banco.caminho : "")
-            textFormat: Text.PlainText
-            font.pixelSize: 16
-            color: "#45464F"
-            wrapMode: Text.WrapAnywhere
-        }
-        Text {
-            Layout.fillWidth: true
-            text: root.confirmando
-                  ? "O arquivo será renomeado (nada é apagado) e o Tarvio começará com um banco novo. Será preciso vincular o aplicativo de novo. Continuar?"
-                  : "O arquivo não foi alterado. Se ele não puder ser recuperado, mova-o para o lado e comece com um banco novo."
-            font.pixelSize: 16
-            color: "#1B1B1F"
-            wrapMode: Text.Wrap
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: 12
+        ColumnLayout {
+            id: coluna
 
-            Button {
-                objectName: "voltarBanco"
-                visible: root.confirmando
-                text: "VOLTAR"
-                onClicked: root.confirmando = false
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 760)
+            spacing: root.height < 500 ? 10 : 16
+
+            Text {
+                objectName: "tituloBanco"
+                Layout.fillWidth: true
+                text: root.banco ? root.banco.titulo : ""
+                font.pixelSize: Math.max(20, Math.min(34, root.width / 30))
+                font.weight: Font.DemiBold
+                color: "#1B1B1F"
+                wrapMode: Text.Wrap
             }
-            Button {
-                objectName: "moverBanco"
-                text: root.confirmando ? "MOVER E RECOMEÇAR" : "Mover o arquivo e começar de novo"
-                onClicked: {
-                    if (!root.confirmando) {
-                        root.confirmando = true;
-                        return;
+            Text {
+                objectName: "motivoBanco"
+                Layout.fillWidth: true
+                text: root.banco ? root.banco.erro : ""
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                color: "#BA1A1A"
+                wrapMode: Text.Wrap
+                maximumLineCount: 6
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "caminhoBanco"
+                Layout.fillWidth: true
+                text: root.banco ? root.banco.rotuloCaminho + ": " + root.banco.caminho : ""
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                color: "#45464F"
+                wrapMode: Text.WrapAnywhere
+            }
+            Text {
+                objectName: "conselhoBanco"
+                Layout.fillWidth: true
+                text: root.confirmando
+                      ? "O arquivo será renomeado (nada é apagado) e o Tarvio começará com um banco novo. Será preciso vincular o aplicativo de novo. Continuar?"
+                      : (root.banco ? root.banco.conselho : "")
+                font.pixelSize: 16
+                color: "#1B1B1F"
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 12
+
+                Button {
+                    objectName: "voltarBanco"
+                    visible: root.confirmando
+                    Layout.preferredHeight: 48
+                    text: "VOLTAR"
+                    onClicked: root.confirmando = false
+                }
+                Button {
+                    objectName: "moverBanco"
+                    visible: root.banco !== null && root.banco.podeMover
+                    Layout.preferredHeight: 48
+                    text: root.confirmando ? "MOVER E RECOMEÇAR" : "Mover o arquivo e começar de novo"
+                    onClicked: {
+                        if (!root.confirmando) {
+                            root.confirmando = true;
+                            return;
+                        }
+                        root.confirmando = false;
+                        root.banco.moverERecomecar();
                     }
-                    root.confirmando = false;
-                    root.banco.moverERecomecar();
+                }
+                Button {
+                    objectName: "tentarBanco"
+                    visible: root.banco !== null && !root.banco.podeMover
+                    Layout.preferredHeight: 48
+                    text: "Tentar de novo"
+                    onClicked: root.banco.tentarDeNovo()
                 }
             }
         }

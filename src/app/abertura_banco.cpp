@@ -1,14 +1,73 @@
 #include "app/abertura_banco.h"
 
-#include "core/database_local.h"
 #include "core/exception.h"
 
 #include <QDateTime>
+#include <QDir>
 
-void AberturaBanco::falhou(const QString& erro, const QString& caminho) {
+namespace {
+// One row per cause: what the screen says above the reason and what it advises below it.
+struct Textos {
+    const char* titulo;
+    const char* conselho;
+};
+
+Textos textos(FalhaAbertura causa) {
+    switch (causa) {
+        case FalhaAbertura::ArquivoDanificado:
+            return {
+                "Não foi possível abrir o banco de dados do Tarvio",
+                "O arquivo não foi alterado. Se ele não puder ser recuperado, mova-o para o lado "
+                "e comece com um banco novo."};
+        case FalhaAbertura::PastaInacessivel:
+            return {
+                "Não foi possível usar a pasta de dados do Tarvio",
+                "Nada foi apagado. A pasta precisa existir e permitir gravação pelo usuário do "
+                "Tarvio: corrija-a (ou indique outra com --data-dir) e toque em Tentar de novo."};
+        case FalhaAbertura::SemPermissao:
+            return {"Sem permissão para usar o banco de dados do Tarvio",
+                    "O arquivo não foi alterado e não está danificado. Ajuste o dono ou as "
+                    "permissões dele para o usuário do Tarvio e toque em Tentar de novo."};
+        case FalhaAbertura::Outra:
+            break;
+    }
+    return {"Não foi possível abrir o banco de dados do Tarvio",
+            "O arquivo não foi alterado. Veja o motivo acima e o log do Tarvio; depois de "
+            "corrigir, toque em Tentar de novo."};
+}
+}  // namespace
+
+QString AberturaBanco::titulo() const {
+    return QString::fromUtf8(textos(m_causa).titulo);
+}
+
+QString AberturaBanco::conselho() const {
+    return QString::fromUtf8(textos(m_causa).conselho);
+}
+
+QString AberturaBanco::caminho() const {
+    return QDir::toNativeSeparators(m_causa == FalhaAbertura::PastaInacessivel ? m_pasta
+                                                                               : m_arquivo);
+}
+
+QString AberturaBanco::rotuloCaminho() const {
+    return m_causa == FalhaAbertura::PastaInacessivel ? QStringLiteral("Pasta")
+                                                      : QStringLiteral("Arquivo");
+}
+
+void AberturaBanco::falhou(const std::exception& e, const DatabaseLocal& database) {
+    const auto* aberturaFalhou = dynamic_cast<const DatabaseOpenException*>(&e);
+    falhou(exceptionText(e), aberturaFalhou ? aberturaFalhou->causa() : FalhaAbertura::Outra,
+           database.getPath(), database.pasta());
+}
+
+void AberturaBanco::falhou(const QString& erro, FalhaAbertura causa, const QString& arquivo,
+                           const QString& pasta) {
     // People read the message, not the kind of failure.
     m_erro = erro.startsWith(QLatin1String("Exception: ")) ? erro.mid(11) : erro;
-    m_caminho = caminho;
+    m_causa = causa;
+    m_arquivo = arquivo;
+    m_pasta = pasta;
     Q_EMIT changed();
 }
 
@@ -20,14 +79,22 @@ void AberturaBanco::abriu() {
 }
 
 void AberturaBanco::moverERecomecar() {
-    if (m_erro.isEmpty())
+    if (m_erro.isEmpty() || !podeMover())
         return;
     try {
-        m_movidoPara = DatabaseLocal::moverParaOLado(m_caminho, QDateTime::currentDateTime());
+        m_movidoPara = DatabaseLocal::moverParaOLado(m_arquivo, QDateTime::currentDateTime());
     } catch (const std::exception& e) {
-        falhou(exceptionText(e), m_caminho);
+        falhou(exceptionText(e), m_causa, m_arquivo, m_pasta);
         return;
     }
+    m_erro.clear();
+    Q_EMIT changed();
+    Q_EMIT recomecar();
+}
+
+void AberturaBanco::tentarDeNovo() {
+    if (m_erro.isEmpty())
+        return;
     m_erro.clear();
     Q_EMIT changed();
     Q_EMIT recomecar();

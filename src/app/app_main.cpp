@@ -53,7 +53,7 @@ QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBa
         co_await std::move(aberto);
     } catch (const std::exception& e) {
         reportUnhandled(e);
-        banco->falhou(exceptionText(e), database.getPath());
+        banco->falhou(e, database);
         co_return;
     }
     banco->abriu();

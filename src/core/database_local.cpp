@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 const QString connectionName = QStringLiteral("ombrel.db");
@@ -23,25 +26,79 @@ QString errorText(const QSqlError& e) {
         text += QStringLiteral(" (código %1)").arg(e.nativeErrorCode());
     return text;
 }
+
+int errorCode(const QSqlError& e) {
+    return e.nativeErrorCode().toInt();
+}
+
+// SQLite's primary result code (the low byte of an extended one) says whose fault it is.
+FalhaAbertura causaDoCodigo(int codigo) {
+    switch (codigo & 0xff) {
+        case 11:  // SQLITE_CORRUPT
+        case 26:  // SQLITE_NOTADB
+            return FalhaAbertura::ArquivoDanificado;
+        case 3:  // SQLITE_PERM
+        case 8:  // SQLITE_READONLY
+            return FalhaAbertura::SemPermissao;
+        default:
+            return FalhaAbertura::Outra;
+    }
+}
+
+QString motivoDoSistema(const std::error_code& erro) {
+    if (erro == std::errc::permission_denied || erro == std::errc::operation_not_permitted)
+        return QStringLiteral("o usuário %1 não tem permissão").arg(Settings::userName());
+    if (erro == std::errc::not_a_directory || erro == std::errc::file_exists)
+        return QStringLiteral("um dos nomes do caminho é um arquivo, não uma pasta");
+    if (erro == std::errc::read_only_file_system)
+        return QStringLiteral("o disco está somente para leitura");
+    if (erro == std::errc::no_space_on_device)
+        return QStringLiteral("o disco está cheio");
+    return QString::fromLocal8Bit(erro.message());
+}
+
+// The folder of the database, created when missing and tried for writing, so that a
+// folder that cannot hold the file is named as such instead of as a file SQLite cannot
+// open. Empty when the folder is fine, else what is wrong with it.
+QString prepararPasta(const QString& pasta) {
+    std::error_code erro;
+    const std::filesystem::path caminho(QDir::toNativeSeparators(pasta).toStdWString());
+    if (!std::filesystem::is_directory(caminho, erro)) {
+        if (std::filesystem::exists(caminho, erro))
+            return QStringLiteral("A pasta de dados %1 é um arquivo, não uma pasta.")
+                .arg(QDir::toNativeSeparators(pasta));
+        if (!std::filesystem::create_directories(caminho, erro) && erro)
+            return QStringLiteral("Não foi possível criar a pasta de dados %1: %2.")
+                .arg(QDir::toNativeSeparators(pasta), motivoDoSistema(erro));
+    }
+    QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral(".tarvio-XXXXXX")));
+    if (!teste.open())
+        return QStringLiteral(
+                   "A pasta de dados %1 não permite gravação: o usuário %2 não pode "
+                   "criar arquivos nela.")
+            .arg(QDir::toNativeSeparators(pasta), Settings::userName());
+    return {};
+}
 }  // namespace
 
 void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args) {
     if (!query.prepare(sql))
-        throw DatabaseException(errorText(query.lastError()));
+        throw SqlException(errorText(query.lastError()), errorCode(query.lastError()));
     for (int i = 0; i < args.size(); ++i)
         query.bindValue(i, args.at(i));
     if (!query.exec())
-        throw DatabaseException(errorText(query.lastError()));
+        throw SqlException(errorText(query.lastError()), errorCode(query.lastError()));
 }
 
 DatabaseLocal::DatabaseLocal(QString nomeArquivo, int versao)
     : m_nomeArquivo(std::move(nomeArquivo)), m_versao(versao) {}
 
 QString DatabaseLocal::getPath() const {
-    const QDir dir(QDir(Settings::dataDir()).filePath(QStringLiteral("databases")));
-    if (!dir.exists() && !QDir().mkpath(dir.path()))
-        qWarning().noquote() << "Erro ao criar diretório" << dir.path();
-    return dir.filePath(m_nomeArquivo);
+    return QDir(pasta()).filePath(m_nomeArquivo);
+}
+
+QString DatabaseLocal::pasta() const {
+    return QDir(Settings::dataDir()).filePath(QStringLiteral("databases"));
 }
 
 QCoro::Task<QSqlDatabase> DatabaseLocal::getDb() {
@@ -54,25 +111,37 @@ QSqlDatabase DatabaseLocal::open() {
     if (g_open)
         return QSqlDatabase::database(connectionName, false);
 
-    const QString path = getPath();
+    const QString dir = pasta();
+    if (const QString erro = prepararPasta(dir); !erro.isEmpty())
+        throw DatabaseOpenException(FalhaAbertura::PastaInacessivel, erro);
+    const QString path = QDir(dir).filePath(m_nomeArquivo);
     const QFileInfo info(path);
-    if (info.exists() && !info.isWritable())
-        throw DatabaseException(
-            QStringLiteral("O banco de dados %1 está somente para leitura.").arg(path));
+    if (info.isDir())
+        throw DatabaseOpenException(
+            FalhaAbertura::ArquivoDanificado,
+            QStringLiteral("Em %1 há uma pasta, não o arquivo do banco de dados.")
+                .arg(QDir::toNativeSeparators(path)));
+    if (info.exists() && (!info.isReadable() || !info.isWritable()))
+        throw DatabaseOpenException(
+            FalhaAbertura::SemPermissao,
+            QStringLiteral("O banco de dados %1 não pode ser %2 pelo usuário %3.")
+                .arg(QDir::toNativeSeparators(path),
+                     info.isReadable() ? QStringLiteral("gravado") : QStringLiteral("lido"),
+                     Settings::userName()));
 
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    auto fail = [&](const QString& text) {
+    auto fail = [&](const QString& text, FalhaAbertura causa) {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw DatabaseException(
-            QStringLiteral("Erro ao abrir o banco de dados %1: %2").arg(path, text));
+        throw DatabaseOpenException(
+            causa, QStringLiteral("Erro ao abrir o banco de dados %1: %2").arg(path, text));
     };
     if (!db.open())
-        fail(errorText(db.lastError()));
+        fail(errorText(db.lastError()), causaDoCodigo(errorCode(db.lastError())));
 
     try {
         onConfigureBeforeOpenDatabase(db);
@@ -107,8 +176,10 @@ QSqlDatabase DatabaseLocal::open() {
             }
         }
         onOpen(db);
+    } catch (const SqlException& e) {
+        fail(e.message(), causaDoCodigo(e.codigo()));
     } catch (const DatabaseException& e) {
-        fail(e.message());
+        fail(e.message(), FalhaAbertura::Outra);
     }
     g_open = true;
     onConfigureAfterOpenDatabase(db);

@@ -1,10 +1,46 @@
 #pragma once
 
+#include "core/exception.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+// Why the local database could not be opened. Each cause gets its own explanation on the
+// start-up screen; moving the file aside is the way out for a damaged file only, since for
+// the others it would throw the pairing away without fixing anything.
+enum class FalhaAbertura {
+    Outra,
+    // Not a database, damaged inside, or a folder standing where the file should be.
+    ArquivoDanificado,
+    // The data folder cannot be created or written by the user the kiosk runs as.
+    PastaInacessivel,
+    // The file is there but this user may not read or write it.
+    SemPermissao,
+};
+
+class DatabaseOpenException : public DatabaseException {
+public:
+    DatabaseOpenException(FalhaAbertura causa, QString message)
+        : DatabaseException(std::move(message)), m_causa(causa) {}
+    FalhaAbertura causa() const { return m_causa; }
+
+private:
+    FalhaAbertura m_causa;
+};
+
+// A statement SQLite refused, with SQLite's result code (26 is "not a database").
+class SqlException : public DatabaseException {
+public:
+    SqlException(QString message, int codigo)
+        : DatabaseException(std::move(message)), m_codigo(codigo) {}
+    int codigo() const { return m_codigo; }
+
+private:
+    int m_codigo;
+};
 
 // Owner of the local SQLite file databases/ombrel.db: opens it once per process, creates
 // the tables on first use, upgrades older files, and hands out the one open handle.
@@ -16,13 +52,15 @@ public:
     explicit DatabaseLocal(QString nomeArquivo = defaultName, int versao = currentVersion);
 
     // The open handle, opening (and creating or upgrading) the file first when needed.
-    // Throws DatabaseException when the file cannot be opened, created or upgraded; the
-    // file is then left as it was and the next call tries again.
+    // Throws DatabaseOpenException, with its cause, when the file cannot be opened,
+    // created or upgraded; the file is then left as it was and the next call tries again.
     QCoro::Task<QSqlDatabase> getDb();
     // Synchronous form of getDb for code that is already inside a database operation.
     QSqlDatabase open();
-    // Full path of the file; creates its directory.
+    // Full path of the file. Its folder is made by the first open, not here.
     QString getPath() const;
+    // The folder of the file: <data folder>/databases.
+    QString pasta() const;
 
     // Moves a file (or whatever stands at its path) that cannot be opened out of the way,
     // renamed with the time stamp, never deleted, so that the next open starts afresh.
@@ -43,6 +81,6 @@ private:
     int m_versao;
 };
 
-// Runs one statement with positional arguments; throws DatabaseException on failure.
+// Runs one statement with positional arguments; throws SqlException on failure.
 class QSqlQuery;
 void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args = {});

@@ -2,7 +2,9 @@
 #include "core/exception.h"
 #include "temp_data_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -233,6 +235,81 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), garbage);
     }
 
+    // Each way the open fails is told apart, since the way out differs: only a damaged
+    // file (not a database, damaged inside, a folder in its place) is moved aside; a data
+    // folder that cannot be used and a file this user may not touch are fixed outside and
+    // tried again, and the file is never touched.
+    void causeOfTheFailure_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("causa");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("random bytes")
+            << "random" << int(FalhaAbertura::ArquivoDanificado) << "(código 26)";
+        QTest::newRow("a truncated database")
+            << "truncated" << int(FalhaAbertura::ArquivoDanificado) << "Erro ao abrir";
+        QTest::newRow("a folder in the file's place")
+            << "folder" << int(FalhaAbertura::ArquivoDanificado) << "há uma pasta";
+        QTest::newRow("the data folder is a file")
+            << "data-is-file" << int(FalhaAbertura::PastaInacessivel)
+            << "um dos nomes do caminho é um arquivo";
+        QTest::newRow("databases/ is a file")
+            << "databases-is-file" << int(FalhaAbertura::PastaInacessivel)
+            << "é um arquivo, não uma pasta";
+        QTest::newRow("a failed upgrade")
+            << "upgrade" << int(FalhaAbertura::Outra) << "Erro ao abrir";
+    }
+    void causeOfTheFailure() {
+        QFETCH(QString, setup);
+        QFETCH(int, causa);
+        QFETCH(QString, texto);
+        TempDataDir dir;
+        const QString databases = dir.path() + QStringLiteral("/databases");
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        if (setup == u"data-is-file") {
+            write(dir.path() + QStringLiteral("/arquivo"), "x");
+            qputenv("TARVIO_DATA_DIR", (dir.path() + QStringLiteral("/arquivo")).toUtf8());
+        } else if (setup == u"databases-is-file") {
+            write(databases, "x");
+        } else {
+            QVERIFY(QDir().mkpath(databases));
+        }
+        if (setup == u"random")
+            write(dir.databasePath(), QByteArray(4096, '\x5a'));
+        if (setup == u"truncated")
+            write(dir.databasePath(),
+                  QByteArray("SQLite format 3\0\x10\0\x01\x01", 20) + QByteArray(60, '\x07'));
+        if (setup == u"folder")
+            QVERIFY(QDir().mkpath(dir.databasePath() + QStringLiteral("/dentro")));
+        if (setup == u"upgrade") {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao2(raw);
+            raw.exec(QStringLiteral("CREATE VIEW codigo_nao_encontrado AS SELECT 1"));
+        }
+        const QFileInfo before(dir.databasePath());
+        const QByteArray bytes = [&] {
+            QFile f(dir.databasePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        try {
+            DatabaseLocal().open();
+            QFAIL("the open must fail");
+        } catch (const DatabaseOpenException& e) {
+            QCOMPARE(int(e.causa()), causa);
+            QVERIFY2(e.message().contains(texto), qPrintable(e.message()));
+        }
+        // Untouched, whatever the cause.
+        QFile after(dir.databasePath());
+        if (before.isFile()) {
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), bytes);
+        }
+        QCOMPARE(QFileInfo(dir.databasePath()).isDir(), before.isDir());
+    }
+
     void readOnlyFileFails() {
         TempDataDir dir;
         {
@@ -243,7 +320,12 @@ private Q_SLOTS:
         QFile::setPermissions(dir.databasePath(), QFile::ReadOwner | QFile::ReadGroup);
         if (QFileInfo(dir.databasePath()).isWritable())
             QSKIP("running as root: a read-only file is still writable");
-        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+        try {
+            DatabaseLocal().open();
+            QFAIL("the open must fail");
+        } catch (const DatabaseOpenException& e) {
+            QCOMPARE(e.causa(), FalhaAbertura::SemPermissao);
+        }
     }
 };
 
