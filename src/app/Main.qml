@@ -16,7 +16,8 @@ Window {
     height: 720
     minimumWidth: 620
     minimumHeight: 400
-    visible: true
+    // Shown by the start-up, full screen or (--windowed) normal: a window made visible here
+    // would reach the screen at its normal size first.
     title: "Tarvio"
     color: "#F5F5F5"
 

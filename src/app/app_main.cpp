@@ -4,6 +4,7 @@
 #include "app/app_shell.h"
 #include "app/bench_probe.h"
 #include "app/command_line.h"
+#include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
 #include "app/state_dump.h"
 #include "core/async.h"
@@ -11,8 +12,10 @@
 #include "core/exception.h"
 #include "core/log_file.h"
 #include "core/settings.h"
+#include "core/simbolos.h"
 #include "ui/fonts.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -43,9 +46,9 @@ void installLastResortHandler() {
     });
 }
 
-// The window is shown first, normal (not full screen, not maximised), focused; the
-// screens start inside it once the database is open. A database that cannot be opened is
-// printed and explained on the window, which offers to move the file aside.
+// The window is shown first, focused; the screens start inside it once the database is
+// open. A database that cannot be opened is printed and explained on the window, with the
+// way out its cause has.
 QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBanco* banco) {
     DatabaseLocal database;
     try {
@@ -95,8 +98,18 @@ int tarvioMain(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tarvio"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
+    prepararProcesso(&app);
     Logging::install(QDir(Settings::dataDir()).filePath(QStringLiteral("logs")));
     installLastResortHandler();
+    // The build ID names the separate debug file of this very build
+    // (/usr/lib/debug/.build-id/<first two>/<rest>.debug) for a trace to be read in full.
+    qInfo().noquote() << "Tarvio" << QStringLiteral(TARVIO_VERSION) << "build-id"
+                      << Simbolos::buildId();
+    // Said once at start as well as by every feature that misses a key from it.
+    for (const QString& path : Settings::unreadableFiles())
+        qWarning().noquote() << "O arquivo de configuração" << path << "existe, mas o usuário"
+                             << Settings::userName()
+                             << "não pode lê-lo: as chaves dele são ignoradas.";
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
     AppShell shell;
@@ -110,7 +123,14 @@ int tarvioMain(int argc, char* argv[]) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
-    window->showNormal();
+    // Full screen from the first frame, whichever screen comes first (the pairing screen,
+    // the database's explanation, the splash): a window drawn first at its normal size shows
+    // a title bar with a close button under a compositor such as cage, and sits small on a
+    // desktop until something turns it full screen.
+    if (Settings::windowed())
+        window->showNormal();
+    else
+        window->showFullScreen();
     window->requestActivate();
 
     // READY=1 at the first frame, watchdog pings from this thread's event loop.

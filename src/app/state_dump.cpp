@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -111,6 +112,22 @@ StateDump::StateDump(QQuickWindow* window, QString path, QObject* parent)
     m_timer.setInterval(100);
     connect(&m_timer, &QTimer::timeout, this, &StateDump::write);
     m_timer.start();
+    // The UI thread waits while the scene synchronises, so reading the window here is safe
+    // even from the render thread.
+    if (window)
+        connect(
+            window, &QQuickWindow::beforeSynchronizing, this,
+            [this, window] {
+                const QRect tela = window->screen() ? window->screen()->geometry() : QRect();
+                const QMutexLocker lock(&m_primeiroQuadroMutex);
+                m_primeiroQuadro = {
+                    {QStringLiteral("visibility"), visibilityName(window->visibility())},
+                    {QStringLiteral("width"), window->width()},
+                    {QStringLiteral("height"), window->height()},
+                    {QStringLiteral("screenWidth"), tela.width()},
+                    {QStringLiteral("screenHeight"), tela.height()}};
+            },
+            Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 QByteArray StateDump::snapshot() const {
@@ -130,6 +147,10 @@ QByteArray StateDump::snapshot() const {
                             {QStringLiteral("active"), m_window->isActive()},
                             {QStringLiteral("width"), m_window->width()},
                             {QStringLiteral("height"), m_window->height()}});
+    {
+        const QMutexLocker lock(&m_primeiroQuadroMutex);
+        root.insert(QStringLiteral("firstFrame"), m_primeiroQuadro);
+    }
     root.insert(QStringLiteral("focus"), focus);
     root.insert(QStringLiteral("pages"), walk.pages);
     root.insert(QStringLiteral("popups"), walk.popups);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,6 +26,11 @@ private:
 
     QPointer<QQuickWindow> m_window;
     QString m_path;
+    // The window as the first frame was drawn (state, size, screen size), so the suite can
+    // tell a window that opened full screen from one that turned full screen later. Taken
+    // while the scene synchronises, possibly on the render thread.
+    mutable QMutex m_primeiroQuadroMutex;
+    QJsonObject m_primeiroQuadro;
     QByteArray m_last;
     QTimer m_timer;
 };

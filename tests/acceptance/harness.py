@@ -325,6 +325,7 @@ class Kiosk:
                                      stdout=self._log, stderr=subprocess.STDOUT)
         self.wait(lambda s: s.get("window", {}).get("visibility") not in (None, "hidden"),
                   "the kiosk window to show", timeout=60)
+        self.check_first_frame()
         # Qt maps helper windows while the main one appears; a search that trips over
         # one of them going away is simply made again.
         for attempt in range(50):
@@ -336,6 +337,16 @@ class Kiosk:
                 if attempt == 49:
                     raise
                 time.sleep(0.2)
+
+    def check_first_frame(self):
+        """Full screen from the first frame, whichever screen comes first (pairing, the
+        database's explanation, the splash), unless started windowed."""
+        if self.env.get("TARVIO_WINDOWED"):
+            return
+        f = self.wait(lambda s: s.get("firstFrame"), "the first frame")["firstFrame"]
+        if f["visibility"] != "fullscreen" or \
+                (f["width"], f["height"]) != (f["screenWidth"], f["screenHeight"]):
+            raise Failure("the first frame was not drawn full screen: %s" % f)
 
     # -- reading the screen
     def state(self):
@@ -506,10 +517,13 @@ class Context:
     """What a flow gets: a display, a private working directory, the fakes, and the
     kiosk built from them."""
 
+    # What kiosk() makes; session.py makes cage sessions of the package instead.
+    kiosk_class = Kiosk
+
     def __init__(self, binary, size="1920x1080"):
         self.binary = binary
         self.workdir = tempfile.mkdtemp(prefix="tarvio-acc-")
-        self.display = Display(size)
+        self.display = self.make_display(size)
         # Internet probes and usage events answer on loopback.
         self.web = HttpFake()
         self.web.routes[("GET", "/")] = lambda r: (200, b"")
@@ -525,9 +539,12 @@ class Context:
         e.update(extra)
         return e
 
+    def make_display(self, size):
+        return Display(size)
+
     def kiosk(self, **env):
-        k = Kiosk(self.display, self.binary, self.workdir, self.env(**env),
-                  name="kiosk%d" % len(self.kiosks))
+        k = self.kiosk_class(self.display, self.binary, self.workdir, self.env(**env),
+                             name="kiosk%d" % len(self.kiosks))
         self.kiosks.append(k)
         return k
 

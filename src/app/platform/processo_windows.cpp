@@ -1,0 +1,7 @@
+#include "app/platform/processo.h"
+
+#ifdef Q_OS_WIN
+
+void prepararProcesso(QCoreApplication*) {}
+
+#endif
