@@ -16,6 +16,8 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/tarvio.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.service
     DESTINATION lib/systemd/system)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/tarvio-session-stop
+    DESTINATION lib/tarvio)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.ini DESTINATION /etc/tarvio)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.pam DESTINATION /etc/pam.d
     RENAME tarvio)
@@ -33,8 +35,23 @@ read live from the store's management system. Runs full screen under the cage ki
 compositor as the tarvio service, or in a window for staff at a desk.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# A debug build packs in seconds and installs a few MB instead of seventy.
-set(CPACK_STRIP_FILES ON)
+# The packaged executable keeps its symbol table, which names the kiosk's own functions in
+# the stack traces of its log (core/simbolos.h); the debug information (source files and
+# lines, types, for gdb or addr2line) goes to a separate file beside the package,
+# build/tarvio_<version>_<arch>.debug, found by the build ID the kiosk logs at start.
+# A debug build then packs in seconds and installs a few MB instead of seventy.
+set(TARVIO_DEBUG_FILE
+    ${CMAKE_BINARY_DIR}/tarvio_${PROJECT_VERSION}_${CMAKE_SYSTEM_PROCESSOR}.debug)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(TARVIO_DEBUG_FILE ${CMAKE_BINARY_DIR}/tarvio_${PROJECT_VERSION}_amd64.debug)
+endif()
+install(CODE "
+    set(tarvio_exe \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarvio\")
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --only-keep-debug \${tarvio_exe}
+        ${TARVIO_DEBUG_FILE} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_STRIP} --strip-debug \${tarvio_exe}
+        COMMAND_ERROR_IS_FATAL ANY)
+")
 # Listed by hand, not by dpkg-shlibdeps: the QML modules and Qt plugins the screens load
 # at run time are no link-time dependency. The package test checks this list against the
 # executable's libraries and the screens' imports.
@@ -55,10 +72,18 @@ set(tarvio_depends
 if(TARGET Qt6::TextToSpeech)
     list(APPEND tarvio_depends libqt6texttospeech6)
 endif()
+# The screens are compiled into the executable (qmlcachegen's byte code and C++ functions)
+# for the exact Qt Quick release it was built with, and the QML engine takes them only from
+# that release: Debian's libqt6qml6 provides this virtual package for exactly that release.
+list(APPEND tarvio_depends
+    "qt6-declarative-abi (= ${Qt6Qml_VERSION})")
 list(JOIN tarvio_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The kiosk session of tarvio.service; a desk PC running the kiosk in a window needs
-# neither.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland")
+# The kiosk session of tarvio.service: cage, the Xwayland server cage cannot start without,
+# and Qt's Wayland plugin; and a speech engine with Portuguese voices (speech-dispatcher
+# with espeak-ng, whose data has "pt" and "pt-BR") for "Ler preço em voz alta". A desk PC
+# running the kiosk in a window, silent, needs none of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "cage, xwayland, qt6-wayland, qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst

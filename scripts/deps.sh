@@ -20,6 +20,10 @@ PACKAGES=(
   # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
   # check the kiosk's unit, which starts it.
   libsystemd-dev cage
+  # The store session in the acceptance suite (cage needs Xwayland to start; the kiosk is
+  # its Wayland client; xwininfo finds cage's window) and the install test on a clean
+  # Debian 12 root made by debootstrap, booted by systemd-nspawn to run the unit itself.
+  xwayland qt6-wayland x11-utils debootstrap systemd-container
   libgl-dev libvulkan-dev fonts-dejavu-core
   xvfb xauth
   # The acceptance suite: a real X display with a window manager, X input, screenshots.
