@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -127,10 +128,25 @@ int tarvioMain(int argc, char* argv[]) {
     // the database's explanation, the splash): a window drawn first at its normal size shows
     // a title bar with a close button under a compositor such as cage, and sits small on a
     // desktop until something turns it full screen.
-    if (Settings::windowed())
+    if (Settings::windowed()) {
         window->showNormal();
-    else
+    } else {
+        // cage maps a new window maximised and drops a full-screen request made before
+        // that; its first frame is then drawn at the window's own size. So under Wayland the
+        // window starts with the screen's size (no small window on the first frame, and with
+        // cage -d no decorations), and full screen is asked again once it is on screen.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+            window->screen())
+            window->setGeometry(window->screen()->geometry());
         window->showFullScreen();
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [window] {
+                if (window->visibility() != QWindow::FullScreen)
+                    window->showFullScreen();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
     window->requestActivate();
 
     // READY=1 at the first frame, watchdog pings from this thread's event loop.

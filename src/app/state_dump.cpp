@@ -119,13 +119,17 @@ StateDump::StateDump(QQuickWindow* window, QString path, QObject* parent)
             window, &QQuickWindow::beforeSynchronizing, this,
             [this, window] {
                 const QRect tela = window->screen() ? window->screen()->geometry() : QRect();
+                const QMargins m = window->frameMargins();
+                const int moldura = m.left() + m.top() + m.right() + m.bottom();
                 const QMutexLocker lock(&m_primeiroQuadroMutex);
                 m_primeiroQuadro = {
                     {QStringLiteral("visibility"), visibilityName(window->visibility())},
                     {QStringLiteral("width"), window->width()},
                     {QStringLiteral("height"), window->height()},
                     {QStringLiteral("screenWidth"), tela.width()},
-                    {QStringLiteral("screenHeight"), tela.height()}};
+                    {QStringLiteral("screenHeight"), tela.height()},
+                    // Decorations around the window (a title bar): none when full screen.
+                    {QStringLiteral("frame"), moldura}};
             },
             Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }

@@ -344,9 +344,11 @@ class Kiosk:
         if self.env.get("TARVIO_WINDOWED"):
             return
         f = self.wait(lambda s: s.get("firstFrame"), "the first frame")["firstFrame"]
-        if f["visibility"] != "fullscreen" or \
-                (f["width"], f["height"]) != (f["screenWidth"], f["screenHeight"]):
+        # The whole screen without decorations; a Wayland compositor may confirm the
+        # full-screen state itself a moment later.
+        if (f["width"], f["height"]) != (f["screenWidth"], f["screenHeight"]) or f["frame"]:
             raise Failure("the first frame was not drawn full screen: %s" % f)
+        self.wait(lambda s: s["window"]["visibility"] == "fullscreen", "full screen")
 
     # -- reading the screen
     def state(self):
