@@ -50,6 +50,74 @@ def owner(path):
     return None
 
 
+def qt_version():
+    r = run("dpkg-query", "-W", "-f=${Version}", "libqt6qml6")
+    return r.stdout.split("+")[0].split("-")[0]
+
+
+def build_id(path):
+    m = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "-n", path).stdout)
+    return m.group(1) if m else None
+
+
+def check_binary(kiosk, deb):
+    """Debian's hardening flags, and names for stack traces without the debug information,
+    which waits beside the package."""
+    dynamic = run("readelf", "-d", kiosk).stdout
+    sanitized = "libasan" in dynamic
+    if sanitized:
+        print("skip  hardening flags: a sanitizer build goes without them")
+    else:
+        header = run("readelf", "-h", kiosk).stdout
+        segments = run("readelf", "-lW", kiosk).stdout
+        imports = run("objdump", "-T", kiosk).stdout
+        check(re.search(r"Type:\s+DYN", header) is not None and
+              re.search(r"FLAGS_1.*\bPIE\b", dynamic) is not None,
+              "the executable is position independent (PIE)")
+        check("GNU_RELRO" in segments, "relocations are read-only after start (RELRO)")
+        check(re.search(r"\(FLAGS\).*BIND_NOW|FLAGS_1.*\bNOW\b", dynamic) is not None,
+              "symbols are bound at start (BIND_NOW)")
+        check("__stack_chk_fail" in imports, "the stack protector is in (__stack_chk_fail)")
+        check(re.search(r"__\w+_chk\b", imports.replace("__stack_chk_fail", "")) is not None,
+              "checked string and memory functions are in (FORTIFY)")
+    sections = run("readelf", "-SW", kiosk).stdout
+    check(".symtab" in sections, "the packaged executable keeps its symbol table")
+    check(".debug_info" not in sections, "the packaged executable carries no debug information")
+    debug = re.sub(r"\.deb$", ".debug", deb)
+    check(os.path.isfile(debug), "the debug information is beside the package: " + debug)
+    if os.path.isfile(debug):
+        check(".debug_info" in run("readelf", "-SW", debug).stdout and
+              build_id(debug) == build_id(kiosk),
+              "the debug file holds this very build's debug information (build ID %s)"
+              % build_id(kiosk))
+
+
+def check_unit(unit, text, root):
+    """The session as the store runs it, and the hardening, by systemd's own score."""
+    start = re.search(r"^ExecStart=(.*)$", text, re.M).group(1).split()
+    cage = start.index("/usr/bin/cage") if "/usr/bin/cage" in start else -1
+    options = start[cage + 1:start.index("--")] if cage >= 0 and "--" in start else []
+    check(cage >= 0 and "-d" in options, "cage -d: no client draws its own decorations")
+    check("-s" not in options, "cage without -s: no switch to a login console")
+    m = re.search(r"^ExecStop=(\S+)", text, re.M)
+    stop = m and os.path.join(root, m.group(1).lstrip("/"))
+    check(stop is not None and os.access(stop, os.X_OK),
+          "the unit's ExecStop is in the package and executable")
+    for line in ("NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=yes",
+                 "PrivateTmp=yes", "RestrictSUIDSGID=yes", "UMask=0077",
+                 "ProtectKernelTunables=yes", "ProtectKernelModules=yes",
+                 "ProtectKernelLogs=yes", "StateDirectoryMode=0700"):
+        check(re.search(r"^%s$" % re.escape(line), text, re.M) is not None,
+              "the unit says " + line)
+    if shutil.which("systemd-analyze"):
+        r = run("systemd-analyze", "security", "--offline=true", unit)
+        m = re.search(r"Overall exposure level for \S+: ([0-9.]+)", r.stdout + r.stderr)
+        score = float(m.group(1)) if m else None
+        print("      systemd-analyze security: %s" % score)
+        check(score is not None and score < 5, "systemd's exposure score is below 5 (%s)"
+              % score)
+
+
 def main():
     build, source = sys.argv[1], sys.argv[2]
     debs = sorted(glob.glob(os.path.join(build, "tarvio_*.deb")), key=os.path.getmtime)
@@ -77,6 +145,15 @@ def main():
         names.update(alternatives)
         check(any(installed(a) or satisfiable(a) for a in alternatives),
               "dependency %s is installed or installable" % dep)
+    check("qt6-declarative-abi (= %s)" % qt_version() in depends,
+          "the package depends on the Qt Quick release its screens were compiled for")
+    recommends = [d.strip() for d in fields.get("Recommends", "").split(",") if d.strip()]
+    # The session (cage cannot start without Xwayland) and a speech engine with Portuguese
+    # voices.
+    for pkg in ("cage", "xwayland", "qt6-wayland", "qt6-speech-speechd-plugin",
+                "speech-dispatcher-espeak-ng"):
+        check(pkg in recommends and (installed(pkg) or satisfiable(pkg)),
+              "the package recommends %s, installable" % pkg)
     control = tempfile.mkdtemp(prefix="tarvio-control-")
     root = tempfile.mkdtemp(prefix="tarvio-root-")
     data = tempfile.mkdtemp(prefix="tarvio-data-")
@@ -94,6 +171,7 @@ def main():
                      "etc/pam.d/tarvio", "usr/share/doc/tarvio/fonts-OFL.txt"):
             check(os.path.isfile(os.path.join(root, path)), "the package holds /" + path)
         kiosk = os.path.join(root, "usr/bin/tarvio")
+        check_binary(kiosk, deb)
 
         # Every library the executable links comes from a declared dependency.
         needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", kiosk).stdout)
@@ -126,7 +204,12 @@ def main():
         # -- the service unit, by systemd's own reading (cage named in ExecStart must exist)
         unit = os.path.join(root, "usr/lib/systemd/system/tarvio.service")
         if shutil.which("systemd-analyze") and os.path.exists("/usr/bin/cage"):
-            r = run("systemd-analyze", "verify", unit)
+            # The package's own commands are checked where it was unpacked, not installed.
+            verified = os.path.join(control, "tarvio.service")
+            with open(unit) as f, open(verified, "w") as out:
+                out.write(f.read().replace("/usr/lib/tarvio/",
+                                           os.path.join(root, "usr/lib/tarvio/")))
+            r = run("systemd-analyze", "verify", verified)
             check(r.returncode == 0 and not r.stderr.strip(),
                   "systemd-analyze verify tarvio.service" + (": " + r.stderr if r.stderr else ""))
         else:
@@ -140,6 +223,7 @@ def main():
                   "the unit says " + line)
         check(re.search(r"^WatchdogSec=[1-9]", text, re.M) is not None,
               "the unit asks for a watchdog")
+        check_unit(unit, text, root)
         if shutil.which("desktop-file-validate"):
             r = run("desktop-file-validate",
                     os.path.join(root, "usr/share/applications/tarvio.desktop"))
@@ -181,6 +265,11 @@ def main():
         check(alive, "the installed kiosk is still running once its database is open")
         check(opened, "the installed kiosk opened %s and logged it in %s"
               % (database, logfile) + ("" if opened else "\n" + output[-3000:]))
+        # The build ID in the log names the debug file that goes with this binary.
+        with open(logfile, encoding="utf-8", errors="replace") as f:
+            m = re.search(r"build-id ([0-9a-f]{40})", f.read())
+        check(m is not None and m.group(1) == build_id(kiosk),
+              "the log names the binary's build ID: %s" % (m.group(1) if m else None))
     finally:
         for d in (control, root, data):
             shutil.rmtree(d, ignore_errors=True)
