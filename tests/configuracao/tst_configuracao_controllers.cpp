@@ -65,8 +65,15 @@ public:
     enum Resposta { Aceita, Recusada, Falha };
     Resposta resposta = Aceita;
     QStringList chamadas;
+    QList<int> atrasos;  // milliseconds before each answer, in the order asked
+    int respondidas = 0;
     QCoro::Task<> validarSenha(QString senha) override {
         chamadas << senha;
+        if (!atrasos.isEmpty()) {
+            auto espera = sleepFor(atrasos.takeFirst());
+            co_await espera;
+        }
+        ++respondidas;
         if (resposta == Recusada)
             throw SenhaInvalidaException();
         if (resposta == Falha)
@@ -187,15 +194,15 @@ void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept() {
     AutenticacaoController c(
         auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
         m_nav, m_dialogs);
+    auth->atrasos = {0, 500};
     for (const char* d : {"1", "2", "3", "4"})
         c.digitarSenha(QString::fromLatin1(d));
-    QTest::qWait(AutenticacaoController::esperaValidacaoMs / 2);
     c.apagarDigito();
     c.digitarSenha(QStringLiteral("5"));
     QCOMPARE(c.senha(), QStringLiteral("1235"));
-    QTRY_COMPARE(auth->chamadas.size(), 1);
+    QTRY_COMPARE(auth->respondidas, 1);
     QCOMPARE(c.senha(), QStringLiteral("1235"));
-    QTRY_COMPARE(auth->chamadas.size(), 2);
+    QTRY_COMPARE(auth->respondidas, 2);
     QCOMPARE(c.senha(), QString());
     QCOMPARE(auth->chamadas, (QStringList{"1234", "1235"}));
 }

@@ -322,17 +322,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("avisos");             // not-found notices
         QTest::addColumn<int>("erros");              // error dialogs
         QTest::newRow("in order: both shown in turn")
-            << "1" << 300 << 300 << QStringList{"Arroz Branco Tipo 1", "Feijão 1 kg"} << 0 << 0;
+            << "1" << 300 << 500 << QStringList{"Arroz Branco Tipo 1", "Feijão 1 kg"} << 0 << 0;
         QTest::newRow("crossed: the older product is dropped")
-            << "1" << 500 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "1" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
         QTest::newRow("crossed: the older not found is dropped")
-            << "999" << 500 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "999" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
         QTest::newRow("crossed: the older failure is dropped")
-            << "falha" << 500 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "falha" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
         QTest::newRow("in order: a not found, then the product")
-            << "999" << 300 << 300 << QStringList{"Feijão 1 kg"} << 1 << 0;
+            << "999" << 300 << 500 << QStringList{"Feijão 1 kg"} << 1 << 0;
         QTest::newRow("in order: a failure, closed by the later product")
-            << "falha" << 300 << 300 << QStringList{"Feijão 1 kg"} << 0 << 1;
+            << "falha" << 300 << 500 << QStringList{"Feijão 1 kg"} << 0 << 1;
     }
     void overlappingLookups() {
         QFETCH(QString, primeiro);
@@ -359,12 +359,12 @@ private Q_SLOTS:
                 [c, &notices] { notices += c->mostrarMensagem() ? 1 : 0; });
 
         QCoro::Task<> older = c->buscarCodigoLidoTask(primeiro);
-        QTest::qWait(50);
         QCoro::Task<> newer = c->buscarCodigoLidoTask(QStringLiteral("2"));
         run(std::move(newer));
         run(std::move(older));
         QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
         QCOMPARE(shown, mostrados);
+        QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Feijão 1 kg"));
         QVERIFY(c->mostrarProduto());
         QCOMPARE(notices, avisos);
@@ -429,9 +429,9 @@ private Q_SLOTS:
         HomeController* c = make({}, {}, nullptr, comRegistro);
         run(c->load());
         QCoro::Task<> older = c->buscarCodigoLidoTask(QStringLiteral("7891999000012"));
-        QTest::qWait(50);
         run(c->buscarCodigoLidoTask(QStringLiteral("1")));
         run(std::move(older));
+        QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(c->mensagem(), QString());
         test::waitForSpawnedTasks();
