@@ -239,6 +239,10 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     if (consulta < m_publicada) {
         qCInfo(lcHome).noquote() << "Resposta a uma leitura já superada, não mostrada:"
                                  << codigoBarra << (falha ? "(falhou)" : "");
+        // Not shown, but looked up all the same: the usage event says so, as the
+        // not-found count does for a code the source did not know.
+        if (model && !model->codigoBarra.isEmpty() && m_coleta)
+            m_coleta->consultas(*model);
         co_return;
     }
     m_publicada = consulta;

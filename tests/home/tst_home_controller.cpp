@@ -313,7 +313,8 @@ private Q_SLOTS:
     // Lookups that overlap, each answered late: every code is asked for once, and an
     // answer is shown unless the answer to a later scan is already out. A late one never
     // replaces the newer product (nor restarts its display time), never shows the notice
-    // over it and never opens the error dialog over it.
+    // over it and never opens the error dialog over it; a product found is reported in the
+    // usage events whether it was shown or not.
     void overlappingLookups_data() {
         QTest::addColumn<QString>("primeiro");
         QTest::addColumn<int>("atrasoPrimeiro");
@@ -321,18 +322,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("mostrados");  // products shown, in order
         QTest::addColumn<int>("avisos");             // not-found notices
         QTest::addColumn<int>("erros");              // error dialogs
+        QTest::addColumn<int>("eventos");            // usage events
         QTest::newRow("in order: both shown in turn")
-            << "1" << 300 << 500 << QStringList{"Arroz Branco Tipo 1", "Feijão 1 kg"} << 0 << 0;
+            << "1" << 300 << 500 << QStringList{"Arroz Branco Tipo 1", "Feijão 1 kg"} << 0 << 0
+            << 2;
         QTest::newRow("crossed: the older product is dropped")
-            << "1" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "1" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 2;
         QTest::newRow("crossed: the older not found is dropped")
-            << "999" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "999" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 1;
         QTest::newRow("crossed: the older failure is dropped")
-            << "falha" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0;
+            << "falha" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 1;
         QTest::newRow("in order: a not found, then the product")
-            << "999" << 300 << 500 << QStringList{"Feijão 1 kg"} << 1 << 0;
+            << "999" << 300 << 500 << QStringList{"Feijão 1 kg"} << 1 << 0 << 1;
         QTest::newRow("in order: a failure, closed by the later product")
-            << "falha" << 300 << 500 << QStringList{"Feijão 1 kg"} << 0 << 1;
+            << "falha" << 300 << 500 << QStringList{"Feijão 1 kg"} << 0 << 1 << 1;
     }
     void overlappingLookups() {
         QFETCH(QString, primeiro);
@@ -341,6 +344,7 @@ private Q_SLOTS:
         QFETCH(QStringList, mostrados);
         QFETCH(int, avisos);
         QFETCH(int, erros);
+        QFETCH(int, eventos);
         store(pairing(AplicativoEnum::lojaDemo));
         m_produtos->produtos.insert("2", FakeProdutoService::produto("2", "Feijão 1 kg", 8.49));
         m_produtos->atrasos.insert(primeiro, atrasoPrimeiro);
@@ -371,6 +375,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->errors.size(), erros);
         QVERIFY(!m_dialogs->open);
         QVERIFY(!c->erroAberto());
+        QTRY_COMPARE(m_analytics->requests().size(), eventos);
     }
 
     // The error dialog lets go: a scan closes it and is looked up; the failure of a long
