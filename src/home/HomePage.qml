@@ -9,23 +9,30 @@ FocusScope {
     id: page
 
     property HomeController controller: Modular.get("HomeController", page)
-    // Characters typed by the scanner since the last lookup.
+    // Characters typed by the scanner since its last Enter.
     property string codigoLido: ""
     readonly property bool mostrandoProduto: controller !== null && controller.produto !== null
                                              && controller.mostrarProduto
 
     focus: true
 
+    // Keys reach here whenever the scanner holds the focus: also under this screen's error
+    // dialog, which leaves the keyboard to it. A dialog that takes keys (the server check
+    // and address) has them until it starts to close; from then on they are the scanner's.
     function teclaPressionada(event) {
-        // The scanner types key downs only; a held key does not repeat into the code, and
-        // while a dialog of this screen is open its keys are not ours.
-        if (event.isAutoRepeat || !controller || controller.dialogoAberto) {
+        // The scanner types key downs only; a held key does not repeat into the code.
+        if (event.isAutoRepeat || !controller) {
             event.accepted = false;
             return;
         }
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             event.accepted = true;
             buscarProduto();
+            return;
+        }
+        if (event.key === Qt.Key_Escape && controller.erroAberto) {
+            event.accepted = true;
+            controller.fecharErro();
             return;
         }
         const t = event.text;
@@ -46,10 +53,12 @@ FocusScope {
         event.accepted = false;
     }
 
+    // One scan, one code: the code is taken at its Enter and the buffer is empty before
+    // the lookup starts, so keys typed while it runs begin the next code.
     function buscarProduto() {
-        controller.buscarCodigoLido(codigoLido).then(function () {
-            page.codigoLido = "";
-        });
+        const codigo = codigoLido;
+        codigoLido = "";
+        controller.buscarCodigoLido(codigo);
     }
 
     MouseArea {

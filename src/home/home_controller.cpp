@@ -194,6 +194,8 @@ void HomeController::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
+    // The screen's error dialog goes with it.
+    fecharErro();
     m_produtoTimer.stop();
     if (m_reachability)
         m_reachability->stop();
@@ -220,9 +222,35 @@ void HomeController::setProduto(ProdutoStore* produto) {
 QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     QPointer<HomeController> self(this);
     const auto service = m_produtoService;
-    const std::optional<ProdutoModel> model = co_await service->getProduto(codigoBarra);
+    // Each lookup is asked for once and left to finish, also when a later scan overtakes
+    // it: the request is already out, the source answers it anyway, and what it says is
+    // true (a code really not found is counted as such). Only the screen ignores it.
+    const quint64 consulta = ++m_consultas;
+    fecharErro();
+    std::optional<ProdutoModel> model;
+    std::exception_ptr falha;
+    try {
+        model = co_await service->getProduto(codigoBarra);
+    } catch (...) {
+        falha = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (consulta < m_publicada) {
+        qCInfo(lcHome).noquote() << "Resposta a uma leitura já superada, não mostrada:"
+                                 << codigoBarra << (falha ? "(falhou)" : "");
+        // Not shown, but looked up all the same: the usage event says so, as the
+        // not-found count does for a code the source did not know.
+        if (model && !model->codigoBarra.isEmpty() && m_coleta)
+            m_coleta->consultas(*model);
+        co_return;
+    }
+    m_publicada = consulta;
+    // The error dialog of an earlier scan gives way to this answer.
+    if (m_erroConsulta < consulta)
+        fecharErro();
+    if (falha)
+        std::rethrow_exception(falha);
     if (!model) {
         setProduto(nullptr);
         mensagemDialog();
@@ -242,29 +270,57 @@ void HomeController::mensagemDialog() {
     });
 }
 
-QCoro::QmlTask HomeController::buscarCodigoLido(const QString& codigoBarra) {
-    return buscarCodigoLidoTask(codigoBarra);
+void HomeController::buscarCodigoLido(const QString& codigoBarra) {
+    spawn(buscarCodigoLidoTask(codigoBarra));
 }
 
 QCoro::Task<> HomeController::buscarCodigoLidoTask(QString codigoBarra) {
     QPointer<HomeController> self(this);
     std::optional<Falha> falha;
+    quint64 consulta = 0;
     try {
         co_await buscarProduto(codigoBarra);
     } catch (const std::exception& e) {
         falha = Falha{exceptionText(e), exceptionStack(e)};
+        consulta = m_publicada;  // a failure is passed on only when it is the answer out
     }
     if (!self || !falha)
         co_return;
+    co_await mostrarErro(falha->text, falha->stack, consulta);
+}
+
+QCoro::Task<> HomeController::mostrarErro(QString texto, QString stack, quint64 consulta) {
+    QPointer<HomeController> self(this);
     const auto dialogs = m_dialogs;
-    setDialogoAberto(true);
+    fecharErro();
+    auto fechador = std::make_shared<DialogCloser>();
+    m_erro = fechador;
+    m_erroConsulta = consulta;
+    Q_EMIT erroAbertoChanged();
+    // A price checker has nobody standing at it: the dialog goes by itself, and the
+    // scanner keeps typing under it (its Enter closes it and looks the code up).
+    ErrorDialogOptions opcoes;
+    opcoes.closeAfterMs = m_timings.erroMs;
+    opcoes.takesKeyboard = false;
+    opcoes.closer = fechador;
     try {
-        co_await dialogs->error(falha->text, falha->stack);
+        QCoro::Task<> dialogo = dialogs->errorWith(texto, stack, std::move(opcoes));
+        co_await std::move(dialogo);
     } catch (const std::exception& e) {
         reportUnhandled(e);
     }
-    if (self)
-        setDialogoAberto(false);
+    if (self && m_erro == fechador) {
+        m_erro.reset();
+        Q_EMIT erroAbertoChanged();
+    }
+}
+
+void HomeController::fecharErro() {
+    if (!m_erro)
+        return;
+    const std::shared_ptr<DialogCloser> fechador = std::exchange(m_erro, nullptr);
+    Q_EMIT erroAbertoChanged();
+    fechador->close();
 }
 
 void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
@@ -338,9 +394,8 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
         co_return;
     QPointer<HomeController> self(this);
     const auto navigator = m_navigator;
-    const auto dialogs = m_dialogs;
+    const quint64 leituras = m_consultas;
     m_abrindoConfiguracoes = true;
-    setDialogoAberto(true);
     std::optional<Falha> falha;
     try {
         co_await testarConexaoServidor();
@@ -349,7 +404,6 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
     }
     if (!self)
         co_return;
-    setDialogoAberto(false);
     m_abrindoConfiguracoes = false;
     if (!falha) {
         try {
@@ -363,14 +417,14 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
     }
     if (!self || !falha)
         co_return;
-    setDialogoAberto(true);
-    try {
-        co_await dialogs->error(falha->text, falha->stack);
-    } catch (const std::exception& e) {
-        reportUnhandled(e);
+    // A scan made since (right after the address dialog closed) is newer than this
+    // failure: its answer is what the screen shows.
+    if (m_consultas != leituras) {
+        qCInfo(lcHome).noquote() << "Falha ao abrir as configurações, não mostrada:" << falha->text;
+        co_return;
     }
-    if (self)
-        setDialogoAberto(false);
+    // Answers to the scans made before the long press do not close it.
+    co_await mostrarErro(falha->text, falha->stack, leituras);
 }
 
 void HomeController::irParaConfiguracoes() {
@@ -405,11 +459,4 @@ void HomeController::setConnected(bool value) {
         return;
     m_isConnected = value;
     Q_EMIT isConnectedChanged();
-}
-
-void HomeController::setDialogoAberto(bool value) {
-    if (m_dialogoAberto == value)
-        return;
-    m_dialogoAberto = value;
-    Q_EMIT dialogoAbertoChanged();
 }

@@ -36,6 +36,7 @@ struct HomeTimings {
     int produtoMs = 5000;      // a found product is shown at least this long
     int verificacaoMs = 5000;  // period of the check that hides it (so < 2x in all)
     int mensagemMs = 3000;     // the not-found notice
+    int erroMs = 8000;         // the error dialog closes by itself: nobody stands at a kiosk
 };
 
 // The price-check screen's state: banners, the pairing, the product on show, the
@@ -53,8 +54,8 @@ class HomeController : public QObject {
     Q_PROPERTY(VinculacaoStore* vinculacao READ vinculacao NOTIFY vinculacaoChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    // A dialog of this screen is open: the scanner's keys belong to it, not to the buffer.
-    Q_PROPERTY(bool dialogoAberto READ dialogoAberto NOTIFY dialogoAbertoChanged)
+    // The error dialog of this screen is open (it leaves the keyboard to the scanner).
+    Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
 public:
     HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                    std::shared_ptr<IHomeService> homeService,
@@ -76,7 +77,7 @@ public:
     VinculacaoStore* vinculacao() const { return m_vinculacao; }
     bool isConnected() const { return m_isConnected; }
     bool loading() const { return m_loading; }
-    bool dialogoAberto() const { return m_dialogoAberto; }
+    bool erroAberto() const { return m_erro != nullptr; }
     // The periodic check that hides a product is running.
     bool monitorandoProduto() const { return m_produtoTimer.isActive(); }
     bool monitorandoConexao() const;
@@ -85,6 +86,9 @@ public:
     // meantime), then the monitors. Fails with the first failure; loading ends either way.
     QCoro::Task<> load();
     // Looks the barcode up and publishes the answer; failures pass on, state untouched.
+    // Lookups may overlap: each answer is published unless the answer to a later lookup
+    // is already out, and then it is dropped (a failure too, quietly). A lookup closes the
+    // error dialog of an earlier one, and so does a published answer.
     QCoro::Task<> buscarProduto(QString codigoBarra);
     void setProduto(ProdutoStore* produto);
     void setLoading(bool value);
@@ -106,9 +110,11 @@ public:
     Q_INVOKABLE void carregar();
     // A price as the screen shows it: "R$ 1.234,50".
     Q_INVOKABLE QString money(double value) const;
-    // The scanner's code: looks it up and shows a failure in the error dialog. Completes
-    // after the dialog has closed, so the screen empties its buffer then.
-    Q_INVOKABLE QCoro::QmlTask buscarCodigoLido(const QString& codigoBarra);
+    // The scanner's code, taken whole: looks it up without waiting, and shows a failure in
+    // the error dialog.
+    Q_INVOKABLE void buscarCodigoLido(const QString& codigoBarra);
+    // Escape on the screen: the error dialog closes.
+    Q_INVOKABLE void fecharErro();
     // The demonstration field: a plain lookup, no error dialog.
     Q_INVOKABLE void buscarCodigoDigitado(const QString& codigoBarra);
     // Long press: the local server check, then the settings password screen on top.
@@ -126,7 +132,7 @@ Q_SIGNALS:
     void vinculacaoChanged();
     void isConnectedChanged();
     void loadingChanged();
-    void dialogoAbertoChanged();
+    void erroAbertoChanged();
 
 private:
     QCoro::Task<> validarVinculacao();
@@ -137,7 +143,9 @@ private:
     void setMensagem(const QString& value);
     void setVinculacao(VinculacaoStore* store);
     void setConnected(bool value);
-    void setDialogoAberto(bool value);
+    // The error dialog of this screen, which a scan, a newer answer or time closes.
+    // `consulta`: the lookup it belongs to; only the answer to a later one closes it.
+    QCoro::Task<> mostrarErro(QString texto, QString stack, quint64 consulta);
     static QCoro::Task<> desvincular(QPointer<HomeController> self);
     static QCoro::Task<> salvarEndereco(QPointer<HomeController> self,
                                         QPointer<VinculacaoStore> store, QString host,
@@ -161,7 +169,10 @@ private:
     VinculacaoStore* m_vinculacao = nullptr;
     bool m_isConnected = false;
     bool m_loading = false;
-    bool m_dialogoAberto = false;
+    std::shared_ptr<DialogCloser> m_erro;  // the open error dialog
+    quint64 m_erroConsulta = 0;            // the lookup it belongs to
+    quint64 m_consultas = 0;               // lookups started
+    quint64 m_publicada = 0;               // the lookup whose answer is out
     bool m_abrindoConfiguracoes = false;
     bool m_disposed = false;
     QElapsedTimer m_dataHoraProduto;  // monotonic: a clock change must not pin a product

@@ -5,8 +5,42 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class LoadingDialogController;
+
+// Lets the one who opened a dialog close it before the user does, when something newer has
+// made it pointless. Closing before the dialog is up means it is not shown at all.
+class DialogCloser {
+public:
+    void close() {
+        if (m_closed)
+            return;
+        m_closed = true;
+        // Taken out first: the action may end the dialog, which then clears it.
+        const std::function<void()> action = std::exchange(m_action, nullptr);
+        if (action)
+            action();
+    }
+    bool closed() const { return m_closed; }
+    // Set by the dialogs implementation while the dialog is open.
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+private:
+    bool m_closed = false;
+    std::function<void()> m_action;
+};
+
+// How an error dialog lets go of the screen under it.
+struct ErrorDialogOptions {
+    // Closes by itself after this many milliseconds; 0: only the user closes it.
+    int closeAfterMs = 0;
+    // false: the keyboard stays with the screen under the dialog (a scanner keeps typing
+    // into it); the dialog is still closed by touch.
+    bool takesKeyboard = true;
+    std::shared_ptr<DialogCloser> closer;
+};
 
 // The shared dialogs and notices, for controllers written in C++. The screen layer
 // implements it with the QML dialogs; tests pass a recording fake. Every call returns only
@@ -16,6 +50,14 @@ public:
     virtual ~IDialogs() = default;
     // Prints message and stack first; shows the message without any "Exception: ".
     virtual QCoro::Task<> error(const QString& message, const QString& stackTrace = {}) = 0;
+    // The same dialog, with the given ways to let go; completes when it has closed,
+    // whoever closed it. Where a dialog cannot honour the options it is the plain one.
+    virtual QCoro::Task<> errorWith(const QString& message, const QString& stackTrace,
+                                    ErrorDialogOptions options) {
+        Q_UNUSED(options);
+        QCoro::Task<> plain = error(message, stackTrace);
+        co_await std::move(plain);
+    }
     virtual QCoro::Task<> success(const QString& message) = 0;
     // Bottom sheet with "VOLTAR" and the confirm label; true only for the confirm button.
     virtual QCoro::Task<bool> confirm(const QString& question, const QString& confirmLabel) = 0;

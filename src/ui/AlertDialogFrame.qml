@@ -55,6 +55,9 @@ Popup {
         }
     }
 
+    // The keyboard goes back as soon as the dialog starts to close, not when its fade has
+    // ended: a key typed in between (a scan right after "OK") is the screen's, not lost.
+    onAboutToHide: root.request.devolverFoco(root.contentItem ? root.contentItem.parent : null)
     onClosed: {
         root.request.finish(root.result);
         root.destroy();

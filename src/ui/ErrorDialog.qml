@@ -4,10 +4,11 @@ import QtQuick.Layouts
 import Tarvio.Ui
 
 // "Ops!" with the failure's text (already without "Exception: "); "OK" or a tap outside
-// closes it.
+// closes it. A request that leaves the keyboard to the screen under it gets no focus.
 AlertDialogFrame {
     id: root
 
+    focus: root.request.takesKeyboard
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: iconAnimation.restart()
 

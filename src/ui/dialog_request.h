@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,8 @@ class DialogRequest : public QObject {
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QString confirmLabel READ confirmLabel CONSTANT)
     Q_PROPERTY(bool cancelavel READ cancelavel CONSTANT)
+    // false: the dialog leaves the keyboard to the screen under it.
+    Q_PROPERTY(bool takesKeyboard READ takesKeyboard CONSTANT)
     // What the dialog binds to: a LoadingDialogController or a ServidorConfigController.
     Q_PROPERTY(QObject* controller READ controller CONSTANT)
 
@@ -38,6 +41,8 @@ public:
     void setConfirmLabel(const QString& label) { m_confirmLabel = label; }
     bool cancelavel() const { return m_cancelavel; }
     void setCancelavel(bool value) { m_cancelavel = value; }
+    bool takesKeyboard() const { return m_takesKeyboard; }
+    void setTakesKeyboard(bool value) { m_takesKeyboard = value; }
     QObject* controller() const { return m_controller; }
     void setController(QObject* controller) { m_controller = controller; }
 
@@ -49,6 +54,12 @@ public:
     Q_INVOKABLE void finish(const QVariant& result = {});
     void close();
 
+    // The item that had the keyboard when the dialog was asked for.
+    void setFocoAnterior(QQuickItem* item) { m_focoAnterior = item; }
+    // The dialog (its popup item) starts to close: the keyboard goes back to that item at
+    // once, unless it has gone or something else took the keyboard meanwhile.
+    Q_INVOKABLE void devolverFoco(QQuickItem* dialogo);
+
 Q_SIGNALS:
     void finished(const QVariant& result);
     void closeRequested();
@@ -58,7 +69,9 @@ private:
     QString m_message;
     QString m_confirmLabel;
     bool m_cancelavel = false;
+    bool m_takesKeyboard = true;
     QPointer<QObject> m_controller;
+    QPointer<QQuickItem> m_focoAnterior;
     bool m_finished = false;
     QVariant m_result;
 };

@@ -7,6 +7,8 @@
 #include <QCoroSignal>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -99,6 +101,8 @@ bool Dialogs::present(DialogRequest* request) {
         request->finish();
         return false;
     }
+    if (QQuickWindow* window = host->window())
+        request->setFocoAnterior(window->activeFocusItem());
     QMetaObject::invokeMethod(host, "abrir",
                               Q_ARG(QVariant, QVariant::fromValue<QObject*>(request)));
     Q_EMIT dialogOpened(request);
@@ -117,13 +121,28 @@ QCoro::Task<QVariant> Dialogs::show(DialogRequest* request) {
     co_return co_await waitFinished(request);
 }
 
-QCoro::Task<> Dialogs::showError(QString message, QString stackTrace) {
+QCoro::Task<> Dialogs::showError(QString message, QString stackTrace, ErrorDialogOptions options) {
     // Printed before anything else, also when the user closes the dialog at once.
     qWarning().noquote() << "Erro:" << message;
     if (!stackTrace.isEmpty())
         qWarning().noquote() << stackTrace;
+    const std::shared_ptr<DialogCloser> closer = options.closer;
+    if (closer && closer->closed())
+        co_return;
     auto* request = new DialogRequest(DialogRequest::Error, errorText(message));
+    request->setTakesKeyboard(options.takesKeyboard);
+    if (options.closeAfterMs > 0)
+        QTimer::singleShot(options.closeAfterMs, request, [request] { request->close(); });
+    if (closer) {
+        QPointer<DialogRequest> alvo(request);
+        closer->setAction([alvo] {
+            if (alvo)
+                alvo->close();
+        });
+    }
     co_await show(request);
+    if (closer)
+        closer->setAction({});
 }
 
 QCoro::Task<> Dialogs::showSuccess(QString message) {
@@ -166,6 +185,11 @@ QCoro::Task<QVariant> Dialogs::runInProgress(QString message, Task task, bool ca
 
 QCoro::Task<> QmlDialogs::error(const QString& message, const QString& stackTrace) {
     return m_dialogs->showError(message, stackTrace);
+}
+
+QCoro::Task<> QmlDialogs::errorWith(const QString& message, const QString& stackTrace,
+                                    ErrorDialogOptions options) {
+    return m_dialogs->showError(message, stackTrace, std::move(options));
 }
 
 QCoro::Task<> QmlDialogs::success(const QString& message) {

@@ -54,7 +54,8 @@ public:
     bool hasHost() const;
 
     // Prints the message and the stack, then shows the message without "Exception: ".
-    QCoro::Task<> showError(QString message, QString stackTrace = {});
+    QCoro::Task<> showError(QString message, QString stackTrace = {},
+                            ErrorDialogOptions options = {});
     QCoro::Task<> showSuccess(QString message);
     QCoro::Task<bool> showConfirm(QString question, QString confirmLabel);
     // Runs the task under a progress dialog the user cannot close; the dialog closes when
@@ -89,6 +90,8 @@ public:
     explicit QmlDialogs(Dialogs* dialogs) : m_dialogs(dialogs) {}
 
     QCoro::Task<> error(const QString& message, const QString& stackTrace = {}) override;
+    QCoro::Task<> errorWith(const QString& message, const QString& stackTrace,
+                            ErrorDialogOptions options) override;
     QCoro::Task<> success(const QString& message) override;
     QCoro::Task<bool> confirm(const QString& question, const QString& confirmLabel) override;
     QCoro::Task<QVariant> inProgress(

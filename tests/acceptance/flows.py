@@ -495,6 +495,172 @@ def flow_not_found_codes(ctx):
     expect_scan(k, "2", "Café Tradicional 500g")
 
 
+def wait_for(predicate, what, k=None, timeout=20):
+    """Waits for a fake server's state (the kiosk's state has Kiosk.wait)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if k:
+            k.alive()
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise Failure("timed out waiting for " + what)
+
+
+def lookups(api, since=0):
+    return [unquote(r["path"].rsplit("/", 1)[-1]) for r in api.requests[since:]
+            if r["path"].startswith("/api/v1/Ombrel/")]
+
+
+def lookup(api, code):
+    found = [r for r in api.requests if r["path"] == "/api/v1/Ombrel/" + code]
+    return found[-1] if found else None
+
+
+def click_then_scan(k, name, code):
+    """Presses the named button and scans at once: one xdotool command, so the first
+    key follows the click by a few milliseconds whatever the machine is doing. The code
+    goes as keystrokes (`key` takes every argument after it, Return included; `type`
+    would make its newline a Linefeed, which no scanner sends)."""
+    s = k.wait(lambda s: find_named(s, name) is not None, "item %s" % name)
+    r = find_named(s, name)
+    k.display.xdotool("mousemove", "--window", k.window, int(r["x"] + r["w"] / 2),
+                      int(r["y"] + r["h"] / 2))
+    k.display.xdotool("click", 1, "key", "--delay", 40, *code, "Return")
+
+
+def cloud_kiosk(ctx, api):
+    """A kiosk paired through the pairing service with the cloud ERP on a server of the
+    store (the API fake), idle on the price-check screen."""
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True))
+    return k
+
+
+def flow_slow_lookup(ctx):
+    """The store's server answers each lookup 2.5 s late. A second scan made while the
+    first is still being looked up is a code of its own: exactly the two codes reach the
+    server, both products show in turn, and nothing is counted as not found. When a slow
+    "not found" arrives after the answer to a later scan, the later product stays on
+    screen, and the code is still counted (it really was not found)."""
+    api = cloud_fake(ctx)
+    k = cloud_kiosk(ctx, api)
+
+    api.delay = 2.5
+    k.wait_top(HOME)
+    since = len(api.requests)
+    k.scan("7891000100103")
+    wait_for(lambda: lookup(api, "7891000100103"), "the first lookup at the server", k)
+    k.scan("7891000000001")
+    k.wait_text("Café Torrado 500 g", page=HOME)
+    k.wait_text("Feijão Carioca 1 kg", page=HOME)
+    if lookups(api, since) != ["7891000100103", "7891000000001"]:
+        raise Failure("lookups sent: %s" % lookups(api, since))
+    if lookup(api, "7891000000001")["at"] > lookup(api, "7891000100103")["answered"]:
+        raise Failure("the second scan reached the server only after the first answer: "
+                      "the lookups did not overlap")
+    back_to_idle(k)
+
+    # A slow "not found" overtaken by a quick product.
+    api.delay = lambda r: 3.0 if r["path"].endswith("/7891999000029") else 0
+    since = len(api.requests)
+    k.scan("7891999000029")
+    wait_for(lambda: lookup(api, "7891999000029"), "the slow lookup at the server", k)
+    k.scan("7891000100103")
+    k.wait_text("Café Torrado 500 g", page=HOME)
+    notice = []
+    # Until the product has gone: the late "not found" must never show over it.
+    k.wait(lambda s: notice.append(has_text(s, "PRODUTO NÃO ENCONTRADO", HOME)) or
+           has_text(s, "PASSE O PRODUTO", HOME), "the product to go", timeout=30)
+    if any(notice):
+        raise Failure("the late answer to an older scan showed over a newer product")
+    if not lookup(api, "7891999000029")["answered"]:
+        raise Failure("the slow lookup was still unanswered when the product went")
+    if lookups(api, since) != ["7891999000029", "7891000100103"]:
+        raise Failure("lookups sent: %s" % lookups(api, since))
+
+    api.delay = 0
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_named("entrada4")
+    k.wait_top(NAO_ENCONTRADOS)
+    k.wait_text("7891999000029", page=NAO_ENCONTRADOS)
+    k.wait_text("Total: 1 código em 1 consulta", page=NAO_ENCONTRADOS)
+    k.screenshot("nao-encontrados-lento")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+
+
+def flow_scan_after_error(ctx):
+    """The error dialog of a failed lookup never holds the scanner: a scan made a few
+    milliseconds after its OK reaches the server once; a scan made while it is open closes
+    it and is looked up; left alone it closes by itself. A dialog that takes keys of its
+    own (the server address) has them until it starts to close: a scan right after its
+    CANCELAR is the next code."""
+    api = cloud_fake(ctx)
+    k = cloud_kiosk(ctx, api)
+
+    def fail_once(code):
+        api.stop()
+        k.wait_top(HOME)
+        k.scan(code)
+        k.wait(lambda s: find_named(s, "ok") is not None, "the error dialog")
+        api.start()
+
+    # OK, then a scan at once.
+    fail_once("7891000000001")
+    since = len(api.requests)
+    click_then_scan(k, "ok", "7891000100103")
+    k.wait_text("Café Torrado 500 g", page=HOME)
+    k.wait(lambda s: not s["popups"], "no dialog over the product")
+    if lookups(api, since) != ["7891000100103"]:
+        raise Failure("lookups after the OK: %s" % lookups(api, since))
+    back_to_idle(k)
+
+    # A scan while the dialog is open closes it.
+    fail_once("7891000000001")
+    k.screenshot("erro-aberto")
+    since = len(api.requests)
+    k.scan("7891000000001")
+    k.wait_text("Feijão Carioca 1 kg", page=HOME)
+    k.wait(lambda s: not s["popups"], "the dialog closed by the scan")
+    if lookups(api, since) != ["7891000000001"]:
+        raise Failure("lookups while the dialog was open: %s" % lookups(api, since))
+    back_to_idle(k)
+
+    # Nobody there: it closes by itself.
+    fail_once("7891000100103")
+    opened = time.monotonic()
+    k.wait(lambda s: not s["popups"], "the error dialog to close by itself", timeout=30)
+    if time.monotonic() - opened < 6:
+        raise Failure("the error dialog closed after %.1f s, not by its own time"
+                      % (time.monotonic() - opened))
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+    back_to_idle(k)
+
+    # The local server does not answer: the address dialog, CANCELAR, and a scan at once.
+    api.stop()
+    k.long_press()
+    k.wait(lambda s: find_named(s, "cancelar") is not None, "the server address dialog",
+           timeout=40)
+    api.start()
+    since = len(api.requests)
+    click_then_scan(k, "cancelar", "7891000000001")
+    k.wait_text("Feijão Carioca 1 kg", page=HOME)
+    k.wait(lambda s: not s["popups"], "no dialog over the product")
+    if lookups(api, since) != ["7891000000001"]:
+        raise Failure("lookups after CANCELAR: %s" % lookups(api, since))
+    if top_page(k.state()) != HOME:
+        raise Failure("the settings opened after CANCELAR")
+
+
 FLOWS = {
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
@@ -504,6 +670,8 @@ FLOWS = {
     "damaged_database": flow_damaged_database,
     "not_found_codes": flow_not_found_codes,
     "cnpj_gs1": flow_cnpj_gs1,
+    "slow_lookup": flow_slow_lookup,
+    "scan_after_error": flow_scan_after_error,
 }
 
 if __name__ == "__main__":

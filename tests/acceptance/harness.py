@@ -94,9 +94,13 @@ class Display:
 class HttpFake:
     """A loopback HTTP server whose answers the flow decides: `routes` maps
     (method, path prefix) to a function(request) -> (status, body bytes or dict).
-    It can be stopped and started again on the same port, like a server that goes down."""
+    It can be stopped and started again on the same port, like a server that goes down.
+    `delay` makes it a slow server: seconds to wait before each answer, or a
+    function(request) -> seconds; each request records when it arrived ("at") and when
+    its answer went out ("answered"), by time.monotonic()."""
 
-    def __init__(self):
+    def __init__(self, delay=0):
+        self.delay = delay
         self.routes = {}
         self.requests = []
         self._connections = set()
@@ -125,8 +129,11 @@ class HttpFake:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else b""
                 req = {"method": self.command, "path": self.path, "headers": dict(self.headers),
-                       "body": body}
+                       "body": body, "at": time.monotonic(), "answered": None}
                 fake.requests.append(req)
+                delay = fake.delay(req) if callable(fake.delay) else fake.delay
+                if delay:
+                    time.sleep(delay)
                 status, payload = 404, b""
                 for (method, prefix), fn in list(fake.routes.items()):
                     if method == self.command and self.path.startswith(prefix):
@@ -140,6 +147,7 @@ class HttpFake:
                 self.end_headers()
                 if payload:
                     self.wfile.write(payload)
+                req["answered"] = time.monotonic()
 
             do_GET = do_POST = do_HEAD = _answer
 
@@ -283,6 +291,36 @@ class PairingFake:
 
     def close(self):
         self._sock.close()
+
+
+class CpuLoad:
+    """Both (every) CPU cores kept busy at the kiosk's own priority, as on a store PC that
+    decodes pictures, installs an update or scans for viruses while the kiosk works. Each
+    busy loop ends by itself after `seconds` and with the harness that started it, so a
+    flow killed half-way leaves none behind; close() ends them at once."""
+
+    LOOP = ("import ctypes, os, sys, time\n"
+            "ctypes.CDLL(None).prctl(1, 9)  # PR_SET_PDEATHSIG: SIGKILL\n"
+            "if os.getppid() != int(sys.argv[2]):\n"
+            "    sys.exit(0)\n"
+            "end = time.monotonic() + float(sys.argv[1])\n"
+            "while time.monotonic() < end:\n"
+            "    pass\n")
+
+    def __init__(self, workers=None, seconds=900):
+        self.procs = []
+        for _ in range(workers or os.cpu_count() or 2):
+            self.procs.append(subprocess.Popen(
+                [sys.executable, "-c", self.LOOP, str(seconds), str(os.getpid())],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        log("CPU load: %d busy loops" % len(self.procs))
+
+    def close(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+        self.procs = []
 
 
 # ---------------------------------------------------------------- the kiosk
@@ -522,9 +560,11 @@ class Context:
     # What kiosk() makes; session.py makes cage sessions of the package instead.
     kiosk_class = Kiosk
 
-    def __init__(self, binary, size="1920x1080"):
+    def __init__(self, binary, size="1920x1080", cpu_load=False):
         self.binary = binary
         self.workdir = tempfile.mkdtemp(prefix="tarvio-acc-")
+        # Started first: the whole flow, start-up included, runs on a busy machine.
+        self.load = CpuLoad() if cpu_load else None
         self.display = self.make_display(size)
         # Internet probes and usage events answer on loopback.
         self.web = HttpFake()
@@ -552,6 +592,8 @@ class Context:
 
     def close(self, ok):
         errors = []
+        if self.load:
+            self.load.close()
         for k in self.kiosks:
             try:
                 k.stop()
@@ -576,8 +618,13 @@ def main(flows):
     parser.add_argument("flow", choices=sorted(flows))
     parser.add_argument("--kiosk", required=True)
     parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--cpu-load", action="store_true",
+                        help="keep every CPU core busy while the flow runs")
     args = parser.parse_args()
-    ctx = Context(args.kiosk, args.size)
+    # TARVIO_ACCEPTANCE_LOAD=0 or 1 overrides what the build chose.
+    load = os.environ.get("TARVIO_ACCEPTANCE_LOAD")
+    cpu_load = args.cpu_load if load in (None, "") else load != "0"
+    ctx = Context(args.kiosk, args.size, cpu_load)
     ok = False
     try:
         flows[args.flow](ctx)

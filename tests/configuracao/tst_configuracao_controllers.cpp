@@ -65,8 +65,15 @@ public:
     enum Resposta { Aceita, Recusada, Falha };
     Resposta resposta = Aceita;
     QStringList chamadas;
+    QList<int> atrasos;  // milliseconds before each answer, in the order asked
+    int respondidas = 0;
     QCoro::Task<> validarSenha(QString senha) override {
         chamadas << senha;
+        if (!atrasos.isEmpty()) {
+            auto espera = sleepFor(atrasos.takeFirst());
+            co_await espera;
+        }
+        ++respondidas;
         if (resposta == Recusada)
             throw SenhaInvalidaException();
         if (resposta == Falha)
@@ -98,6 +105,8 @@ private Q_SLOTS:
 
     void passwordAnswer_data();
     void passwordAnswer();
+    void passwordRetypedDuringCheckIsKept_data();
+    void passwordRetypedDuringCheckIsKept();
     void passwordCheckFailsWhenNoSourceCanBeChosen();
     void screenLeftDuringTheWaitAsksNothing();
 
@@ -167,6 +176,35 @@ void TestConfiguracaoControllers::passwordAnswer() {
     QCOMPARE(c.mensagemErro(), refused ? QStringLiteral("Senha inválida") : QString());
     if (errorDialogs)
         QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Exception: Servidor fora do ar"));
+}
+
+// A refused (or failed) check empties the entry only while it still holds the digits that
+// were checked: digits erased and typed again meanwhile are the next attempt, not the
+// older check's to clear.
+void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept_data() {
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("refused") << int(FakeAutenticacao::Recusada);
+    QTest::newRow("server down") << int(FakeAutenticacao::Falha);
+}
+
+void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept() {
+    QFETCH(int, resposta);
+    auto auth = std::make_shared<FakeAutenticacao>();
+    auth->resposta = FakeAutenticacao::Resposta(resposta);
+    AutenticacaoController c(
+        auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
+        m_nav, m_dialogs);
+    auth->atrasos = {0, 500};
+    for (const char* d : {"1", "2", "3", "4"})
+        c.digitarSenha(QString::fromLatin1(d));
+    c.apagarDigito();
+    c.digitarSenha(QStringLiteral("5"));
+    QCOMPARE(c.senha(), QStringLiteral("1235"));
+    QTRY_COMPARE(auth->respondidas, 1);
+    QCOMPARE(c.senha(), QStringLiteral("1235"));
+    QTRY_COMPARE(auth->respondidas, 2);
+    QCOMPARE(c.senha(), QString());
+    QCOMPARE(auth->chamadas, (QStringList{"1234", "1235"}));
 }
 
 void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {

@@ -6,11 +6,14 @@
 #include "temp_data_dir.h"
 
 #include <QtQml/qqml.h>
+#include <QHash>
 #include <QHostAddress>
 #include <QJSEngine>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtQuickTest>
 
 // What the price-check screen's QML tests need from C++: a stored pairing, and an
@@ -31,6 +34,20 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         qputenv("TARVIO_REACHABILITY_URLS",
                 QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()).toUtf8());
+
+        connect(&m_api, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_api.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { responder(s); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    m_buffers.remove(s);
+                    s->deleteLater();
+                });
+            }
+        });
+        m_api.listen(QHostAddress::LocalHost);
+        qputenv("TARVIO_CLOUD_API_KEY", QByteArray(64, '0'));
+        qputenv("TARVIO_AES_KEY", QByteArray(32, 'k'));
+        qputenv("TARVIO_AES_IV", QByteArray(16, 'v'));
     }
 
     // Replaces the stored pairing with one of the given application (3 = demonstration).
@@ -65,8 +82,76 @@ public:
         return store;
     }
 
+    // The cloud ERP's API on a store server, for the scanner's tests: it answers each
+    // lookup `atrasoMs` late, 500 while `falhar` is set, 200 with a product for "7891000100103"
+    // and 204 (not found) for any other code; the pairing check gets 200.
+    Q_INVOKABLE void parearNuvem() {
+        parear(2);
+        VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
+        VinculacaoModel v = *test::run(service.getFirst());
+        v.dadosAplicativo.host = QStringLiteral("127.0.0.1");
+        v.dadosAplicativo.porta = QString::number(m_api.serverPort());
+        v.servidorLocal = true;
+        test::run(service.saveOrUpdate(v));
+    }
+    Q_INVOKABLE void configurarApi(int atrasoMs, bool falhar) {
+        m_atrasoMs = atrasoMs;
+        m_falhar = falhar;
+    }
+    // The codes asked for, in order.
+    Q_INVOKABLE QStringList consultas() const { return m_consultas; }
+    Q_INVOKABLE void limparConsultas() { m_consultas.clear(); }
+
 private:
+    void responder(QTcpSocket* s) {
+        QByteArray& buffer = m_buffers[s];
+        buffer += s->readAll();
+        for (qsizetype fim = buffer.indexOf("\r\n\r\n"); fim >= 0;
+             fim = buffer.indexOf("\r\n\r\n")) {
+            const QByteArray cabecalho = buffer.left(fim);
+            qsizetype tamanho = 0;
+            for (const QByteArray& linha : cabecalho.split('\n')) {
+                if (linha.toLower().startsWith("content-length:"))
+                    tamanho = linha.mid(15).trimmed().toLongLong();
+            }
+            if (buffer.size() < fim + 4 + tamanho)
+                return;
+            const QByteArray caminho = cabecalho.split(' ').value(1);
+            buffer.remove(0, fim + 4 + tamanho);
+            QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+            int atraso = 0;
+            if (caminho.startsWith("/api/v1/Ombrel/")) {
+                const QString codigo = QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(caminho.mid(int(qstrlen("/api/v1/Ombrel/")))));
+                m_consultas << codigo;
+                atraso = m_atrasoMs;
+                const QByteArray produto =
+                    R"({"descricao":"Café Torrado 500 g","unidade":"UN","preco":21.9,)"
+                    R"("codigoBarra":"7891000100103"})";
+                if (m_falhar)
+                    resposta = "HTTP/1.1 500 Erro\r\nContent-Length: 0\r\n\r\n";
+                else if (codigo == QLatin1String("7891000100103"))
+                    resposta =
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(produto.size()) + "\r\n\r\n" + produto;
+                else
+                    resposta = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
+            }
+            QPointer<QTcpSocket> alvo(s);
+            QTimer::singleShot(atraso, this, [alvo, resposta] {
+                if (alvo)
+                    alvo->write(resposta);
+            });
+        }
+    }
+
     QTcpServer m_server;
+    QTcpServer m_api;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QStringList m_consultas;
+    int m_atrasoMs = 0;
+    bool m_falhar = false;
 };
 
 class Setup : public QObject {

@@ -1,7 +1,10 @@
 #include "coleta/coleta_dados_utils.h"
+#include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
+#include "produto/produto_service_com_registro.h"
+#include "spawned_tasks.h"
 #include "support/home_fakes.h"
 #include "support/loopback_http.h"
 #include "support/run_task.h"
@@ -74,7 +77,7 @@ VinculacaoModel pairing(AplicativoEnum aplicativo, bool servidorLocal = false) {
     return v;
 }
 
-const HomeTimings kFast{400, 400, 300};
+const HomeTimings kFast{400, 400, 300, 800};
 
 }  // namespace
 
@@ -93,10 +96,12 @@ class TstHomeController : public QObject {
     bool m_configurarResult = false;
     int m_configurarCalls = 0;
     bool m_configurarCancelavel = false;
+    std::function<void()> m_aoCancelar;
 
     HomeController* make(std::shared_ptr<IVinculacaoService> vinculacao = {},
                          std::shared_ptr<IImagemService> imagens = {},
-                         ReachabilityWatcher* watcher = nullptr) {
+                         ReachabilityWatcher* watcher = nullptr,
+                         std::shared_ptr<IProdutoService> produtos = {}) {
         auto network = std::make_shared<QNetworkAccessManager>();
         auto coleta = std::make_shared<ColetaDados>(network, std::make_shared<NoDevice>(),
                                                     ColetaDados::Envio::Always);
@@ -106,7 +111,8 @@ class TstHomeController : public QObject {
             return configurarServidor(this, std::move(onSalvar), cancelar);
         };
         return new HomeController(vinculacao ? vinculacao : m_vinculacao, m_home,
-                                  imagens ? imagens : m_imagens, m_produtos, m_navigator, m_dialogs,
+                                  imagens ? imagens : m_imagens, produtos ? produtos : m_produtos,
+                                  m_navigator, m_dialogs,
                                   std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta),
                                   configurar, watcher, kFast, this);
     }
@@ -116,8 +122,12 @@ class TstHomeController : public QObject {
         bool cancelar) {
         ++self->m_configurarCalls;
         self->m_configurarCancelavel = cancelar;
-        if (!self->m_configurarResult)
+        if (!self->m_configurarResult) {
+            // What happens as the dialog closes, before its caller goes on.
+            if (self->m_aoCancelar)
+                self->m_aoCancelar();
             co_return false;
+        }
         const QString host = QStringLiteral("10.0.0.9");
         const QString porta = QStringLiteral("5433");
         co_await onSalvar(host, porta);
@@ -145,6 +155,7 @@ private Q_SLOTS:
         qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'a'));
         m_configurarResult = false;
         m_configurarCalls = 0;
+        m_aoCancelar = {};
     }
     void cleanup() {
         qDeleteAll(findChildren<HomeController*>());
@@ -272,7 +283,7 @@ private Q_SLOTS:
     }
 
     // A failing lookup changes nothing; through the screen path it is shown in the error
-    // dialog, which holds the scanner's keys while it is open.
+    // dialog, which leaves the keyboard to the scanner and closes by itself.
     void lookupFailure() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
@@ -288,11 +299,152 @@ private Q_SLOTS:
         QCoro::Task<> screen = c->buscarCodigoLidoTask(QStringLiteral("falha"));
         QTRY_COMPARE(m_dialogs->errors.size(), 1);
         QCOMPARE(m_dialogs->errors.at(0), QStringLiteral("Exception: Servidor fora do ar"));
-        QVERIFY(c->dialogoAberto());
+        QVERIFY(c->erroAberto());
+        QCOMPARE(m_dialogs->errorOptions.size(), 1);
+        QCOMPARE(m_dialogs->errorOptions.at(0).closeAfterMs, kFast.erroMs);
+        QVERIFY(!m_dialogs->errorOptions.at(0).takesKeyboard);
         m_dialogs->closeError();
         run(std::move(screen));
-        QVERIFY(!c->dialogoAberto());
+        QVERIFY(!c->erroAberto());
         QCOMPARE(c->produto(), before);
+        QCOMPARE(HomeTimings().erroMs, 8000);
+    }
+
+    // Lookups that overlap, each answered late: every code is asked for once, and an
+    // answer is shown unless the answer to a later scan is already out. A late one never
+    // replaces the newer product (nor restarts its display time), never shows the notice
+    // over it and never opens the error dialog over it; a product found is reported in the
+    // usage events whether it was shown or not.
+    void overlappingLookups_data() {
+        QTest::addColumn<QString>("primeiro");
+        QTest::addColumn<int>("atrasoPrimeiro");
+        QTest::addColumn<int>("atrasoSegundo");
+        QTest::addColumn<QStringList>("mostrados");  // products shown, in order
+        QTest::addColumn<int>("avisos");             // not-found notices
+        QTest::addColumn<int>("erros");              // error dialogs
+        QTest::addColumn<int>("eventos");            // usage events
+        QTest::newRow("in order: both shown in turn")
+            << "1" << 300 << 500 << QStringList{"Arroz Branco Tipo 1", "Feijão 1 kg"} << 0 << 0
+            << 2;
+        QTest::newRow("crossed: the older product is dropped")
+            << "1" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 2;
+        QTest::newRow("crossed: the older not found is dropped")
+            << "999" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 1;
+        QTest::newRow("crossed: the older failure is dropped")
+            << "falha" << 300 << 0 << QStringList{"Feijão 1 kg"} << 0 << 0 << 1;
+        QTest::newRow("in order: a not found, then the product")
+            << "999" << 300 << 500 << QStringList{"Feijão 1 kg"} << 1 << 0 << 1;
+        QTest::newRow("in order: a failure, closed by the later product")
+            << "falha" << 300 << 500 << QStringList{"Feijão 1 kg"} << 0 << 1 << 1;
+    }
+    void overlappingLookups() {
+        QFETCH(QString, primeiro);
+        QFETCH(int, atrasoPrimeiro);
+        QFETCH(int, atrasoSegundo);
+        QFETCH(QStringList, mostrados);
+        QFETCH(int, avisos);
+        QFETCH(int, erros);
+        QFETCH(int, eventos);
+        store(pairing(AplicativoEnum::lojaDemo));
+        m_produtos->produtos.insert("2", FakeProdutoService::produto("2", "Feijão 1 kg", 8.49));
+        m_produtos->atrasos.insert(primeiro, atrasoPrimeiro);
+        m_produtos->atrasos.insert("2", atrasoSegundo);
+        m_dialogs->holdErrors = true;
+        HomeController* c = make();
+        run(c->load());
+        QStringList shown;
+        int notices = 0;
+        QObject observador;
+        connect(c, &HomeController::produtoChanged, &observador, [c, &shown] {
+            if (c->produto())
+                shown << c->produto()->descricao();
+        });
+        connect(c, &HomeController::mensagemChanged, &observador,
+                [c, &notices] { notices += c->mostrarMensagem() ? 1 : 0; });
+
+        QCoro::Task<> older = c->buscarCodigoLidoTask(primeiro);
+        QCoro::Task<> newer = c->buscarCodigoLidoTask(QStringLiteral("2"));
+        run(std::move(newer));
+        run(std::move(older));
+        QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
+        QCOMPARE(shown, mostrados);
+        QVERIFY(c->produto());
+        QCOMPARE(c->produto()->descricao(), QStringLiteral("Feijão 1 kg"));
+        QVERIFY(c->mostrarProduto());
+        QCOMPARE(notices, avisos);
+        QCOMPARE(m_dialogs->errors.size(), erros);
+        QVERIFY(!m_dialogs->open);
+        QVERIFY(!c->erroAberto());
+        QTRY_COMPARE(m_analytics->requests().size(), eventos);
+    }
+
+    // The error dialog lets go: a scan closes it and is looked up; the failure of a long
+    // press is not closed by the late answer to a scan made before it.
+    void errorDialogGivesWay() {
+        store(pairing(AplicativoEnum::lojaDemo, true));
+        m_dialogs->holdErrors = true;
+        m_home->conexaoFalha = true;
+        m_produtos->atrasos.insert("1", 300);
+        HomeController* c = make();
+        run(c->load());
+
+        QCoro::Task<> falha = c->buscarCodigoLidoTask(QStringLiteral("falha"));
+        QTRY_VERIFY(m_dialogs->open);
+        QCoro::Task<> scan = c->buscarCodigoLidoTask(QStringLiteral("1"));
+        QVERIFY(!c->erroAberto());
+        run(std::move(falha));
+        QVERIFY(!m_dialogs->open);
+        run(std::move(scan));
+        QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
+
+        // A scan still under way when the long press fails: its answer leaves the long
+        // press's message open.
+        QCoro::Task<> lenta = c->buscarCodigoLidoTask(QStringLiteral("1"));
+        QCoro::Task<> settings = c->abrirConfiguracoesTask();
+        QTRY_VERIFY(m_dialogs->open);
+        QCOMPARE(m_dialogs->errors.size(), 2);
+        run(std::move(lenta));
+        QVERIFY(m_dialogs->open);
+        QVERIFY(c->erroAberto());
+        c->fecharErro();  // Escape
+        run(std::move(settings));
+        QVERIFY(!m_dialogs->open);
+        QVERIFY(!c->erroAberto());
+
+        // A scan made as the address dialog closes is newer than the long press's failure,
+        // which is then not shown over its product.
+        std::optional<QCoro::Task<>> scanAoFechar;
+        m_aoCancelar = [&] { scanAoFechar.emplace(c->buscarCodigoLidoTask(QStringLiteral("1"))); };
+        run(c->abrirConfiguracoesTask());
+        QVERIFY(scanAoFechar);
+        run(std::move(*scanAoFechar));
+        QCOMPARE(m_dialogs->errors.size(), 2);
+        QVERIFY(!c->erroAberto());
+        QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
+        QCOMPARE(m_configurarCalls, 2);
+    }
+
+    // Each code overtaken by a later scan is still asked for once and, when the source did
+    // not know it, still counted: it really was not found.
+    void overtakenNotFoundIsCounted() {
+        store(pairing(AplicativoEnum::lojaDemo));
+        m_produtos->atrasos.insert("7891999000012", 300);
+        auto registro = std::make_shared<CodigoNaoEncontradoRepositoryLocal>();
+        auto comRegistro = std::make_shared<ProdutoServiceComRegistro>(m_produtos, registro, 0);
+        HomeController* c = make({}, {}, nullptr, comRegistro);
+        run(c->load());
+        QCoro::Task<> older = c->buscarCodigoLidoTask(QStringLiteral("7891999000012"));
+        run(c->buscarCodigoLidoTask(QStringLiteral("1")));
+        run(std::move(older));
+        QVERIFY(c->produto());
+        QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
+        QCOMPARE(c->mensagem(), QString());
+        test::waitForSpawnedTasks();
+        const QList<CodigoNaoEncontradoModel> codigos = run(registro->listar());
+        QCOMPARE(codigos.size(), 1);
+        QCOMPARE(codigos.at(0).codigo, QStringLiteral("7891999000012"));
+        QCOMPARE(codigos.at(0).quantidade, 1);
+        QCOMPARE(m_produtos->asked, (QStringList{"7891999000012", "1"}));
     }
 
     // The event of a found product goes out with its barcode; one without a barcode is
@@ -409,7 +561,7 @@ private Q_SLOTS:
         }
         QCOMPARE(c->vinculacao()->host(), hostFinal);
         QCOMPARE(run(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), hostFinal);
-        QVERIFY(!c->dialogoAberto());
+        QVERIFY(!c->erroAberto());
     }
 };
 

@@ -21,6 +21,10 @@ private Q_SLOTS:
     void errorText();
     void successKeepsText();
     void errorClosesOnOutsideTap();
+    void errorLetsGo_data();
+    void errorLetsGo();
+    void keysUnderTheDialog_data();
+    void keysUnderTheDialog();
     void confirm_data();
     void confirm();
     void inProgressPassesSameFailure();
@@ -85,6 +89,83 @@ void TestDialogs::errorClosesOnOutsideTap() {
     ui.click(QPoint(10, 10));
     QTRY_VERIFY(p->done);
     QCOMPARE(ui.openDialogs(), 0);
+}
+
+// An error dialog opened with options closes by itself after its time, or when its opener
+// closes it (before it is up: never shown).
+void TestDialogs::errorLetsGo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("by itself") << "time";
+    QTest::newRow("by its opener") << "closer";
+    QTest::newRow("closed before it opened") << "before";
+}
+
+void TestDialogs::errorLetsGo() {
+    QFETCH(QString, how);
+    UiWindow ui;
+    QTest::ignoreMessage(QtWarningMsg, "Erro: Servidor fora do ar");
+    ErrorDialogOptions options;
+    options.closeAfterMs = how == QLatin1String("time") ? 300 : 0;
+    options.closer = std::make_shared<DialogCloser>();
+    if (how == QLatin1String("before"))
+        options.closer->close();
+    auto p =
+        follow(Dialogs::instance()->showError(QStringLiteral("Servidor fora do ar"), {}, options));
+    if (how == QLatin1String("before")) {
+        QTRY_VERIFY(p->done);
+        QCOMPARE(ui.openDialogs(), 0);
+        return;
+    }
+    QTRY_VERIFY(ui.find(QStringLiteral("ok")));
+    if (how == QLatin1String("closer")) {
+        QTest::qWait(100);
+        QVERIFY(!p->done);
+        options.closer->close();
+    }
+    QTRY_VERIFY(p->done);
+    QTRY_COMPARE(ui.openDialogs(), 0);
+}
+
+// Where keys go while an error dialog is open and as it closes: a dialog that takes the
+// keyboard has it until it starts to close, and a key typed right after "OK" (during the
+// closing fade) already reaches the field under it; one that leaves the keyboard lets
+// the field have every key.
+void TestDialogs::keysUnderTheDialog_data() {
+    QTest::addColumn<bool>("takesKeyboard");
+    QTest::addColumn<QString>("whileOpen");
+    QTest::newRow("takes the keyboard") << true << "";
+    QTest::newRow("leaves the keyboard") << false << "ab";
+}
+
+void TestDialogs::keysUnderTheDialog() {
+    QFETCH(bool, takesKeyboard);
+    QFETCH(QString, whileOpen);
+    UiWindow ui(QSize(1280, 720),
+                "TextInput { objectName: \"campo\"; width: 300; height: 40; focus: true }");
+    QQuickItem* campo = ui.find(QStringLiteral("campo"));
+    QVERIFY(campo);
+    ui.window()->requestActivate();
+    campo->forceActiveFocus();
+    QTRY_VERIFY(campo->hasActiveFocus());
+
+    QTest::ignoreMessage(QtWarningMsg, "Erro: Falhou");
+    ErrorDialogOptions options;
+    options.takesKeyboard = takesKeyboard;
+    auto p = follow(Dialogs::instance()->showError(QStringLiteral("Falhou"), {}, options));
+    QTRY_VERIFY(ui.find(QStringLiteral("ok")));
+    QTest::qWait(200);  // fully in
+    QTest::keyClick(ui.window(), 'a');
+    QTest::keyClick(ui.window(), 'b');
+    QCOMPARE(campo->property("text").toString(), whileOpen);
+
+    ui.click(ui.find(QStringLiteral("ok")));
+    QTest::keyClick(ui.window(), 'c');
+    QCOMPARE(campo->property("text").toString(), whileOpen + QStringLiteral("c"));
+    QTRY_VERIFY(p->done);
+    QTRY_COMPARE(ui.openDialogs(), 0);
+    QVERIFY(campo->hasActiveFocus());
+    QTest::keyClick(ui.window(), 'd');
+    QCOMPARE(campo->property("text").toString(), whileOpen + QStringLiteral("cd"));
 }
 
 void TestDialogs::confirm_data() {

@@ -21,6 +21,7 @@ void AutenticacaoController::setSenha(const QString& v) {
     if (m_senha == v)
         return;
     m_senha = v;
+    ++m_edicoes;
     Q_EMIT senhaChanged();
 }
 
@@ -88,7 +89,14 @@ void AutenticacaoController::voltar() {
 
 QCoro::Task<> AutenticacaoController::executarValidacao() {
     QPointer self(this);
+    // The digits are taken now. A refusal empties the entry only if it still holds them:
+    // digits erased and typed again meanwhile are a new attempt, not this one's to clear.
     const QString senha = m_senha;
+    const quint64 edicao = m_edicoes;
+    const auto limparSeIntacta = [this, edicao] {
+        if (m_edicoes == edicao)
+            setSenha(QString());
+    };
     try {
         co_await validarSenha(senha);
         if (!self)
@@ -99,11 +107,11 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
             co_return;
         Q_EMIT senhaRecusada();
         spawn(definirMensagemErro());
-        setSenha(QString());
+        limparSeIntacta();
     } catch (const std::exception& e) {
         if (!self)
             co_return;
         spawn(m_dialogs->error(exceptionText(e), exceptionStack(e)));
-        setSenha(QString());
+        limparSeIntacta();
     }
 }

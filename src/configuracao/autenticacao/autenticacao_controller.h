@@ -65,6 +65,7 @@ private:
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IDialogs> m_dialogs;
     QString m_senha;
+    quint64 m_edicoes = 0;  // changes made to the entry
     QString m_mensagemErro;
     VinculacaoStore* m_vinculacao;
 };

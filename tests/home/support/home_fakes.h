@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async.h"
 #include "home/home_service.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
@@ -48,6 +49,25 @@ public:
         if (holdErrors)
             co_await qCoro(&events, &DialogSignals::closeRequested);
     }
+    // Held dialogs also close when their opener closes them; the options are recorded.
+    QCoro::Task<> errorWith(const QString& message, const QString&,
+                            ErrorDialogOptions options) override {
+        errorOptions << options;
+        if (options.closer && options.closer->closed())
+            co_return;
+        errors << message;
+        open = true;
+        if (options.closer) {
+            DialogSignals* e = &events;
+            options.closer->setAction([e] { Q_EMIT e->closeRequested(); });
+        }
+        Q_EMIT events.errorShown();
+        if (holdErrors)
+            co_await qCoro(&events, &DialogSignals::closeRequested);
+        if (options.closer)
+            options.closer->setAction({});
+        open = false;
+    }
     QCoro::Task<> success(const QString& message) override {
         successes << message;
         co_return;
@@ -65,15 +85,22 @@ public:
 
     DialogSignals events;
     bool holdErrors = false;
+    bool open = false;  // a dialog of errorWith is open
+    QList<ErrorDialogOptions> errorOptions;
     QStringList errors, successes, progress, toasts;
 };
 
-// Answers from a table: a known code gives its product, "falha" fails like a dead server.
+// Answers from a table: a known code gives its product, a code starting with "falha" fails
+// like a dead server; a code in `atrasos` is answered that many milliseconds late.
 class FakeProdutoService : public IProdutoService {
 public:
     QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override {
         asked << codigoBarra;
-        if (codigoBarra == QLatin1String("falha"))
+        if (const int atraso = atrasos.value(codigoBarra); atraso > 0) {
+            auto espera = sleepFor(atraso);
+            co_await espera;
+        }
+        if (codigoBarra.startsWith(QLatin1String("falha")))
             throw Exception(QStringLiteral("Servidor fora do ar"));
         if (produtos.contains(codigoBarra))
             co_return produtos.value(codigoBarra);
@@ -90,6 +117,7 @@ public:
     }
 
     QHash<QString, ProdutoModel> produtos;
+    QHash<QString, int> atrasos;
     QStringList asked;
 };
 

@@ -155,6 +155,10 @@ Item {
             compare(Ambiente.dialogos.erros[antes], "Exception: Tempo de conexão excedido.");
             compare(pagina.controller.etapa, 1);
             compare(item(pagina, "campoDocumento").text, "11.444.777/0001-61");
+            // The field has the keyboard again: a correction typed at once lands in it.
+            keyClick(Qt.Key_Backspace);
+            keyClick("2");
+            compare(item(pagina, "campoDocumento").text, "11.444.777/0001-62");
         }
 
         // The demonstration document pairs at once: the pairing is stored and, a second
