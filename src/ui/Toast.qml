@@ -17,6 +17,13 @@ Rectangle {
         timer.restart();
     }
 
+    // Gone at once, without fading: something that must not be covered has appeared.
+    function hide() {
+        fade.stop();
+        timer.stop();
+        root.opacity = 0;
+    }
+
     anchors.bottom: parent ? parent.bottom : undefined
     anchors.bottomMargin: 50
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined

@@ -57,11 +57,23 @@ QCoro::QmlTask Dialogs::confirm(const QString& question, const QString& confirmL
 
 void Dialogs::toast(const QString& message) {
     QQuickItem* host = currentHost();
-    if (!host) {
+    if (!host || toastsPaused()) {
         qCInfo(lcUi).noquote() << "Aviso:" << message;
         return;
     }
     QMetaObject::invokeMethod(host, "mostrarToast", Q_ARG(QVariant, QVariant(message)));
+}
+
+void Dialogs::pauseToasts() {
+    if (m_toastPauses++ > 0)
+        return;
+    if (QQuickItem* host = currentHost())
+        QMetaObject::invokeMethod(host, "esconderToast");
+}
+
+void Dialogs::resumeToasts() {
+    if (m_toastPauses > 0)
+        --m_toastPauses;
 }
 
 void Dialogs::attachHost(QQuickItem* host) {

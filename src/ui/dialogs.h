@@ -47,6 +47,12 @@ public:
     Q_INVOKABLE QCoro::QmlTask success(const QString& message);
     Q_INVOKABLE QCoro::QmlTask confirm(const QString& question, const QString& confirmLabel);
     Q_INVOKABLE void toast(const QString& message);
+    // While a product is on screen no notice may cover it: pauseToasts() takes the notice
+    // showing off at once and holds new ones back until the matching resumeToasts(). A
+    // notice held back is dropped, not shown later: it belonged to a moment that passed.
+    Q_INVOKABLE void pauseToasts();
+    Q_INVOKABLE void resumeToasts();
+    bool toastsPaused() const { return m_toastPauses > 0; }
 
     // Called by DialogHost; the host attached last draws the dialogs.
     Q_INVOKABLE void attachHost(QQuickItem* host);
@@ -81,6 +87,7 @@ private:
     static QCoro::Task<QVariant> waitFinished(DialogRequest* request);
 
     QList<QPointer<QQuickItem>> m_hosts;
+    int m_toastPauses = 0;
 };
 
 // IDialogs over Dialogs, for controllers written in C++.
