@@ -61,12 +61,14 @@ Rectangle {
 
             Button {
                 objectName: "voltarBanco"
+                implicitHeight: 48
                 visible: root.confirmando
                 text: "VOLTAR"
                 onClicked: root.confirmando = false
             }
             Button {
                 objectName: "moverBanco"
+                implicitHeight: 48
                 text: root.confirmando ? "MOVER E RECOMEÇAR" : "Mover o arquivo e começar de novo"
                 onClicked: {
                     if (!root.confirmando) {
