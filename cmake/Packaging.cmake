@@ -56,9 +56,12 @@ if(TARGET Qt6::TextToSpeech)
     list(APPEND tarvio_depends libqt6texttospeech6)
 endif()
 list(JOIN tarvio_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The kiosk session of tarvio.service; a desk PC running the kiosk in a window needs
-# neither.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland")
+# The kiosk session of tarvio.service (a desk PC running the kiosk in a window needs
+# neither); Qt's own texts in Brazilian Portuguese; a Brazilian voice for the price read
+# aloud (Qt's speech-dispatcher engine, the daemon and espeak-ng's voices). Without the
+# voice the read-aloud switch stays off and says why.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland, qt6-translations-l10n, \
+qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst

@@ -12,6 +12,8 @@
 #include "core/log_file.h"
 #include "core/settings.h"
 #include "ui/fonts.h"
+#include "ui/traducoes.h"
+#include "ui/voz.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -58,6 +60,9 @@ QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBa
     }
     banco->abriu();
     shell->start();
+    // Looked for once, now and in the background: the settings and the first product find
+    // the answer ready.
+    VozDoSistema::doProcesso()->verificar();
     if (window)
         window->setProperty("pronto", true);
 }
@@ -97,6 +102,7 @@ int tarvioMain(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVIO_VERSION));
     Logging::install(QDir(Settings::dataDir()).filePath(QStringLiteral("logs")));
     installLastResortHandler();
+    instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
     AppShell shell;
