@@ -71,10 +71,6 @@ Item {
         Rectangle {
             id: painel
 
-            // Inside the 16-unit margins.
-            readonly property real larguraUtil: Math.max(1, width - 32)
-            readonly property real alturaUtil: Math.max(1, height - 32)
-
             // The layout in use (see disporTextos()).
             property real escala: 1            // barcode line and gap, relative to their design size
             property real escalaPreco: 1       // price and unit, relative to 600 and 200
@@ -110,8 +106,10 @@ Item {
             function disporTextos() {
                 if (width <= 0 || height <= 0)
                     return;
-                const W = larguraUtil;
-                const H = alturaUtil;
+                // From the size itself: called from onHeightChanged, a binding on the height
+                // may not have caught up yet.
+                const W = Math.max(1, width - 32);
+                const H = Math.max(1, height - 32);
                 const metade = height / 2;
                 const linhaCodigo = codigoAltura / 64;  // per unit of scale
 
@@ -147,13 +145,17 @@ Item {
                 const sc = Math.max(sp, fonteMinima / 64);
                 const livre = H - altura - (linhaCodigo + 1) * 64 * sc;
                 const teto = Math.max(fonteMinima, 200 * sp);
-                // The largest size that fits the room on one line, else two, else three.
+                // Line height per pixel of font size, measured on one line at the design size.
+                alturaDescricao(200, 1e6, 99);
+                const linhaPorPx = medidaDescricao.implicitHeight / Math.max(1, medidaDescricao.lineCount) / 200;
+                // The largest size at which it fits the room, on one, two or three lines
+                // (a long name reads better on three lines than squeezed onto one).
                 let fonte = -1;
                 let maxLinhas = 3;
-                for (let n = 1; n <= 3 && fonte < 0; ++n) {
-                    let p = Math.floor(teto);
+                for (let n = 1; n <= 3; ++n) {
+                    let p = Math.floor(Math.min(teto, livre / (n * linhaPorPx)));
                     // Shrinks towards the size whose n lines fill the room; a few steps do it.
-                    for (let passo = 0; passo < 8 && p >= fonteMinima; ++passo) {
+                    for (let passo = 0; passo < 8 && p >= fonteMinima && p > fonte; ++passo) {
                         const hd = alturaDescricao(p, W, n);
                         if (hd >= 0 && hd <= livre) {
                             fonte = p;
@@ -172,8 +174,8 @@ Item {
                     fonte = fonteMinima;
                     const umaLinha = alturaDescricao(fonteMinima, W, 99) / medidaDescricao.lineCount;
                     maxLinhas = Math.max(1, Math.min(3, Math.floor(livre / umaLinha)));
-                    alturaDescricao(fonte, W, 99);
                 }
+                alturaDescricao(fonte, W, 99);
                 linhasDescricao = maxLinhas;
                 escala = sc;
                 escalaPreco = sp;
@@ -199,19 +201,15 @@ Item {
             onCodigoAlturaChanged: disporTextos()
             Component.onCompleted: disporTextos()
 
-            Connections {
-                target: root.produto
-                function onDescricaoChanged() {
-                    painel.disporTextos();
-                }
-            }
-
             // Measures at the design sizes; never shown.
             Text {
                 id: medidaDescricao
 
                 visible: false
-                text: descricao.text
+                text: root.produto.descricao
+                // A new product in the same view (a scan while one is shown) brings a new
+                // description: its own text change is the one sure sign.
+                onTextChanged: painel.disporTextos()
                 font.family: Theme.displayLarge.family
                 font.weight: Theme.displayLarge.weight
                 font.letterSpacing: Theme.displayLarge.letterSpacing

@@ -26,6 +26,14 @@ Item {
     // height, so they cover neither the prompt nor a banner. Without banners the bar is in
     // the middle and the bottom edge is free.
     readonly property real faixaDemonstracao: demonstracao && temBanner ? 64 : 0
+    // Notices (the F11 one as the screen opens) go above the prompt's bar when it lies at
+    // the bottom, and above the demonstration controls.
+    readonly property real margemAviso: temBanner ? barra.height + faixaDemonstracao + 16
+                                                  : demonstracao ? 72 : 50
+
+    onMargemAvisoChanged: Dialogs.reserveToastBottomMargin(root, margemAviso)
+    Component.onCompleted: Dialogs.reserveToastBottomMargin(root, margemAviso)
+    Component.onDestruction: Dialogs.releaseToastBottomMargin(root)
 
     Rectangle {
         anchors.fill: parent

@@ -135,6 +135,12 @@ TestCase {
             verify(controle.mapToItem(carrossel, 0, 0).y >= carrossel.height);
             verify(controle.height >= 48);
         }
+        // The notice of the opening goes above the bar, not over the prompt.
+        const toast = findChild(app, "toast");
+        Dialogs.toast("Pressione F11 para sair do modo tela cheia");
+        tryVerify(() => toast.opacity > 0.5);
+        const t = toast.mapToItem(barra, 0, 0);
+        verify(t.y + toast.height <= 0, "notice at " + t.y + " over the bar");
     }
 
     // The group separator between the fields of a GS1 2D code reaches the buffer, from a
@@ -256,6 +262,29 @@ TestCase {
         // Up to 80 characters are shown whole at every size.
         if (data.descricao.length <= 80)
             verify(!descricao.truncated, "cut at " + data.largura + "x" + data.altura);
+    }
+
+    // A scan while a product is shown puts the next one in the same view: the layout
+    // follows the new description and picture at once.
+    function test_produtoSeguinteNaMesmaVista() {
+        const vista = createTemporaryObject(vistaProduto, testCase, {
+            produto: HomeTest.produto("Kit Escolar Caderno Universitário Capa Dura 10 Matérias 200 "
+                                      + "Folhas Pautadas com Espiral Reforçado e Divisórias Coloridas",
+                                      1234.56, "UN", false),
+            controller: page.controller
+        });
+        const painel = findChild(vista, "painel");
+        const caixa = findChild(vista, "caixaPreco");
+        const descricao = findChild(vista, "descricao");
+        const longa = descricao.font.pixelSize;
+        vista.produto = HomeTest.produto("Açúcar 1kg", 24.75, "KG", true);
+        compare(painel.height, testCase.height / 2);
+        verify(caixa.height >= painel.height / 2 - 0.5);
+        verify(caixa.mapToItem(painel, 0, 0).y + caixa.height <= painel.height - 15.5);
+        verify(!descricao.truncated);
+        vista.produto = HomeTest.produto("Açúcar 1kg", 24.75, "KG", false);
+        verify(descricao.font.pixelSize > longa, "a short name gets larger letters");
+        verify(caixa.mapToItem(painel, 0, 0).y + caixa.height <= painel.height - 15.5);
     }
 
     // The F11 notice never covers a product: it ends when a product shows, and none starts
