@@ -79,11 +79,12 @@ list(APPEND tarvio_depends
     "qt6-declarative-abi (= ${Qt6Qml_VERSION})")
 list(JOIN tarvio_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The kiosk session of tarvio.service: cage, the Xwayland server cage cannot start without,
-# and Qt's Wayland plugin; and a speech engine with Portuguese voices (speech-dispatcher
-# with espeak-ng, whose data has "pt" and "pt-BR") for "Ler preço em voz alta". A desk PC
-# running the kiosk in a window, silent, needs none of them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "cage, xwayland, qt6-wayland, qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
+# and Qt's Wayland plugin (a desk PC running the kiosk in a window needs none of them); Qt's
+# own texts in Brazilian Portuguese; a Brazilian voice for the price read aloud (Qt's
+# speech-dispatcher engine, the daemon and espeak-ng's voices). Without the voice the
+# read-aloud switch stays off and says why.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, qt6-wayland, qt6-translations-l10n, \
+qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst

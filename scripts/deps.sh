@@ -16,6 +16,8 @@ PACKAGES=(
   # The price read aloud: Qt TextToSpeech and its engines (speech-dispatcher when its daemon
   # runs, flite without one).
   qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
+  # Qt's own texts (dialogs, controls) in Brazilian Portuguese.
+  qt6-translations-l10n
   qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev
   # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
   # check the kiosk's unit, which starts it.

@@ -14,6 +14,8 @@
 #include "core/settings.h"
 #include "core/simbolos.h"
 #include "ui/fonts.h"
+#include "ui/traducoes.h"
+#include "ui/voz.h"
 
 #include <QDebug>
 #include <QDir>
@@ -62,6 +64,9 @@ QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBa
     }
     banco->abriu();
     shell->start();
+    // Looked for once, now and in the background: the settings and the first product find
+    // the answer ready.
+    VozDoSistema::doProcesso()->verificar();
     if (window)
         window->setProperty("pronto", true);
 }
@@ -111,6 +116,7 @@ int tarvioMain(int argc, char* argv[]) {
         qWarning().noquote() << "O arquivo de configuração" << path << "existe, mas o usuário"
                              << Settings::userName()
                              << "não pode lê-lo: as chaves dele são ignoradas.";
+    instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 
     AppShell shell;

@@ -1,6 +1,7 @@
 #include "core/leitura_preco.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -57,9 +58,199 @@ QString inteiro(int n) {
     return texto;
 }
 
+// The same number for a feminine noun: "uma", "duas", "duzentas" ("uma unidade", "duas
+// caixas", "duzentas unidades").
+QString feminino(const QString& numero) {
+    QStringList palavras = numero.split(QLatin1Char(' '));
+    for (QString& p : palavras) {
+        if (p == QLatin1String("um"))
+            p = QStringLiteral("uma");
+        else if (p == QLatin1String("dois"))
+            p = QStringLiteral("duas");
+        else if (p.endsWith(QLatin1String("entos")))
+            p.replace(p.size() - 5, 5, QStringLiteral("entas"));
+    }
+    return palavras.join(QLatin1Char(' '));
+}
+
+struct Unidade {
+    const char* singular;
+    const char* plural;
+    bool feminina;
+    // For kilos and litres a fraction is said in grams and millilitres.
+    const char* menor = nullptr;
+};
+
+// Units written after a quantity, by their lower-case abbreviation.
+const QHash<QString, Unidade>& unidadesDeQuantidade() {
+    static const QHash<QString, Unidade> u{
+        {QStringLiteral("kg"), {"quilo", "quilos", false, "grama"}},
+        {QStringLiteral("kgs"), {"quilo", "quilos", false, "grama"}},
+        {QStringLiteral("g"), {"grama", "gramas", false}},
+        {QStringLiteral("gr"), {"grama", "gramas", false}},
+        {QStringLiteral("grs"), {"grama", "gramas", false}},
+        {QStringLiteral("mg"), {"miligrama", "miligramas", false}},
+        {QStringLiteral("l"), {"litro", "litros", false, "mililitro"}},
+        {QStringLiteral("lt"), {"litro", "litros", false, "mililitro"}},
+        {QStringLiteral("lts"), {"litro", "litros", false, "mililitro"}},
+        {QStringLiteral("ml"), {"mililitro", "mililitros", false}},
+        {QStringLiteral("m"), {"metro", "metros", false}},
+        {QStringLiteral("mt"), {"metro", "metros", false}},
+        {QStringLiteral("mts"), {"metro", "metros", false}},
+        {QStringLiteral("cm"), {"centímetro", "centímetros", false}},
+        {QStringLiteral("mm"), {"milímetro", "milímetros", false}},
+        {QStringLiteral("m2"), {"metro quadrado", "metros quadrados", false}},
+        {QStringLiteral("m²"), {"metro quadrado", "metros quadrados", false}},
+        {QStringLiteral("m3"), {"metro cúbico", "metros cúbicos", false}},
+        {QStringLiteral("m³"), {"metro cúbico", "metros cúbicos", false}},
+        {QStringLiteral("un"), {"unidade", "unidades", true}},
+        {QStringLiteral("und"), {"unidade", "unidades", true}},
+        {QStringLiteral("unid"), {"unidade", "unidades", true}},
+        {QStringLiteral("unids"), {"unidade", "unidades", true}},
+        {QStringLiteral("cx"), {"caixa", "caixas", true}},
+        {QStringLiteral("pct"), {"pacote", "pacotes", false}},
+        {QStringLiteral("pc"), {"peça", "peças", true}},
+        {QStringLiteral("pç"), {"peça", "peças", true}},
+        {QStringLiteral("pcs"), {"peça", "peças", true}},
+        {QStringLiteral("dz"), {"dúzia", "dúzias", true}},
+        {QStringLiteral("fd"), {"fardo", "fardos", false}},
+        {QStringLiteral("sc"), {"saco", "sacos", false}},
+        {QStringLiteral("rl"), {"rolo", "rolos", false}},
+        {QStringLiteral("w"), {"watt", "watts", false}},
+        {QStringLiteral("v"), {"volt", "volts", false}},
+        {QStringLiteral("%"), {"por cento", "por cento", false}},
+    };
+    return u;
+}
+
+// Units that ERPs write on their own in a description; single letters are left alone
+// ("Camiseta M" is a size, not a metre).
+const QHash<QString, QString>& unidadesSozinhas() {
+    static const QHash<QString, QString> u{
+        {QStringLiteral("un"), QStringLiteral("unidade")},
+        {QStringLiteral("und"), QStringLiteral("unidade")},
+        {QStringLiteral("unid"), QStringLiteral("unidade")},
+        {QStringLiteral("kg"), QStringLiteral("quilo")},
+        {QStringLiteral("cx"), QStringLiteral("caixa")},
+        {QStringLiteral("pct"), QStringLiteral("pacote")},
+        {QStringLiteral("fd"), QStringLiteral("fardo")},
+        {QStringLiteral("dz"), QStringLiteral("dúzia")},
+        {QStringLiteral("lt"), QStringLiteral("litro")},
+        {QStringLiteral("pç"), QStringLiteral("peça")},
+    };
+    return u;
+}
+
+QString numeroPara(int n, bool feminina) {
+    const QString t = inteiro(n);
+    return feminina ? feminino(t) : t;
+}
+
+QString comUnidade(int n, const Unidade& u) {
+    return numeroPara(n, u.feminina) + QLatin1Char(' ') +
+           palavra(n >= 2 || n == 0 ? u.plural : u.singular);
+}
+
+// "5" "kg" -> "cinco quilos"; "1,5" "l" -> "um litro e meio"; "0,75" "l" -> "setecentos e
+// cinquenta mililitros"; "2,3" "m" -> "dois vírgula três metros". None when the number is
+// too large to say.
+std::optional<QString> quantidade(QString numero, const Unidade& u) {
+    // "1.000" is a thousand; "1.5" and "1,5" are one and a half.
+    static const QRegularExpression milhar(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    if (milhar.match(numero).hasMatch())
+        numero.remove(QLatin1Char('.'));
+    numero.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString inteira = numero.section(QLatin1Char(','), 0, 0);
+    const QString fracao = numero.section(QLatin1Char(','), 1);
+    bool ok = false;
+    const int n = inteira.toInt(&ok);
+    if (!ok || n > 999999 || fracao.size() > 3)
+        return std::nullopt;
+    if (fracao.isEmpty() || fracao.count(QLatin1Char('0')) == fracao.size())
+        return comUnidade(n, u);
+    const QString meio = palavra(u.feminina ? "meia" : "meio");
+    if (fracao == QLatin1String("5")) {
+        if (n == 0)
+            return meio + QLatin1Char(' ') + palavra(u.singular);
+        return comUnidade(n, u) + QStringLiteral(" e ") + meio;
+    }
+    if (u.menor) {
+        // Thousandths of a kilo or a litre.
+        const int milesimos = (fracao + QStringLiteral("00")).left(3).toInt();
+        const QString resto = numeroPara(milesimos, false) + QLatin1Char(' ') + palavra(u.menor) +
+                              (milesimos >= 2 ? QStringLiteral("s") : QString());
+        return n == 0 ? resto : comUnidade(n, u) + QStringLiteral(" e ") + resto;
+    }
+    // Zeros after the comma are said one by one: "1,05" is "um vírgula zero cinco".
+    QString depois;
+    int i = 0;
+    while (i < fracao.size() - 1 && fracao.at(i) == QLatin1Char('0')) {
+        depois += QStringLiteral("zero ");
+        ++i;
+    }
+    depois += inteiro(fracao.mid(i).toInt());
+    return numeroPara(n, u.feminina) + QStringLiteral(" vírgula ") + depois + QLatin1Char(' ') +
+           palavra(n >= 2 ? u.plural : u.singular);
+}
+
 }  // namespace
 
 namespace LeituraPreco {
+
+QString descricaoFalada(const QString& descricao) {
+    QString texto = descricao.simplified();
+    // A quantity and its unit, together or a blank apart, not inside a longer word.
+    static const QRegularExpression comNumero(
+        QStringLiteral("(?<![\\p{L}\\d])(\\d+(?:[.,]\\d+)*)\\s?"
+                       "(kgs?|grs?|g|mg|lts?|l|ml|mts?|m[23²³]?|cm|mm|und|unids?|un|cx|pct|pcs|pc|"
+                       "pç|dz|fd|sc|rl|w|v|%)(?![\\p{L}\\d])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QString falado;
+    qsizetype desde = 0;
+    for (auto it = comNumero.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const Unidade u = unidadesDeQuantidade().value(m.captured(2).toLower());
+        const std::optional<QString> dito = quantidade(m.captured(1), u);
+        if (!dito)
+            continue;
+        falado += texto.mid(desde, m.capturedStart() - desde) + *dito;
+        desde = m.capturedEnd();
+    }
+    texto = falado + texto.mid(desde);
+
+    static const QRegularExpression sozinha(
+        QStringLiteral("(?<![\\p{L}\\d])(unid|und|un|kg|cx|pct|fd|dz|lt|pç)(?![\\p{L}\\d])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    falado.clear();
+    desde = 0;
+    for (auto it = sozinha.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        falado += texto.mid(desde, m.capturedStart() - desde) +
+                  unidadesSozinhas().value(m.captured(1).toLower());
+        desde = m.capturedEnd();
+    }
+    texto = falado + texto.mid(desde);
+
+    static const QRegularExpression barra(
+        QStringLiteral("(?<![\\p{L}\\d])([csp])/\\s*"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    falado.clear();
+    desde = 0;
+    for (auto it = barra.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QChar c = m.captured(1).at(0).toLower();
+        falado += texto.mid(desde, m.capturedStart() - desde) +
+                  (c == QLatin1Char('c')   ? QStringLiteral("com ")
+                   : c == QLatin1Char('s') ? QStringLiteral("sem ")
+                                           : QStringLiteral("para "));
+        desde = m.capturedEnd();
+    }
+    return (falado + texto.mid(desde)).simplified();
+}
+
+QString naoEncontrado() {
+    return QStringLiteral("Produto não encontrado");
+}
 
 std::optional<QString> valorPorExtenso(double valor) {
     if (!std::isfinite(valor))
@@ -120,7 +311,7 @@ std::optional<QString> frase(const QString& descricao, double preco, const QStri
     if (!valor)
         return std::nullopt;
     QStringList partes;
-    const QString d = descricao.simplified();
+    const QString d = descricaoFalada(descricao);
     if (!d.isEmpty())
         partes << d;
     partes << *valor;

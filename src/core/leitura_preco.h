@@ -17,8 +17,17 @@ std::optional<QString> valorPorExtenso(double valor);
 // for the usual abbreviations, in any case; an unknown unit is said as written.
 QString unidadeFalada(const QString& unidade);
 
-// "<descrição>, <valor por extenso>, <unidade>"; an empty description or unit is left out.
-// None when the price cannot be said (see valorPorExtenso).
+// A description as said aloud: quantities with their abbreviated unit in words ("5kg"
+// "cinco quilos", "500g" "quinhentos gramas", "1,5L" "um litro e meio", "12 un" "doze
+// unidades"), the units ERPs write alone ("UN" "unidade", "CX" "caixa") and "c/", "s/",
+// "p/" ("com", "sem", "para"); everything else as written.
+QString descricaoFalada(const QString& descricao);
+
+// What is said for a code no source knows.
+QString naoEncontrado();
+
+// "<descrição falada>, <valor por extenso>, <unidade>"; an empty description or unit is
+// left out. None when the price cannot be said (see valorPorExtenso).
 std::optional<QString> frase(const QString& descricao, double preco, const QString& unidade);
 
 }  // namespace LeituraPreco

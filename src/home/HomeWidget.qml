@@ -19,6 +19,21 @@ Item {
     readonly property string texto: controller.mostrarMensagem ? controller.mensagem
                                     : !controller.isConnected ? "SEM CONEXÃO COM A INTERNET"
                                     : "PASSE O PRODUTO"
+    readonly property bool demonstracao: controller.vinculacao !== null
+                                         && controller.vinculacao.isMock
+    // The demonstration controls sit at the bottom edge. Under banners the bar is there
+    // too: the controls then get a strip of their own below it, taken from the banners'
+    // height, so they cover neither the prompt nor a banner. Without banners the bar is in
+    // the middle and the bottom edge is free.
+    readonly property real faixaDemonstracao: demonstracao && temBanner ? 64 : 0
+    // Notices (the F11 one as the screen opens) go above the prompt's bar when it lies at
+    // the bottom, and above the demonstration controls.
+    readonly property real margemAviso: temBanner ? barra.height + faixaDemonstracao + 16
+                                                  : demonstracao ? 72 : 50
+
+    onMargemAvisoChanged: Dialogs.reserveToastBottomMargin(root, margemAviso)
+    Component.onCompleted: Dialogs.reserveToastBottomMargin(root, margemAviso)
+    Component.onDestruction: Dialogs.releaseToastBottomMargin(root)
 
     Rectangle {
         anchors.fill: parent
@@ -33,7 +48,7 @@ Item {
             objectName: "carousel"
             visible: root.temBanner
             width: parent.width
-            height: root.height - barra.height
+            height: root.height - barra.height - root.faixaDemonstracao
             imagens: root.controller.imagens
             intervalo: root.customizacao.tempoImagem
         }
@@ -65,10 +80,15 @@ Item {
                 }
             }
         }
+
+        Item {
+            width: parent.width
+            height: root.faixaDemonstracao
+        }
     }
 
     Loader {
-        active: root.controller.vinculacao && root.controller.vinculacao.isMock
+        active: root.demonstracao
         anchors.fill: parent
 
         sourceComponent: Item {
@@ -82,10 +102,9 @@ Item {
                 anchors.bottomMargin: 8
                 text: "Configurações"
                 font: Theme.bodyLarge
+                implicitHeight: 48
                 leftPadding: 24
                 rightPadding: 24
-                topPadding: 10
-                bottomPadding: 10
                 contentItem: Text {
                     text: configuracoes.text
                     font: configuracoes.font
@@ -108,6 +127,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 8
                 width: 200
+                implicitHeight: 48
                 placeholderText: "Código de barras"
                 placeholderTextColor: Theme.onSurfaceVariant
                 inputMethodHints: Qt.ImhDigitsOnly

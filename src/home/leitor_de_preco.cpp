@@ -13,6 +13,13 @@ LeitorDePreco::LeitorDePreco(HomeController* tela, Voz* voz, CustomizacaoStore* 
         QMetaObject::invokeMethod(
             this, [this, produto] { ler(produto); }, Qt::QueuedConnection);
     });
+    // "PRODUTO NÃO ENCONTRADO" is said as well: a shopper who cannot read the screen must
+    // know the scan was not lost.
+    connect(tela, &HomeController::mensagemChanged, this, [this] {
+        if (!ligado() || !m_tela || !m_tela->mostrarMensagem())
+            return;
+        m_voz->falar(LeituraPreco::naoEncontrado());
+    });
     if (!m_customizacao || !m_voz)
         return;
     // The engine is looked for as soon as the switch is on, not at the first scan.

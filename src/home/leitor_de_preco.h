@@ -10,7 +10,8 @@
 class HomeController;
 
 // Says each product the price-check screen shows ("Arroz Branco Tipo 1, dezoito reais e
-// noventa centavos, unidade") while the customisation's "Ler preço em voz alta" is on.
+// noventa centavos, unidade"), and "Produto não encontrado" for an unknown code, while the
+// customisation's "Ler preço em voz alta" is on.
 // Speaking is handed to the voice after the product is on screen and never waited for.
 class LeitorDePreco : public QObject {
     Q_OBJECT

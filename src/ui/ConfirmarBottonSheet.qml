@@ -110,6 +110,7 @@ Popup {
             }
             TextButton {
                 objectName: "voltar"
+                Layout.preferredWidth: Math.max(implicitWidth, 140)
                 text: "VOLTAR"
                 onClicked: root.concluir(false)
             }
@@ -126,6 +127,7 @@ Popup {
             }
             TextButton {
                 objectName: "confirmar"
+                Layout.preferredWidth: Math.max(implicitWidth, 140)
                 text: root.request.confirmLabel
                 onClicked: root.concluir(true)
             }

@@ -42,6 +42,10 @@ Item {
         toast.show(message);
     }
 
+    function esconderToast() {
+        toast.hide();
+    }
+
     Component.onCompleted: Dialogs.attachHost(host)
     Component.onDestruction: Dialogs.detachHost(host)
 

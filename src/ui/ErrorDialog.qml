@@ -70,6 +70,8 @@ AlertDialogFrame {
         TextButton {
             objectName: "ok"
             text: "OK"
+            filled: true
+            Layout.preferredWidth: 120
             Layout.alignment: Qt.AlignRight
             onClicked: root.concluir(undefined)
         }

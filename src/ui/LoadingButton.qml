@@ -17,7 +17,7 @@ Button {
 
     enabled: !control.loading
     implicitWidth: Math.max(200, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: 24
     rightPadding: 24
     topPadding: 8

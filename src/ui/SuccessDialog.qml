@@ -57,6 +57,8 @@ AlertDialogFrame {
         TextButton {
             objectName: "ok"
             text: "OK"
+            filled: true
+            Layout.preferredWidth: 120
             Layout.alignment: Qt.AlignRight
             onClicked: root.concluir(undefined)
         }

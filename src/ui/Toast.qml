@@ -1,8 +1,9 @@
 import QtQuick
 import Tarvio.Ui
 
-// A short notice at the bottom centre of the window, 50 units from its edges: fades in,
-// stays 4 seconds, fades out. A new notice replaces the one showing.
+// A short notice at the bottom centre of the window, 50 units from its edges (higher when
+// a screen keeps its own things at the bottom): fades in, stays 4 seconds, fades out. A new
+// notice replaces the one showing.
 Rectangle {
     id: root
 
@@ -17,8 +18,15 @@ Rectangle {
         timer.restart();
     }
 
+    // Gone at once, without fading: something that must not be covered has appeared.
+    function hide() {
+        fade.stop();
+        timer.stop();
+        root.opacity = 0;
+    }
+
     anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: 50
+    anchors.bottomMargin: Dialogs.toastBottomMargin
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     width: Math.min(label.implicitWidth + 48, (parent ? parent.width : 0) - 100)
     height: label.implicitHeight + 24

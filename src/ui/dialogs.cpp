@@ -59,11 +59,48 @@ QCoro::QmlTask Dialogs::confirm(const QString& question, const QString& confirmL
 
 void Dialogs::toast(const QString& message) {
     QQuickItem* host = currentHost();
-    if (!host) {
+    if (!host || toastsPaused()) {
         qCInfo(lcUi).noquote() << "Aviso:" << message;
         return;
     }
     QMetaObject::invokeMethod(host, "mostrarToast", Q_ARG(QVariant, QVariant(message)));
+}
+
+void Dialogs::pauseToasts() {
+    if (m_toastPauses++ > 0)
+        return;
+    if (QQuickItem* host = currentHost())
+        QMetaObject::invokeMethod(host, "esconderToast");
+}
+
+qreal Dialogs::toastBottomMargin() const {
+    return m_toastMarginOwner ? m_toastBottomMargin : defaultToastBottomMargin;
+}
+
+void Dialogs::reserveToastBottomMargin(QObject* owner, qreal margin) {
+    const qreal antes = toastBottomMargin();
+    if (m_toastMarginOwner != owner) {
+        if (m_toastMarginOwner)
+            disconnect(m_toastMarginOwner, &QObject::destroyed, this, nullptr);
+        m_toastMarginOwner = owner;
+        if (owner)
+            connect(owner, &QObject::destroyed, this,
+                    [this] { Q_EMIT toastBottomMarginChanged(); });
+    }
+    m_toastBottomMargin = margin;
+    if (!qFuzzyCompare(antes, toastBottomMargin()))
+        Q_EMIT toastBottomMarginChanged();
+}
+
+void Dialogs::releaseToastBottomMargin(QObject* owner) {
+    if (!owner || m_toastMarginOwner != owner)
+        return;
+    reserveToastBottomMargin(nullptr, defaultToastBottomMargin);
+}
+
+void Dialogs::resumeToasts() {
+    if (m_toastPauses > 0)
+        --m_toastPauses;
 }
 
 void Dialogs::attachHost(QQuickItem* host) {

@@ -32,6 +32,9 @@ class Dialogs : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool hasHost READ hasHost NOTIFY hostChanged)
+    // How far above the window's bottom edge the notice sits: 50, unless a screen keeps
+    // something of its own at the bottom (the price-check screen's prompt and controls).
+    Q_PROPERTY(qreal toastBottomMargin READ toastBottomMargin NOTIFY toastBottomMarginChanged)
 
 public:
     using Task = std::function<QCoro::Task<QVariant>(LoadingDialogController*)>;
@@ -47,6 +50,19 @@ public:
     Q_INVOKABLE QCoro::QmlTask success(const QString& message);
     Q_INVOKABLE QCoro::QmlTask confirm(const QString& question, const QString& confirmLabel);
     Q_INVOKABLE void toast(const QString& message);
+    // While a product is on screen no notice may cover it: pauseToasts() takes the notice
+    // showing off at once and holds new ones back until the matching resumeToasts(). A
+    // notice held back is dropped, not shown later: it belonged to a moment that passed.
+    Q_INVOKABLE void pauseToasts();
+    Q_INVOKABLE void resumeToasts();
+    bool toastsPaused() const { return m_toastPauses > 0; }
+    static constexpr qreal defaultToastBottomMargin = 50;
+    qreal toastBottomMargin() const;
+    // The screen `owner` keeps its bottom `margin` pixels for itself; release when it goes.
+    // The screen that asked last wins, and a screen going away (an old page fading out
+    // after the new one opened) does not take the new one's margin with it.
+    Q_INVOKABLE void reserveToastBottomMargin(QObject* owner, qreal margin);
+    Q_INVOKABLE void releaseToastBottomMargin(QObject* owner);
 
     // Called by DialogHost; the host attached last draws the dialogs.
     Q_INVOKABLE void attachHost(QQuickItem* host);
@@ -70,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void hostChanged();
+    void toastBottomMarginChanged();
     // A dialog has been handed to the host (tests wait on it).
     void dialogOpened(DialogRequest* request);
 
@@ -82,6 +99,9 @@ private:
     static QCoro::Task<QVariant> waitFinished(DialogRequest* request);
 
     QList<QPointer<QQuickItem>> m_hosts;
+    int m_toastPauses = 0;
+    QPointer<QObject> m_toastMarginOwner;
+    qreal m_toastBottomMargin = defaultToastBottomMargin;
 };
 
 // IDialogs over Dialogs, for controllers written in C++.

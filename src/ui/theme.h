@@ -91,6 +91,9 @@ class Theme : public QObject {
     // Default colour of text on pages and cards; display-large text is white.
     Q_PROPERTY(QColor textColor READ textColor CONSTANT)
     Q_PROPERTY(QColor displayLargeColor READ displayLargeColor CONSTANT)
+    // Grey explanatory lines on white or near-white cards: at least 4.5:1 against them
+    // (grey 700 gives 6.2:1 on white, 5.9:1 on grey 50). Never set below 14 px.
+    Q_PROPERTY(QColor helperText READ helperText CONSTANT)
 
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString condensedFontFamily READ condensedFontFamily CONSTANT)
@@ -185,6 +188,7 @@ public:
     static QColor green() { return QColor::fromRgb(QRgb(0x4CAF50)); }
     static QColor textColor() { return onSurface(); }
     static QColor displayLargeColor() { return white(); }
+    static QColor helperText() { return grey700(); }
 
     static QString fontFamily() { return QStringLiteral("Cabin"); }
     // The 600 weight of Cabin Condensed registers as a family of its own.

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class QTextToSpeech;
 
 // Says short texts aloud in Brazilian Portuguese (the product and its price, for shoppers
 // who cannot read the screen). Nothing waits on it: a text is handed over and the call
@@ -45,19 +50,45 @@ private:
     QString m_aviso;
 };
 
+// One voice an engine offers, as the choice of voice sees it.
+struct VozCandidata {
+    QString motor;
+    QString nome;
+    // The locale the engine lists the voice under. Beware: an engine that says only "pt"
+    // gives QLocale's default territory for Portuguese, Brazil.
+    QLocale local;
+};
+
+// The voice that says Brazilian Portuguese best: a Brazilian voice (named for Brazil, or
+// listed under Brazil and not named for Portugal) before any other Portuguese one; among
+// equals, the first. -1 when none speaks Portuguese.
+qsizetype escolherVoz(const QList<VozCandidata>& vozes);
+
 class MotorDeVoz;
 
 // The platform's speech engines through Qt TextToSpeech (speech-dispatcher or flite on
 // Linux, the system's own voices on Windows). Loading an engine takes tens of
-// milliseconds and may wait on a speech daemon, so the engines live on a thread of their
-// own; the first engine with a Portuguese voice is used.
+// milliseconds and may wait on a speech daemon for much longer, so the engines live on a
+// thread of their own and the search has a time limit; every engine is asked and the
+// best Portuguese voice among them all is used (escolherVoz).
 class VozDoSistema : public Voz {
     Q_OBJECT
 public:
+    // Runs on the speech thread: finds an engine set to its voice, made a child of `dono`,
+    // or none.
+    using Busca = std::function<QTextToSpeech*(QObject* dono)>;
+
+    static constexpr std::chrono::milliseconds limitePadrao{10000};
+
     // `motores`: the engine names to try, in order; none tries every installed engine.
     explicit VozDoSistema(std::optional<QStringList> motores = std::nullopt,
                           QObject* parent = nullptr);
+    // A search of the caller's own (tests: one that takes its time).
+    VozDoSistema(Busca busca, std::chrono::milliseconds limite, QObject* parent = nullptr);
     ~VozDoSistema() override;
+
+    // The search among real engines that the first constructor uses.
+    static QTextToSpeech* procurar(const std::optional<QStringList>& motores, QObject* dono);
 
     // The one the kiosk uses, owned by the application object. Under the test runner
     // (TARVIO_TESTING) it tries no engine and has no voice.
@@ -67,11 +98,15 @@ public:
     void falar(const QString& texto) override;
 
     static QString semVoz();
+    // The search went past its time limit; a late answer still counts when it comes.
+    static QString semResposta();
 
 private:
     void encontrado(bool ok, const QString& aviso);
 
-    std::optional<QStringList> m_motores;
+    Busca m_busca;
+    std::chrono::milliseconds m_limite = limitePadrao;
+    bool m_semMotores = false;
     // Not a member object: a thread stuck in a speech daemon is left behind at exit.
     QThread* m_thread = nullptr;
     QPointer<MotorDeVoz> m_motor;

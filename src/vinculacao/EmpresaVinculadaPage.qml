@@ -41,7 +41,7 @@ Item {
 
         enabled: !botao.loading
         implicitWidth: 200
-        implicitHeight: 40
+        implicitHeight: 48
         font: Theme.bodyMedium
 
         contentItem: Item {
@@ -106,6 +106,7 @@ Item {
             font: Theme.bodyLarge
             color: Theme.textColor
             selectByMouse: true
+            implicitHeight: 48
             leftPadding: 14
             rightPadding: 14
             topPadding: 12
@@ -216,12 +217,12 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 40
-                        height: 40
+                        width: 48
+                        height: 48
                         onClicked: root.controller.confirmarDesvincular()
 
                         background: Rectangle {
-                            radius: 20
+                            radius: 24
                             color: root.verdeEscuro
                             opacity: botaoDesvincular.down ? 0.16 : (botaoDesvincular.hovered ? 0.08 : 0)
                         }
@@ -295,7 +296,7 @@ Item {
                             onClicked: root.controller.testar()
                         }
 
-                        // Fixed at 200 by 32, centred on the row of the taller test button.
+                        // As tall as the test button beside it: a finger's size.
                         Item {
                             width: 200
                             height: botaoTestar.height
@@ -306,7 +307,7 @@ Item {
                                 objectName: "botaoSalvar"
                                 text: "Salvar"
                                 width: 200
-                                height: 32
+                                height: 48
                                 anchors.centerIn: parent
                                 onClicked: root.controller.salvar()
 
@@ -319,7 +320,7 @@ Item {
                                 }
 
                                 background: Rectangle {
-                                    radius: 16
+                                    radius: height / 2
                                     color: botaoSalvar.down ? Qt.darker(root.corPrimaria, 1.15) : root.corPrimaria
                                 }
                             }

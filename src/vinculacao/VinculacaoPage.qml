@@ -15,6 +15,9 @@ FocusScope {
     property url fundo: "qrc:/assets/images/svg/background.svg"
     property VinculacaoController controller: Modular.get("VinculacaoController", root)
     readonly property color corPrimaria: AppController.customizacao.corPrimaria
+    // Short windows (down to 620x400) get a smaller logo and tighter spacing, so both
+    // stages fit without scrolling.
+    readonly property bool compacta: height < 600
 
     // Runs the submission: the form is checked only now.
     function submeter() {
@@ -63,26 +66,27 @@ FocusScope {
 
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
-        height: Math.min(parent.height, conteudo.implicitHeight + 48)
+        height: Math.min(parent.height, conteudo.implicitHeight + 2 * conteudo.y)
         color: Qt.rgba(1, 1, 1, 0.8)
 
         Flickable {
             anchors.fill: parent
             contentWidth: width
-            contentHeight: conteudo.implicitHeight + 48
+            contentHeight: conteudo.implicitHeight + 2 * conteudo.y
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: conteudo
 
-                y: 24
+                y: root.compacta ? 12 : 24
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 16
+                spacing: root.compacta ? 8 : 16
 
                 Image {
+                    objectName: "logo"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    height: 120
+                    height: root.compacta ? 64 : 120
                     fillMode: Image.PreserveAspectFit
                     source: root.logo
                     sourceSize.height: 240
@@ -179,9 +183,9 @@ FocusScope {
                         objectName: "botaoVincular"
                         anchors.right: parent.right
                         text: "Vincular"
-                        implicitHeight: 40
-                        leftPadding: 20
-                        rightPadding: 20
+                        implicitHeight: 48
+                        leftPadding: 24
+                        rightPadding: 24
                         onClicked: root.submeter()
 
                         contentItem: Row {
@@ -231,88 +235,127 @@ FocusScope {
                         }
 
                         background: Rectangle {
-                            radius: 20
+                            radius: height / 2
                             color: botaoVincular.down ? Qt.darker(root.corPrimaria, 1.15) : root.corPrimaria
                         }
                     }
                 }
 
-                // Stage 2: the code, its QR code and the countdown.
-                Row {
+                // Stage 2: the code, its QR code and the countdown, and what to do with it.
+                Column {
                     id: etapa2
 
                     objectName: "etapa2"
                     visible: root.controller && root.controller.etapa === 2
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 24
+                    spacing: root.compacta ? 8 : 16
 
-                    QrCode {
-                        objectName: "qrCode"
-                        width: 120
-                        height: 120
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.controller ? root.controller.codigo : ""
-                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 24
 
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-
-                        Text {
-                            text: "Código de vinculação"
-                            font.family: Theme.fontFamily
-                            font.weight: Font.Medium
-                            font.pixelSize: 18
-                            color: "black"
-                        }
-
-                        Text {
-                            objectName: "codigo"
+                        QrCode {
+                            objectName: "qrCode"
+                            width: 120
+                            height: 120
+                            anchors.verticalCenter: parent.verticalCenter
                             text: root.controller ? root.controller.codigo : ""
-                            font.family: Theme.fontFamily
-                            font.bold: true
-                            font.pixelSize: 60
-                            color: "black"
                         }
 
-                        Rectangle {
-                            id: barra
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
 
-                            property real fracao: 1
-
-                            // Restarted for each new code with the time left until it expires;
-                            // when it runs out a new code is asked for.
-                            function reiniciar() {
-                                contagem.stop();
-                                contagem.duration = root.controller.duration * 1000;
-                                barra.fracao = 1;
-                                contagem.start();
+                            Text {
+                                text: "Código de vinculação"
+                                font.family: Theme.fontFamily
+                                font.weight: Font.Medium
+                                font.pixelSize: 18
+                                color: "black"
                             }
 
-                            objectName: "barraContagem"
-                            width: 180
-                            height: 10
-                            radius: 5
-                            color: Qt.rgba(root.corPrimaria.r, root.corPrimaria.g, root.corPrimaria.b, 0.3)
+                            Text {
+                                objectName: "codigo"
+                                // Faded while a code that ran out waits for its successor.
+                                opacity: barra.renovando ? 0.3 : 1
+                                text: root.controller ? root.controller.codigo : ""
+                                font.family: Theme.fontFamily
+                                font.bold: true
+                                font.pixelSize: 60
+                                color: "black"
+                            }
 
                             Rectangle {
-                                width: parent.width * barra.fracao
-                                height: parent.height
-                                radius: parent.radius
-                                color: root.corPrimaria
-                            }
+                                id: barra
 
-                            NumberAnimation {
-                                id: contagem
+                                property real fracao: 1
+                                // The code ran out and a new one has been asked for.
+                                property bool renovando: false
 
-                                objectName: "contagem"
-                                target: barra
-                                property: "fracao"
-                                from: 1
-                                to: 0
-                                onFinished: root.controller.renovar()
+                                // Restarted for each new code with the time left until it expires;
+                                // when it runs out a new code is asked for. A code that arrives
+                                // already expired is renewed at once.
+                                function reiniciar() {
+                                    contagem.stop();
+                                    barra.renovando = false;
+                                    barra.fracao = 1;
+                                    // No code yet (or the demonstration pairing, which has
+                                    // none): nothing runs out.
+                                    if (root.controller.codigo === "")
+                                        return;
+                                    const ms = root.controller.msAteExpirar();
+                                    if (ms <= 0) {
+                                        barra.expirou();
+                                        return;
+                                    }
+                                    contagem.duration = ms;
+                                    barra.fracao = 1;
+                                    contagem.start();
+                                }
+
+                                function expirou() {
+                                    barra.fracao = 0;
+                                    barra.renovando = true;
+                                    root.controller.renovar();
+                                }
+
+                                objectName: "barraContagem"
+                                width: 180
+                                height: 10
+                                radius: 5
+                                color: Qt.rgba(root.corPrimaria.r, root.corPrimaria.g, root.corPrimaria.b, 0.3)
+
+                                Rectangle {
+                                    width: parent.width * barra.fracao
+                                    height: parent.height
+                                    radius: parent.radius
+                                    color: root.corPrimaria
+                                }
+
+                                NumberAnimation {
+                                    id: contagem
+
+                                    objectName: "contagem"
+                                    target: barra
+                                    property: "fracao"
+                                    from: 1
+                                    to: 0
+                                    onFinished: barra.expirou()
+                                }
                             }
                         }
+                    }
+
+                    Text {
+                        objectName: "instrucaoCodigo"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(420, root.width - 48)
+                        text: "Informe este código no sistema de gestão da loja para concluir a vinculação."
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        color: "black"
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
                     }
                 }
             }
@@ -337,6 +380,11 @@ FocusScope {
         function onCodigoChanged() {
             if (root.controller.etapa === 2)
                 barra.reiniciar();
+        }
+
+        // The same code again, with a new expiry, is valid again (the bar is not restarted).
+        function onDataExpiracaoChanged() {
+            barra.renovando = false;
         }
     }
 }

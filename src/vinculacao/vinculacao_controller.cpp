@@ -13,13 +13,19 @@ VinculacaoController::VinculacaoController(std::unique_ptr<IApiVinculacao> api,
       m_api(std::move(api)),
       m_onVinculacao(std::move(onVinculacao)),
       m_onErro(std::move(onErro)),
-      m_aplicativo(aplicativo) {}
+      m_aplicativo(aplicativo) {
+    m_renovacaoAdiada.setSingleShot(true);
+    connect(&m_renovacaoAdiada, &QTimer::timeout, this, &VinculacaoController::renovar);
+}
 
 VinculacaoController::~VinculacaoController() = default;
 
 int VinculacaoController::duration() const {
-    const qint64 ms = QDateTime::currentDateTime().msecsTo(m_dataExpiracao);
-    return int(std::max<qint64>(1, ms / 1000));
+    return int(std::max<qint64>(1, msAteExpirar() / 1000));
+}
+
+qint64 VinculacaoController::msAteExpirar() const {
+    return QDateTime::currentDateTime().msecsTo(m_dataExpiracao);
 }
 
 QString VinculacaoController::validar(const QString& documento) const {
@@ -61,6 +67,14 @@ QCoro::Task<> VinculacaoController::submeter() {
 void VinculacaoController::renovar() {
     if (m_etapa != 2)
         return;
+    constexpr qint64 intervaloMinimoMs = 1000;
+    if (m_ultimaRenovacao.isValid() && m_ultimaRenovacao.elapsed() < intervaloMinimoMs) {
+        if (!m_renovacaoAdiada.isActive())
+            m_renovacaoAdiada.start(int(intervaloMinimoMs - m_ultimaRenovacao.elapsed()));
+        return;
+    }
+    m_renovacaoAdiada.stop();
+    m_ultimaRenovacao.start();
     spawn(renovarCodigo());
 }
 

@@ -4,8 +4,10 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -38,6 +40,8 @@ public:
     QDateTime dataExpiracao() const { return m_dataExpiracao; }
     bool carregando() const { return m_carregando; }
     int duration() const;
+    // Milliseconds from now until the code expires; zero or less when it has.
+    Q_INVOKABLE qint64 msAteExpirar() const;
     QString documento() const { return m_documento; }
 
     // The field's check: the message to show under it, or "" when the document is valid.
@@ -45,7 +49,9 @@ public:
     // Submission of the document (the "Vincular" button and Enter): only on stage 1 and
     // for a valid document; a failure is shown and the document entry comes back.
     Q_INVOKABLE void vincular(const QString& documento);
-    // The countdown ran out: asks for a new code; a failure is only logged.
+    // The countdown ran out: asks for a new code; a failure is only logged. At most one
+    // request a second: a service whose clock runs ahead of the kiosk's sends codes that
+    // look expired on arrival, and the two must not ask each other in a tight loop.
     Q_INVOKABLE void renovar();
 
     // Asks the service for a code (first request or renewal).
@@ -75,4 +81,6 @@ private:
     QDateTime m_dataExpiracao = QDateTime::currentDateTime();
     bool m_carregando = false;
     QString m_documento;
+    QElapsedTimer m_ultimaRenovacao;
+    QTimer m_renovacaoAdiada;
 };

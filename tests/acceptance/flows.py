@@ -485,7 +485,7 @@ def flow_not_found_codes(ctx):
     k.wait_text("Deseja mesmo limpar a lista de códigos não encontrados?")
     # The sheet slides in: a click before it has settled may land beside the button.
     k.click_named_until("confirmar",
-                        lambda s: has_text(s, "Nenhum código não encontrado.", NAO_ENCONTRADOS),
+                        lambda s: has_text(s, "Nenhum código por enquanto", NAO_ENCONTRADOS),
                         "the list emptied")
     k.wait_no_text("7891999000012")
     # The rail's first entry: a compact rail (620x400) shows no label to click.

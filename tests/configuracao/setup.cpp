@@ -24,6 +24,8 @@
 #include "ui/fonts.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
@@ -192,6 +194,36 @@ public:
         return bytes;
     }
     Q_INVOKABLE QByteArray naoImagem() const { return QByteArrayLiteral("nada de imagem aqui"); }
+
+    // A folder as staff have it: a few pictures, a text file that is not one, and a
+    // folder inside with one more picture. Made anew under the data folder.
+    Q_INVOKABLE QUrl pastaDeImagens() const {
+        QDir dados(qEnvironmentVariable("TARVIO_DATA_DIR"));
+        QDir(dados.filePath(QStringLiteral("Imagens"))).removeRecursively();
+        dados.mkpath(QStringLiteral("Imagens/Promoções"));
+        QDir pasta(dados.filePath(QStringLiteral("Imagens")));
+        const QList<QColor> cores{Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow};
+        const QStringList nomes{QStringLiteral("oferta-arroz.png"),
+                                QStringLiteral("OFERTA-CAFE.JPG"),
+                                QStringLiteral("semana do cliente com um nome bem comprido.png")};
+        for (int i = 0; i < nomes.size(); ++i) {
+            QImage quadro(1600, 720, QImage::Format_RGB32);
+            quadro.fill(cores.at(i));
+            QPainter p(&quadro);
+            p.setPen(Qt::white);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 120));
+            p.drawText(quadro.rect(), Qt::AlignCenter, QStringLiteral("Oferta %1").arg(i + 1));
+            p.end();
+            quadro.save(pasta.filePath(nomes.at(i)), i == 1 ? "jpeg" : "png");
+        }
+        QImage natal(400, 300, QImage::Format_RGB32);
+        natal.fill(QColor(0x5C6BC0));
+        natal.save(pasta.filePath(QStringLiteral("Promoções/natal.png")));
+        QFile texto(pasta.filePath(QStringLiteral("leia-me.txt")));
+        if (texto.open(QIODevice::WriteOnly))
+            texto.write("não é uma imagem");
+        return QUrl::fromLocalFile(pasta.absolutePath());
+    }
     Q_INVOKABLE QString screenshotsDir() const {
         return qEnvironmentVariable("TARVIO_SCREENSHOTS_DIR");
     }

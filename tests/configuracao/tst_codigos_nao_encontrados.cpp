@@ -102,7 +102,7 @@ private Q_SLOTS:
         m_dialogs->setAnswer(true);
         awaitTask(c.limparAsync());
         QCOMPARE(c.totalCodigos(), 0);
-        QCOMPARE(c.total(), QStringLiteral("Total: 0 códigos em 0 consultas"));
+        QCOMPARE(c.total(), QString());
         QVERIFY(awaitTask(m_repo->listar()).isEmpty());
         QVERIFY(m_dialogs->errors().isEmpty());
         QVERIFY(mudou.size() >= 2);

@@ -434,7 +434,7 @@ void TestConfiguracaoControllers::exitOnlyWhenConfirmed() {
     m_dialogs->setAnswer(false);
     run(c.selecionarAsync(ConfiguracaoController::Sair));
     QVERIFY(exits.isEmpty());
-    QCOMPARE(c.indiceSelecionado(), 3);
+    QCOMPARE(c.indiceSelecionado(), 1);
     QVERIFY(m_nav->navigated().isEmpty());
     m_dialogs->setAnswer(true);
     run(c.selecionarAsync(ConfiguracaoController::Sair));

@@ -60,6 +60,69 @@ private Q_SLOTS:
         QVERIFY(!LeituraPreco::frase(QStringLiteral("Arroz"), valor, QStringLiteral("UN")));
     }
 
+    // What ERPs write in descriptions, as a person would say it.
+    void descricaoFalada_data() {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("falada");
+        QTest::newRow("kilos together") << "Arroz Branco 5kg"
+                                        << "Arroz Branco cinco quilos";
+        QTest::newRow("grams, upper case") << "CAFE TRADICIONAL 500G"
+                                           << "CAFE TRADICIONAL quinhentos gramas";
+        QTest::newRow("one litre, a blank apart") << "Leite Integral 1 L"
+                                                  << "Leite Integral um litro";
+        QTest::newRow("one kilo") << "Feijão Carioca 1 kg"
+                                  << "Feijão Carioca um quilo";
+        QTest::newRow("two litres") << "Refrigerante Cola 2L"
+                                    << "Refrigerante Cola dois litros";
+        QTest::newRow("millilitres") << "Cerveja Lata 350ml"
+                                     << "Cerveja Lata trezentos e "
+                                        "cinquenta mililitros";
+        QTest::newRow("litre and a half") << "Agua Mineral 1,5L"
+                                          << "Agua Mineral um litro e meio";
+        QTest::newRow("half a kilo") << "Queijo 0,5kg"
+                                     << "Queijo meio quilo";
+        QTest::newRow("kilo and grams") << "Sabao em Po 1,6kg"
+                                        << "Sabao em Po um quilo e seiscentos gramas";
+        QTest::newRow("less than a litre") << "Suco 0,75 L"
+                                           << "Suco setecentos e cinquenta "
+                                              "mililitros";
+        QTest::newRow("feminine units") << "Ovos 12un"
+                                        << "Ovos doze unidades";
+        QTest::newRow("one unit, feminine") << "Pilha 1 UN"
+                                            << "Pilha uma unidade";
+        QTest::newRow("two hundred units") << "Copo 200 und"
+                                           << "Copo duzentas unidades";
+        QTest::newRow("decimal metres") << "Mangueira 2,5m"
+                                        << "Mangueira dois metros e meio";
+        QTest::newRow("decimal with zero") << "Fio 1,05 m"
+                                           << "Fio um vírgula zero cinco metro";
+        QTest::newRow("thousands dot") << "Amaciante 1.000ml"
+                                       << "Amaciante mil mililitros";
+        QTest::newRow("watts and percent") << "Lampada 9W Desconto 10%"
+                                           << "Lampada nove watts Desconto dez por cento";
+        QTest::newRow("unit alone") << "Biscoito Recheado UN"
+                                    << "Biscoito Recheado unidade";
+        QTest::newRow("box alone") << "Leite CX"
+                                   << "Leite caixa";
+        QTest::newRow("with and without") << "Cafe C/ Leite S/ Acucar P/ Viagem"
+                                          << "Cafe com Leite sem Acucar para Viagem";
+        QTest::newRow("with and a quantity") << "Sabonete C/12UN"
+                                             << "Sabonete com doze unidades";
+        QTest::newRow("a size is not a metre") << "Camiseta M"
+                                               << "Camiseta M";
+        QTest::newRow("type number stays") << "Arroz Branco Tipo 1"
+                                           << "Arroz Branco Tipo 1";
+        QTest::newRow("letters inside a word stay") << "Kgrande 5kgx"
+                                                    << "Kgrande 5kgx";
+        QTest::newRow("too large stays") << "Lote 1234567kg"
+                                         << "Lote 1234567kg";
+    }
+    void descricaoFalada() {
+        QFETCH(QString, descricao);
+        QFETCH(QString, falada);
+        QCOMPARE(LeituraPreco::descricaoFalada(descricao), falada);
+    }
+
     void frase_data() {
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<double>("preco");
@@ -72,16 +135,17 @@ private Q_SLOTS:
                                           << "Feijão Carioca, oito reais e quarenta e nove "
                                              "centavos, quilo";
         QTest::newRow("bale") << "Arroz Branco 5kg" << 24.75 << "FD"
-                              << "Arroz Branco 5kg, vinte e quatro reais e setenta e cinco "
-                                 "centavos, fardo";
+                              << "Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
+                                 "cinco centavos, fardo";
         QTest::newRow("unknown unit as written") << "Tecido" << 3.0 << " Xyz "
                                                  << "Tecido, três reais, Xyz";
         QTest::newRow("no unit") << "Pão" << 0.5 << ""
                                  << "Pão, cinquenta centavos";
         QTest::newRow("no description, spaces folded") << "  " << 1.0 << "UN"
                                                        << "um real, unidade";
-        QTest::newRow("line break in description") << "Leite\nIntegral  1 L" << 5.0 << "UN"
-                                                   << "Leite Integral 1 L, cinco reais, unidade";
+        QTest::newRow("line break in description")
+            << "Leite\nIntegral  1 L" << 5.0 << "UN"
+            << "Leite Integral um litro, cinco reais, unidade";
     }
     void frase() {
         QFETCH(QString, descricao);

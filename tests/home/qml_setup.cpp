@@ -1,4 +1,5 @@
 #include "app/app_shell.h"
+#include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_store.h"
 #include "spawned_tasks.h"
@@ -7,7 +8,9 @@
 
 #include <QtQml/qqml.h>
 #include <QHash>
+#include <QBuffer>
 #include <QHostAddress>
+#include <QImage>
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlEngine>
@@ -101,6 +104,46 @@ public:
     // The codes asked for, in order.
     Q_INVOKABLE QStringList consultas() const { return m_consultas; }
     Q_INVOKABLE void limparConsultas() { m_consultas.clear(); }
+    // Replaces the stored banners with `n` plain pictures.
+    Q_INVOKABLE void banners(int n) {
+        ImagemService service(std::make_shared<ImagemRepositoryLocal>());
+        for (const auto& img : test::run(service.getAll()))
+            test::run(service.remove(img));
+        for (int i = 0; i < n; ++i) {
+            QImage foto(1600, 720, QImage::Format_RGB32);
+            foto.fill(QColor::fromHsv(i * 90, 160, 200));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            foto.save(&buffer, "PNG");
+            ImagemModel m;
+            m.base = BaseModel::novo();
+            m.bytes = bytes;
+            test::run(service.saveOrUpdate(m));
+        }
+    }
+
+    // A product with the given description; with a picture (a 400x300 PNG) or without.
+    Q_INVOKABLE QObject* produto(const QString& descricao, double preco, const QString& unidade,
+                                 bool comFoto) {
+        ProdutoModel m;
+        m.descricao = descricao;
+        m.preco = preco;
+        m.codigoBarra = QStringLiteral("7891000100103");
+        m.unidade = unidade;
+        if (comFoto) {
+            QImage foto(400, 300, QImage::Format_RGB32);
+            foto.fill(QColor(0x33, 0x99, 0x66));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            foto.save(&buffer, "PNG");
+            m.imagem.bytesImagemPrincipal = bytes;
+        }
+        ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
+        QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
+        return store;
+    }
 
 private:
     void responder(QTcpSocket* s) {

@@ -65,16 +65,18 @@ private Q_SLOTS:
         run(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 3);
         QCOMPARE(voz.falados().last(),
-                 QStringLiteral(
-                     "Arroz Branco 5kg, vinte e quatro reais e setenta e cinco centavos, fardo"));
+                 QStringLiteral("Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
+                                "cinco centavos, fardo"));
 
-        // Not found and a price beyond words are not said; the next product still is.
+        // Not found is said too; a price beyond words is not; the next product still is.
         run(c->buscarProduto(QStringLiteral("9")));
+        QTRY_COMPARE(voz.falados().size(), 4);
+        QCOMPARE(voz.falados().last(), QStringLiteral("Produto não encontrado"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("fora do que a voz")));
         run(c->buscarProduto(QStringLiteral("caro")));
         QCoreApplication::processEvents();
         run(c->buscarProduto(QStringLiteral("1")));
-        QTRY_COMPARE(voz.falados().size(), 4);
+        QTRY_COMPARE(voz.falados().size(), 5);
         QCOMPARE(voz.falados().last(), voz.falados().first());
     }
 
@@ -92,7 +94,13 @@ private Q_SLOTS:
         voz.encontrar(true);
         run(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 1);
-        QVERIFY(voz.falados().first().startsWith(QStringLiteral("Arroz Branco 5kg")));
+        QVERIFY(voz.falados().first().startsWith(QStringLiteral("Arroz Branco cinco quilos")));
+        // Switched off again: neither a product nor a code not found is said.
+        customizacao.setLerPrecoEmVoz(false);
+        run(c->buscarProduto(QStringLiteral("9")));
+        run(c->buscarProduto(QStringLiteral("1")));
+        QCoreApplication::processEvents();
+        QCOMPARE(voz.falados().size(), 1);
     }
 
     void ligadoProcuraAVozAoAbrir() {

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void cancelReachesTaskAtNextMessage();
     void setMessageAfterCancelKeepsMessage();
     void toast();
+    void toastMarginAndPause();
     void withoutHost();
 };
 
@@ -353,6 +354,40 @@ void TestDialogs::toast() {
     QTRY_COMPARE(toast->opacity(), 1.0);
     // Gone again a little over 4 seconds later, without anyone closing it.
     QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 8000);
+}
+
+// A screen that keeps the bottom for itself lifts the notice above it; an old screen going
+// away after the new one has reserved leaves the new one's margin. While paused (a product
+// on screen) the notice showing goes at once and new ones are not shown.
+void TestDialogs::toastMarginAndPause() {
+    UiWindow ui(QSize(620, 400));
+    Dialogs* dialogs = Dialogs::instance();
+    const QString message = QStringLiteral("Pressione F11 para sair do modo tela cheia");
+    auto antiga = std::make_unique<QObject>();
+    QObject nova;
+    dialogs->reserveToastBottomMargin(antiga.get(), 120);
+    dialogs->reserveToastBottomMargin(&nova, 200);
+    dialogs->releaseToastBottomMargin(antiga.get());
+    antiga.reset();
+    QCOMPARE(dialogs->toastBottomMargin(), 200.0);
+    dialogs->toast(message);
+    QTRY_VERIFY(ui.find(QStringLiteral("toast")));
+    QQuickItem* toast = ui.find(QStringLiteral("toast"));
+    QTRY_COMPARE(toast->opacity(), 1.0);
+    const QRectF r = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+    QCOMPARE(qRound(r.bottom()), 400 - 200);
+
+    dialogs->pauseToasts();
+    QCOMPARE(toast->opacity(), 0.0);
+    // A notice shown takes the toast's text at once: this one never reaches it.
+    dialogs->toast(QStringLiteral("Outro aviso"));
+    QCOMPARE(toast->property("text").toString(), message);
+    QCOMPARE(toast->opacity(), 0.0);
+    dialogs->resumeToasts();
+    dialogs->releaseToastBottomMargin(&nova);
+    QCOMPARE(dialogs->toastBottomMargin(), 50.0);
+    dialogs->toast(message);
+    QTRY_COMPARE(toast->opacity(), 1.0);
 }
 
 void TestDialogs::withoutHost() {

@@ -9,6 +9,21 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QTest>
+#include <cmath>
+
+namespace {
+// WCAG 2 contrast ratio of two opaque colours.
+double luminancia(const QColor& c) {
+    const auto canal = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+}
+double contraste(const QColor& a, const QColor& b) {
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
 
 // The bundled fonts resolve to the families the text styles name, and the committed colour
 // constants match the generated scheme.
@@ -43,6 +58,20 @@ private Q_SLOTS:
         }
         QCOMPARE(Theme::pageBackground(), QColor(0xF5, 0xF5, 0xF5));
         QCOMPARE(Theme::grey800(), QColor(0x42, 0x42, 0x42));
+    }
+
+    // Grey helper lines stay readable on every light surface they are drawn on.
+    void helperTextContrast_data() {
+        QTest::addColumn<QColor>("fundo");
+        QTest::newRow("white") << Theme::white();
+        QTest::newRow("grey 50 (striped rows)") << Theme::grey50();
+        QTest::newRow("page background") << Theme::pageBackground();
+    }
+    void helperTextContrast() {
+        QFETCH(QColor, fundo);
+        QVERIFY2(contraste(Theme::helperText(), fundo) >= 4.5,
+                 qPrintable(QString::number(contraste(Theme::helperText(), fundo))));
+        QVERIFY(contraste(Theme::textColor(), fundo) >= 4.5);
     }
 };
 

@@ -81,7 +81,8 @@ FocusScope {
                 objectName: "botaoVoltar"
                 x: 8
                 y: 8
-                width: Math.max(32, cartao.width * 0.06 + 16)
+                // The arrow is 6% of the card; the touch area around it a finger's size.
+                width: Math.max(48, cartao.width * 0.06 + 16)
                 height: width
                 onClicked: page.controller.voltar()
                 contentItem: Item {

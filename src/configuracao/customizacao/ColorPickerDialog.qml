@@ -151,6 +151,7 @@ Dialog {
                 id: matiz
                 objectName: "matiz"
                 Layout.fillWidth: true
+                implicitHeight: 48
                 from: 0
                 to: 1
                 value: dialogo.h
@@ -183,6 +184,7 @@ Dialog {
                 id: opacidade
                 objectName: "opacidade"
                 Layout.fillWidth: true
+                implicitHeight: 48
                 from: 0
                 to: 1
                 value: dialogo.a
@@ -233,6 +235,7 @@ Dialog {
                     id: campoHex
                     objectName: "campoHex"
                     Layout.fillWidth: true
+                    implicitHeight: 48
                     placeholderText: "#AARRGGBB"
                     inputMethodHints: Qt.ImhNoPredictiveText
                     validator: RegularExpressionValidator {
@@ -249,16 +252,14 @@ Dialog {
 
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        Button {
+        TextButton {
             objectName: "botaoCancelar"
             text: "CANCELAR"
-            flat: true
             onClicked: dialogo.reject()
         }
-        Button {
+        TextButton {
             objectName: "botaoConfirmar"
             text: "CONFIRMAR"
-            flat: true
             onClicked: {
                 const cor = dialogo.corSelecionada;
                 dialogo.terminar(cor);

@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
-import QtCore
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tarvio.Modular
 import Tarvio.Ui
@@ -40,8 +38,8 @@ FocusScope {
         });
     }
 
-    // Qt's own file dialog is built from QML modules of the system; one that is missing
-    // used to take the whole kiosk down on open. Check first and say what is wrong.
+    // The picture picker lists folders with a QML module of the system; one that is
+    // missing used to take the whole kiosk down on open. Check first and say what is wrong.
     function adicionarImagens() {
         let erro = "";
         try {
@@ -99,7 +97,7 @@ FocusScope {
                     wrapMode: Text.Wrap
                     text: "Personalize as cores da tela de consulta. Clique nas cores para editá-las."
                     font: Theme.titleSmall
-                    color: "#757575"
+                    color: Theme.helperText
                 }
 
                 Flow {
@@ -148,7 +146,7 @@ FocusScope {
                                 Text {
                                     text: entradaCor.modelData.linha
                                     font: Theme.bodyMedium
-                                    color: "#757575"
+                                    color: Theme.helperText
                                 }
                             }
                         }
@@ -168,6 +166,7 @@ FocusScope {
                         enabled: page.controller.vozDisponivel
                         checked: page.controller.lerPrecoEmVoz
                         focusPolicy: Qt.StrongFocus
+                        implicitHeight: 48
                         onToggled: page.controller.alterarLerPrecoEmVoz(checked)
                         indicator: Rectangle {
                             x: interruptorVoz.leftPadding
@@ -205,7 +204,7 @@ FocusScope {
                             width: parent.width
                             text: "Ler preço em voz alta"
                             font: Theme.titleMedium
-                            color: interruptorVoz.enabled ? Theme.textColor : "#9E9E9E"
+                            color: interruptorVoz.enabled ? Theme.textColor : Theme.helperText
                             elide: Text.ElideRight
                         }
                         Text {
@@ -214,7 +213,7 @@ FocusScope {
                             wrapMode: Text.Wrap
                             text: page.controller.avisoVoz
                             font: Theme.bodyMedium
-                            color: "#757575"
+                            color: Theme.helperText
                         }
                     }
                 }
@@ -236,7 +235,7 @@ FocusScope {
                         wrapMode: Text.Wrap
                         text: "Personalize o tempo das imagens ou banners para serem mostrados como propagandas na tela de consulta de preços."
                         font: Theme.titleSmall
-                        color: "#757575"
+                        color: Theme.helperText
                     }
                     RowLayout {
                         Layout.fillWidth: false
@@ -254,6 +253,8 @@ FocusScope {
                             snapMode: Slider.SnapAlways
                             value: page.controller.customizacao.tempoImagem
                             focusPolicy: Qt.StrongFocus
+                            // A finger needs the whole row's height to catch the handle.
+                            implicitHeight: 48
                             onMoved: {
                                 const segundos = Math.round(value);
                                 if (segundos !== page.controller.customizacao.tempoImagem)
@@ -279,9 +280,9 @@ FocusScope {
                             handle: Rectangle {
                                 x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
                                 y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                                implicitWidth: 20
-                                implicitHeight: 20
-                                radius: 10
+                                implicitWidth: 28
+                                implicitHeight: 28
+                                radius: 14
                                 color: AppController.customizacao.corPrimaria
 
                                 ToolTip {
@@ -311,7 +312,7 @@ FocusScope {
                     wrapMode: Text.Wrap
                     text: "Adicione imagens ou banners para propagandas na tela inicial."
                     font: Theme.titleSmall
-                    color: "#757575"
+                    color: Theme.helperText
                 }
 
                 RowLayout {
@@ -323,11 +324,11 @@ FocusScope {
                         objectName: "botaoAdicionar"
                         enabled: !page.imagens.lendoArquivo
                         onClicked: page.adicionarImagens()
-                        implicitHeight: 44
+                        implicitHeight: 48
                         leftPadding: 16
                         rightPadding: 16
                         background: Rectangle {
-                            radius: 22
+                            radius: height / 2
                             color: botaoAdicionar.hovered ? "#FAFAFA" : "white"
                             border.color: AppController.customizacao.corPrimaria
                             border.width: 1
@@ -356,9 +357,12 @@ FocusScope {
                         objectName: "botaoExcluirTodas"
                         visible: page.imagens.temImagens
                         flat: true
+                        implicitHeight: 48
+                        leftPadding: 16
+                        rightPadding: 16
                         onClicked: page.imagens.excluirTodas()
                         background: Rectangle {
-                            radius: 8
+                            radius: height / 2
                             color: botaoExcluirTodas.hovered ? "#F5F5F5" : "transparent"
                         }
                         contentItem: Row {
@@ -372,7 +376,7 @@ FocusScope {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Excluir todas as imagens"
-                                font: Theme.bodySmall
+                                font: Theme.bodyMedium
                                 color: "black"
                             }
                         }
@@ -408,19 +412,14 @@ FocusScope {
     Component {
         id: seletorArquivoComponent
 
-        FileDialog {
+        SeletorImagens {
             id: seletorArquivo
 
-            title: "Adicionar imagens"
-            fileMode: FileDialog.OpenFile
-            nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
-            // Store pictures usually sit in the user's pictures folder.
-            currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
-            onAccepted: {
-                page.imagens.adicionar(selectedFile);
+            onEscolhida: arquivo => {
+                page.imagens.adicionar(arquivo);
                 seletorArquivo.destroy();
             }
-            onRejected: seletorArquivo.destroy()
+            onCancelada: seletorArquivo.destroy()
         }
     }
 

@@ -97,12 +97,31 @@ FocusScope {
                         hoverEnabled: true
                         onClicked: page.controller.selecionar(entrada.indice)
 
-                        // Compact rail: the label becomes the icon's tooltip.
+                        // Compact rail: the label becomes the icon's tooltip, beside the rail
+                        // so that it never lies over another entry. A press dismisses it
+                        // until the pointer leaves: on a touch screen the pointer stays where
+                        // the finger was, and the tooltip would outlive the tap.
                         readonly property string dica: entrada.modelData.rotulo
+                        readonly property ToolTip dicaPopup: dicaRotulo
+                        property bool dicaDispensada: false
                         readonly property bool dicaVisivel: !page.estendido && hovered
-                        ToolTip.visible: dicaVisivel
-                        ToolTip.text: dica
-                        ToolTip.delay: 400
+                                                            && !dicaDispensada
+                        onPressed: dicaDispensada = true
+                        onHoveredChanged: {
+                            if (!hovered)
+                                dicaDispensada = false;
+                        }
+
+                        ToolTip {
+                            id: dicaRotulo
+                            objectName: "dica" + entrada.indice
+                            parent: botao
+                            x: trilho.width - botao.x + 4
+                            y: (botao.height - height) / 2
+                            visible: botao.dicaVisivel
+                            delay: 400
+                            text: botao.dica
+                        }
 
                         background: Rectangle {
                             radius: 28

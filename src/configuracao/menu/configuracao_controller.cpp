@@ -55,11 +55,11 @@ QCoro::Task<> ConfiguracaoController::selecionarAsync(int indice) {
         case Sair: {
             const bool sair = co_await m_dialogs->confirm(
                 QStringLiteral("Deseja mesmo sair do aplicativo?"), QStringLiteral("SAIR"));
-            if (sair) {
+            if (sair)
                 m_sair(0);
-                co_return;
-            }
-            break;
+            // Declined: the outlet keeps its screen, and so does the rail its selection,
+            // or it would mark an entry whose screen is not the one shown.
+            co_return;
         }
         default:
             co_return;

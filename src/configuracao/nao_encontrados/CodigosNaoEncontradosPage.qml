@@ -54,7 +54,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: "Códigos lidos que a consulta de preços não encontrou, do mais lido ao menos lido. Cadastre-os no sistema da loja."
                 font: Theme.titleSmall
-                color: "#757575"
+                color: Theme.helperText
             }
 
             RowLayout {
@@ -75,9 +75,12 @@ FocusScope {
                     objectName: "botaoLimparLista"
                     enabled: page.controller && page.controller.totalCodigos > 0
                     flat: true
+                    implicitHeight: 48
+                    leftPadding: 16
+                    rightPadding: 16
                     onClicked: page.controller.limpar()
                     background: Rectangle {
-                        radius: 8
+                        radius: height / 2
                         color: botaoLimpar.hovered ? "#F5F5F5" : "transparent"
                     }
                     contentItem: Row {
@@ -114,9 +117,11 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: !page.controller || page.controller.carregando ? ""
                       : page.controller.erro !== "" ? page.controller.erro
-                      : page.controller.totalCodigos === 0 ? "Nenhum código não encontrado." : ""
+                      : page.controller.totalCodigos === 0
+                      ? "Nenhum código por enquanto: os que a consulta de preços não encontrar aparecerão aqui."
+                      : ""
                 font: Theme.bodyLarge
-                color: page.controller && page.controller.erro !== "" ? "#B71C1C" : "#757575"
+                color: page.controller && page.controller.erro !== "" ? "#B71C1C" : Theme.helperText
             }
 
             ListView {
@@ -134,7 +139,7 @@ FocusScope {
                     required property var modelData
                     required property int index
                     width: lista.width
-                    height: page.estreita ? 64 : 52
+                    height: page.estreita ? 68 : 56
 
                     Rectangle {
                         anchors.fill: parent
@@ -164,8 +169,8 @@ FocusScope {
                                 visible: page.estreita
                                 text: "Primeira vez " + linha.modelData.primeiraVez
                                       + " · última " + linha.modelData.ultimaVez
-                                font: Theme.bodySmall
-                                color: "#757575"
+                                font: Theme.bodyMedium
+                                color: Theme.helperText
                                 elide: Text.ElideRight
                             }
                         }
@@ -173,15 +178,15 @@ FocusScope {
                             visible: !page.estreita
                             Layout.preferredWidth: 200
                             text: "Primeira vez\n" + linha.modelData.primeiraVez
-                            font: Theme.bodySmall
-                            color: "#757575"
+                            font: Theme.bodyMedium
+                            color: Theme.helperText
                         }
                         Text {
                             visible: !page.estreita
                             Layout.preferredWidth: 200
                             text: "Última vez\n" + linha.modelData.ultimaVez
-                            font: Theme.bodySmall
-                            color: "#757575"
+                            font: Theme.bodyMedium
+                            color: Theme.helperText
                         }
                         Text {
                             objectName: "vezes" + linha.index

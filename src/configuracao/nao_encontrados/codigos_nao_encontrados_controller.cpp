@@ -36,7 +36,9 @@ QString CodigosNaoEncontradosController::textoTotal(int codigos, int consultas) 
 }
 
 QString CodigosNaoEncontradosController::total() const {
-    return textoTotal(totalCodigos(), m_totalConsultas);
+    // An empty list says so in one sentence of its own; "Total: 0 códigos em 0 consultas"
+    // beside it would only repeat it.
+    return totalCodigos() == 0 ? QString() : textoTotal(totalCodigos(), m_totalConsultas);
 }
 
 QCoro::Task<> CodigosNaoEncontradosController::load() {

@@ -33,6 +33,7 @@ public:
     QVariantList codigos() const { return m_codigos; }
     int totalCodigos() const { return int(m_codigos.size()); }
     int totalConsultas() const { return m_totalConsultas; }
+    // "Total: 3 códigos em 7 consultas"; empty while the list is.
     QString total() const;
     QString erro() const { return m_erro; }
     bool carregando() const { return m_carregando; }

@@ -147,24 +147,24 @@ Item {
             id: alca
             required property point modelData
             visible: view.pronta
-            width: 32
-            height: 32
+            // A finger's size to grab, and a dot big enough to see where.
+            width: 48
+            height: 48
             x: view.rx + modelData.x * view.rw - width / 2
             y: view.ry + modelData.y * view.rh - height / 2
 
             Rectangle {
                 anchors.centerIn: parent
-                width: 16
-                height: 16
-                radius: 8
+                width: 28
+                height: 28
+                radius: 14
                 color: view.corAlca
                 border.color: "white"
-                border.width: 2
+                border.width: 3
             }
 
             MouseArea {
                 anchors.fill: parent
-                anchors.margins: -8
                 cursorShape: alca.modelData.x === alca.modelData.y ? Qt.SizeFDiagCursor
                                                                     : Qt.SizeBDiagCursor
                 property point fixo

@@ -74,7 +74,7 @@ FocusScope {
                 LoadingButton {
                     objectName: "botaoCortar"
                     width: 200
-                    height: 40
+                    height: 48
                     filled: true
                     text: "Cortar e Salvar"
                     loading: page.controller.isLoading

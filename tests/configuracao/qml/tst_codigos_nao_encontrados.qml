@@ -68,10 +68,11 @@ Item {
             mouseClick(findChild(tela, "botaoLimparLista"));
             tryCompare(lista, "count", 0);
             compare(Teste.naoEncontradosGuardados(), 0);
-            compare(findChild(tela, "totalNaoEncontrados").text, "Total: 0 códigos em 0 consultas");
+            // One plain sentence, no "Total: 0 ..." beside it.
+            compare(findChild(tela, "totalNaoEncontrados").text, "");
             const aviso = findChild(tela, "avisoNaoEncontrados");
             verify(aviso.visible);
-            compare(aviso.text, "Nenhum código não encontrado.");
+            compare(aviso.text, "Nenhum código por enquanto: os que a consulta de preços não encontrar aparecerão aqui.");
             verify(!findChild(tela, "botaoLimparLista").enabled);
         }
     }

@@ -26,7 +26,8 @@ Item {
             }
         }
 
-        function test_abreCustomizacaoEDesistirDeSairMarcaSair() {
+        // Declining the exit leaves the rail's selection on the screen still shown.
+        function test_abreCustomizacaoEDesistirDeSairMantemSelecao() {
             Teste.reiniciar();
             const tela = createTemporaryObject(telaComponent, raiz, {
                 "width": 1300
@@ -38,8 +39,9 @@ Item {
 
             Teste.dialogs.answer = false;
             mouseClick(findChild(tela, "entrada3"));
-            tryCompare(tela.controller, "indiceSelecionado", 3);
+            tryVerify(() => Teste.dialogs.questions.length === 1);
             compare(Teste.dialogs.questions[0], "Deseja mesmo sair do aplicativo? | SAIR");
+            compare(tela.controller.indiceSelecionado, 1);
             compare(Teste.saidas.length, 0);
             compare(Teste.navigator.navigated.length, antes, "the outlet keeps its screen");
 
@@ -81,6 +83,19 @@ Item {
             mouseMove(entrada, entrada.width / 2, entrada.height / 2);
             tryCompare(entrada, "hovered", true);
             tryCompare(entrada, "dicaVisivel", !data.rotulos);
+            if (data.rotulos)
+                return;
+            // Beside the rail, over no other entry; gone once the entry is tapped.
+            const dica = entrada.dicaPopup;
+            tryCompare(dica, "opened", true);
+            const canto = dica.contentItem.mapToItem(tela, 0, 0);
+            verify(canto.x >= trilho.width, "tooltip at x " + canto.x);
+            mouseClick(entrada);
+            compare(entrada.dicaVisivel, false);
+            tryCompare(dica, "visible", false);
+            mouseMove(tela, tela.width - 10, tela.height - 10);
+            tryCompare(entrada, "hovered", false);
+            compare(entrada.dicaDispensada, false);
         }
     }
 }

@@ -33,6 +33,71 @@ Item {
             return tela;
         }
 
+        Component {
+            id: seletorComponent
+            SeletorImagens {}
+        }
+
+        // The picture picker: folders first, pictures only (in any case of extension), a
+        // tap marks, "ABRIR" takes the marked picture; a folder opens with a tap and the
+        // folder above with its button; the folder a picture came from is where the next
+        // picker opens.
+        function test_seletorDeImagens() {
+            const pasta = Teste.pastaDeImagens();
+            const seletor = createTemporaryObject(seletorComponent, raiz, { "pasta": pasta });
+            const escolhidas = [];
+            seletor.escolhida.connect(arquivo => escolhidas.push(arquivo.toString()));
+            seletor.open();
+            tryCompare(seletor, "opened", true);
+            const grade = findChild(seletor.contentItem, "gradeArquivos");
+            tryCompare(grade, "count", 4);
+            waitForRendering(grade);
+            const nomes = [];
+            for (let i = 0; i < grade.count; ++i)
+                nomes.push(grade.itemAtIndex(i).fileName);
+            compare(nomes, ["Promoções", "oferta-arroz.png", "OFERTA-CAFE.JPG",
+                            "semana do cliente com um nome bem comprido.png"]);
+            const abrir = findChild(seletor.contentItem, "abrirSeletor");
+            verify(!abrir.enabled);
+            verify(abrir.height >= 48);
+
+            // Into the folder and back up.
+            mouseClick(grade.itemAtIndex(0));
+            tryCompare(grade, "count", 1);
+            compare(grade.itemAtIndex(0).fileName, "natal.png");
+            const acima = findChild(seletor.contentItem, "pastaAcima");
+            verify(acima.width >= 48 && acima.height >= 48);
+            mouseClick(acima);
+            tryCompare(grade, "count", 4);
+
+            mouseClick(grade.itemAtIndex(1));
+            verify(abrir.enabled);
+            mouseClick(abrir);
+            tryCompare(escolhidas, "length", 1);
+            compare(escolhidas[0], pasta + "/oferta-arroz.png");
+            tryCompare(seletor, "visible", false);
+
+            const outro = createTemporaryObject(seletorComponent, raiz);
+            compare(outro.pasta.toString(), pasta.toString());
+        }
+
+        // Escape, or "CANCELAR", leaves with nothing chosen.
+        function test_seletorCancelado() {
+            const seletor = createTemporaryObject(seletorComponent, raiz,
+                                                  { "pasta": Teste.pastaDeImagens() });
+            const estado = { "canceladas": 0 };
+            seletor.cancelada.connect(() => ++estado.canceladas);
+            seletor.escolhida.connect(() => fail("nothing was chosen"));
+            seletor.open();
+            tryCompare(seletor, "opened", true);
+            const grade = findChild(seletor.contentItem, "gradeArquivos");
+            tryCompare(grade, "count", 4);
+            waitForRendering(grade);
+            mouseClick(grade.itemAtIndex(1));
+            mouseClick(findChild(seletor.contentItem, "cancelarSeletor"));
+            tryVerify(() => estado.canceladas === 1);
+        }
+
         function test_sliderPassaSoPorParesEGuardaUmaLinha() {
             const tela = abrir(1);
             const slider = findChild(tela, "sliderTempo");

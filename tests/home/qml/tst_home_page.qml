@@ -4,6 +4,7 @@ import Tarvio
 import Tarvio.Home
 import Tarvio.HomeTest
 import Tarvio.Modular
+import Tarvio.Ui
 
 // The price-check screen in the real module tree with the demonstration pairing.
 TestCase {
@@ -43,6 +44,10 @@ TestCase {
 
     function init() {
         abrir();
+    }
+
+    function cleanup() {
+        HomeTest.banners(0);
     }
 
     // Typed characters and Enter make one lookup of exactly what was typed; the buffer
@@ -89,11 +94,22 @@ TestCase {
         verify(!page.mostrandoProduto);
     }
 
-    // The demonstration field looks its text up directly.
+    // The demonstration field looks its text up directly. It and "Configurações" are a
+    // finger's size and leave the prompt's bar alone. (Looked up in this test's screen:
+    // the one a previous test opened may still be fading out.)
     function test_demoField() {
-        const field = findChild(app, "codigoBarras");
+        const field = findChild(page, "codigoBarras");
         verify(field !== null);
-        verify(findChild(app, "configuracoes") !== null);
+        const configuracoes = findChild(page, "configuracoes");
+        verify(configuracoes !== null);
+        const barra = findChild(page, "barra");
+        waitForRendering(page);
+        for (const controle of [field, configuracoes]) {
+            verify(controle.height >= 48);
+            const r = controle.mapToItem(barra, 0, 0);
+            verify(r.y >= barra.height || r.y + controle.height <= 0,
+                   controle.objectName + " over the bar");
+        }
         field.forceActiveFocus();
         keyClick("1");
         compare(field.text, "1");
@@ -101,6 +117,30 @@ TestCase {
         keyClick(Qt.Key_Return);
         tryVerify(() => page.mostrandoProduto, 3000);
         compare(page.controller.produto.descricao, "Arroz Branco Tipo 1");
+    }
+
+    // Under banners the prompt's bar lies at the bottom edge, where the demonstration
+    // controls are: they get a strip of their own below it, over neither bar nor banner.
+    function test_controlesDeDemonstracaoComBanners() {
+        HomeTest.banners(2);
+        abrir();
+        tryVerify(() => page.controller.quantidadeImagens === 2);
+        waitForRendering(page);
+        const barra = findChild(page, "barra");
+        const carrossel = findChild(page, "carousel");
+        for (const nome of ["codigoBarras", "configuracoes"]) {
+            const controle = findChild(page, nome);
+            const r = controle.mapToItem(barra, 0, 0);
+            verify(r.y >= barra.height, nome + " at " + r.y + " over a bar of " + barra.height);
+            verify(controle.mapToItem(carrossel, 0, 0).y >= carrossel.height);
+            verify(controle.height >= 48);
+        }
+        // The notice of the opening goes above the bar, not over the prompt.
+        const toast = findChild(app, "toast");
+        Dialogs.toast("Pressione F11 para sair do modo tela cheia");
+        tryVerify(() => toast.opacity > 0.5);
+        const t = toast.mapToItem(barra, 0, 0);
+        verify(t.y + toast.height <= 0, "notice at " + t.y + " over the bar");
     }
 
     // The group separator between the fields of a GS1 2D code reaches the buffer, from a
@@ -159,6 +199,117 @@ TestCase {
         if (data.textoValidade !== "")
             compare(validade.text, data.textoValidade);
         compare(findChild(vista, "codigo").text, "Cód. 7891000100103");
+    }
+
+    // The price is what the shopper came for: whatever the description (10 to 120
+    // characters) and the screen, its box keeps at least half the panel, the description
+    // wraps onto at most three lines above it, and nothing runs out of the panel.
+    function test_precoGuardaMetadeDoPainel_data() {
+        const descricoes = [
+            "Açúcar 1kg",
+            "Biscoito Recheado Chocolate Tradicional 140 g",
+            "Sabão Líquido para Roupas Concentrado Lavagem Perfeita Flores Brancas Refil 5 LT",
+            "Kit Escolar Caderno Universitário Capa Dura 10 Matérias 200 Folhas Pautadas com "
+            + "Espiral Reforçado e Divisórias Coloridas"
+        ];
+        const linhas = [];
+        for (const tela of [[1920, 1080], [1366, 768], [1280, 1024], [1024, 768], [620, 400]]) {
+            for (const descricao of descricoes) {
+                for (const foto of [false, true]) {
+                    linhas.push({
+                        tag: tela[0] + "x" + tela[1] + " " + descricao.length
+                             + (foto ? " picture" : ""),
+                        largura: tela[0], altura: tela[1], descricao: descricao, foto: foto
+                    });
+                }
+            }
+        }
+        return linhas;
+    }
+    function test_precoGuardaMetadeDoPainel(data) {
+        const vista = createTemporaryObject(vistaProdutoSolta, testCase, {
+            produto: HomeTest.produto(data.descricao, 1234.56, "UN", data.foto),
+            controller: page.controller,
+            width: data.largura,
+            height: data.altura
+        });
+        verify(vista !== null);
+        const painel = findChild(vista, "painel");
+        const caixa = findChild(vista, "caixaPreco");
+        const descricao = findChild(vista, "descricao");
+        const preco = findChild(vista, "preco");
+        const unidade = findChild(vista, "unidade");
+        compare(painel.height, data.foto ? data.altura / 2 : data.altura);
+        verify(caixa.height >= painel.height / 2 - 0.5,
+               "price box " + caixa.height + " of " + painel.height);
+        // As large as its box allows: as tall as the box, or as wide as the panel.
+        const linhaPreco = preco.implicitWidth + unidade.implicitWidth;
+        verify(preco.font.pixelSize >= 0.4 * painel.height || linhaPreco >= painel.width - 40,
+               "price " + preco.font.pixelSize + " px, " + linhaPreco + " wide, in a panel of "
+               + painel.width + "x" + painel.height);
+        verify(descricao.lineCount <= 3, descricao.lineCount + " lines");
+        verify(descricao.font.pixelSize >= 14);
+        const d = descricao.mapToItem(painel, 0, 0);
+        const c = caixa.mapToItem(painel, 0, 0);
+        const p = preco.mapToItem(painel, 0, 0);
+        verify(d.y >= 15.5 && d.y + descricao.height <= c.y + 0.5,
+               "description at " + d.y + "+" + descricao.height + ", price box at " + c.y);
+        verify(d.x >= 15.5 && d.x + descricao.contentWidth <= painel.width - 15.5,
+               "description from " + d.x + " over " + descricao.contentWidth);
+        verify(c.y + caixa.height <= painel.height - 15.5);
+        verify(p.x + preco.implicitWidth + unidade.implicitWidth <= painel.width - 15.5,
+               "price row ends at " + (p.x + preco.implicitWidth + unidade.implicitWidth));
+        // Up to 80 characters are shown whole at every size.
+        if (data.descricao.length <= 80)
+            verify(!descricao.truncated, "cut at " + data.largura + "x" + data.altura);
+    }
+
+    // A scan while a product is shown puts the next one in the same view: the layout
+    // follows the new description and picture at once.
+    function test_produtoSeguinteNaMesmaVista() {
+        const vista = createTemporaryObject(vistaProduto, testCase, {
+            produto: HomeTest.produto("Kit Escolar Caderno Universitário Capa Dura 10 Matérias 200 "
+                                      + "Folhas Pautadas com Espiral Reforçado e Divisórias Coloridas",
+                                      1234.56, "UN", false),
+            controller: page.controller
+        });
+        const painel = findChild(vista, "painel");
+        const caixa = findChild(vista, "caixaPreco");
+        const descricao = findChild(vista, "descricao");
+        const longa = descricao.font.pixelSize;
+        vista.produto = HomeTest.produto("Açúcar 1kg", 24.75, "KG", true);
+        compare(painel.height, testCase.height / 2);
+        verify(caixa.height >= painel.height / 2 - 0.5);
+        verify(caixa.mapToItem(painel, 0, 0).y + caixa.height <= painel.height - 15.5);
+        verify(!descricao.truncated);
+        vista.produto = HomeTest.produto("Açúcar 1kg", 24.75, "KG", false);
+        verify(descricao.font.pixelSize > longa, "a short name gets larger letters");
+        verify(caixa.mapToItem(painel, 0, 0).y + caixa.height <= painel.height - 15.5);
+    }
+
+    // The F11 notice never covers a product: it ends when a product shows, and none starts
+    // while one is on screen.
+    function test_avisoNaoCobreProduto() {
+        const toast = findChild(app, "toast");
+        Dialogs.toast("Pressione F11 para sair do modo tela cheia");
+        tryVerify(() => toast.opacity > 0.5);
+        keyClick("1");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => page.mostrandoProduto, 3000);
+        compare(toast.opacity, 0);
+        Dialogs.toast("Pressione F11 para sair do modo tela cheia");
+        compare(toast.opacity, 0);
+        keyClick("9");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => !page.mostrandoProduto, 3000);
+        Dialogs.toast("Pressione F11 para sair do modo tela cheia");
+        tryVerify(() => toast.opacity > 0.5);
+    }
+
+    Component {
+        id: vistaProdutoSolta
+
+        HomeProdutoWidget {}
     }
 
     // A long press opens the settings password screen on top.

@@ -49,6 +49,11 @@ Item {
         name: "VinculacaoPage"
         when: windowShown
 
+        function cleanup() {
+            janela.width = 1280;
+            janela.height = 720;
+        }
+
         function test_validacaoNaSubmissao_data() {
             return [
                 { tag: "vazio", texto: "", mensagem: "Campo obrigatório" },
@@ -133,16 +138,64 @@ Item {
             compare(pagina.controller.etapa, 2);
         }
 
-        // An already expired code runs a 1-second countdown and then asks for a new code.
+        // A code that arrives already expired is renewed at once, faded meanwhile. Another
+        // one right after waits until a second has passed since the last request: a
+        // service whose clock runs ahead of the kiosk's must not be asked in a tight loop.
         function test_codigoExpirado() {
             const pagina = abrir(paginaFalsa);
             digitar("11444777000161");
             keyClick(Qt.Key_Return);
             tryCompare(pagina.controller, "etapa", 2);
             Ambiente.api.enviarCodigo("OLD123", -10);
-            compare(item(pagina, "contagem").duration, 1000);
-            tryCompare(Ambiente.api, "chamadas", 2, 3000);
+            compare(Ambiente.api.chamadas, 2);
+            compare(item(pagina, "contagem").running, false);
+            compare(item(pagina, "codigo").opacity < 1, true);
+
+            Ambiente.api.enviarCodigo("OLD124", -10);
+            compare(Ambiente.api.chamadas, 2);
+            tryCompare(Ambiente.api, "chamadas", 3, 3000);
+
+            Ambiente.api.enviarCodigo("NEW125", 60);
+            compare(item(pagina, "contagem").running, true);
+            compare(item(pagina, "codigo").opacity, 1);
+            compare(Ambiente.api.chamadas, 3);
             compare(pagina.controller.etapa, 2);
+        }
+
+        // The code stage says what to do with the code, and everything fits on the
+        // smallest window without scrolling.
+        function test_etapa2CabeNaJanela_data() {
+            return [
+                { tag: "620x400", largura: 620, altura: 400 },
+                { tag: "1024x768", largura: 1024, altura: 768 }
+            ];
+        }
+        function test_etapa2CabeNaJanela(dado) {
+            janela.width = dado.largura;
+            janela.height = dado.altura;
+            const pagina = abrir(paginaFalsa);
+            for (const nome of ["campoDocumento", "botaoVincular"])
+                verificarNaJanela(pagina, nome);
+            digitar("11444777000161");
+            keyClick(Qt.Key_Return);
+            tryCompare(pagina.controller, "etapa", 2);
+            Ambiente.api.enviarCodigo("K7P2Q9", 120);
+            waitForRendering(pagina);
+            compare(item(pagina, "instrucaoCodigo").text,
+                    "Informe este código no sistema de gestão da loja para concluir a vinculação.");
+            for (const nome of ["qrCode", "codigo", "barraContagem", "instrucaoCodigo"])
+                verificarNaJanela(pagina, nome);
+        }
+
+        function verificarNaJanela(pagina, nome) {
+            const alvo = item(pagina, nome);
+            const r = alvo.mapToItem(janela, 0, 0, alvo.width, alvo.height);
+            verify(alvo.visible, nome);
+            verify(r.x >= 0 && r.y >= 0 && r.x + r.width <= janela.width
+                   && r.y + r.height <= janela.height,
+                   nome + " fora da janela: " + JSON.stringify(r));
+            if (nome === "botaoVincular" || nome === "campoDocumento")
+                verify(r.height >= 48, nome + " com " + r.height + " de altura");
         }
 
         function test_falhaMostraErro() {
