@@ -1,4 +1,6 @@
 #include "app/app_shell.h"
+#include "core/copia_exibicao.h"
+#include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_store.h"
 #include "spawned_tasks.h"
@@ -6,7 +8,10 @@
 #include "temp_data_dir.h"
 
 #include <QtQml/qqml.h>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -63,6 +68,32 @@ public:
         ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
         QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
         return store;
+    }
+
+    // Banner files of one colour each, as the carousel gets them from the controller:
+    // {base: {id}, arquivo}.
+    Q_INVOKABLE QVariantList banners(int n) {
+        static const QList<QColor> cores{Qt::red, Qt::green, Qt::blue, QColor(255, 165, 0),
+                                         QColor(128, 0, 128)};
+        QDir().mkpath(Settings::imagesDir());
+        QVariantList lista;
+        for (int i = 0; i < n; ++i) {
+            const QString id = QStringLiteral("banner-%1").arg(i);
+            const QString arquivo =
+                QDir(Settings::imagesDir()).filePath(id + QStringLiteral(".png"));
+            if (!QFile::exists(arquivo)) {
+                QImage img(200, 90, QImage::Format_RGB32);
+                img.fill(cores.at(i % cores.size()));
+                img.save(arquivo, "PNG");
+            }
+            lista << QVariantMap{{QStringLiteral("base"), QVariantMap{{QStringLiteral("id"), id}}},
+                                 {QStringLiteral("arquivo"), arquivo}};
+        }
+        return lista;
+    }
+    // The display copies made so far.
+    Q_INVOKABLE QStringList copias() const {
+        return QDir(CopiaExibicao::pasta()).entryList(QDir::Files, QDir::Name);
     }
 
 private:
