@@ -1,5 +1,6 @@
-// Lookup latency of the three price sources, each beside the bare transport it rides on.
-// Prints median and p95 over N lookups; asserts nothing.
+// Lookup latency of the three price sources, each beside the bare transport it rides on
+// (for the ERP: libpq alone with a held connection and a prepared statement). Prints median
+// and p95 over N lookups; asserts nothing.
 #include "fake_http_server.h"
 #include "pg_admin.h"
 #include "produto/pg_connection.h"
@@ -101,19 +102,36 @@ int main(int argc, char** argv) {
         const QByteArray conninfo =
             "host=127.0.0.1 port=" + PgAdmin::porta().toUtf8() +
             " dbname=DorsaDB user=postgres sslmode=disable password=" + PgAdmin::senha().toUtf8();
-        QByteArray sql = PgStatement::bind(ProdutoHubDorsa::sqlProduto,
-                                           {{QStringLiteral("codigo_barra"), QString()}})
-                             .sql;
+        const QByteArray sql = PgStatement::bind(ProdutoHubDorsa::sqlProduto,
+                                                 {{QStringLiteral("codigo_barra"), QString()}})
+                                   .sql;
+        // The limit a source can reach: libpq alone, one connection held open, the
+        // statement prepared on it once.
+        PGconn* mantida = PQconnectdb(conninfo.constData());
+        PQclear(PQprepare(mantida, "produto", sql.constData(), 1, nullptr));
         const auto bare = [&](int i) {
+            const QByteArray v = codigo(i).toUtf8();
+            const char* vals[] = {v.constData()};
+            PGresult* r = PQexecPrepared(mantida, "produto", 1, vals, nullptr, nullptr, 0);
+            if (PQntuples(r) != 1)
+                qFatal("produto ausente");
+            PQclear(r);
+        };
+        erp(0);  // the source's own connection is opened and its statement prepared
+        const auto [fonte, nua] = medirPares(erp, bare);
+        imprimir("ERP source (100,000 products)", fonte, nua);
+        PQfinish(mantida);
+        // What every lookup cost before the connection was kept: libpq opening one,
+        // running the statement and closing it.
+        const Figura nova = medir([&](int i) {
             PGconn* c = PQconnectdb(conninfo.constData());
             const QByteArray v = codigo(i).toUtf8();
             const char* vals[] = {v.constData()};
-            PGresult* r = PQexecParams(c, sql.constData(), 1, nullptr, vals, nullptr, nullptr, 0);
-            PQclear(r);
+            PQclear(PQexecParams(c, sql.constData(), 1, nullptr, vals, nullptr, nullptr, 0));
             PQfinish(c);
-        };
-        const auto [fonte, nua] = medirPares(erp, bare);
-        imprimir("ERP source (100,000 products)", fonte, nua);
+        });
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "libpq: connect + statement + close",
+                    nova.mediana, nova.p95);
     } else {
         std::printf("ERP source: PostgreSQL did not start; skipped\n");
     }

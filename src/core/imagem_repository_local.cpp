@@ -1,5 +1,6 @@
 #include "core/imagem_repository_local.h"
 
+#include "core/copia_exibicao.h"
 #include "core/settings.h"
 
 #include <QDebug>
@@ -62,7 +63,35 @@ QCoro::Task<qint64> ImagemRepositoryLocal::save(ImagemModel& record) {
                 QStringLiteral("Erro ao gravar a imagem %1: %2").arg(path, file.errorString()));
         record.imagePath = path;
     }
-    co_return insertRow(toMap(record));
+    const qint64 linha = insertRow(toMap(record));
+    // The idle screen shows it without decoding it first.
+    CopiaExibicao::prepararEmSegundoPlano(record.base.id, path);
+    co_return linha;
+}
+
+QCoro::Task<QList<ImagemModel>> ImagemRepositoryLocal::listarArquivos() {
+    QSqlQuery q(DatabaseLocal().open());
+    q.setForwardOnly(true);
+    execOrThrow(
+        q, QStringLiteral("SELECT * FROM %1 WHERE data_hora_deletado IS NULL").arg(tableName()),
+        {});
+    QList<ImagemModel> out;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i), rec.value(i));
+        ImagemModel m;
+        m.base = baseFromMap(row);
+        m.imagePath = optionalTextColumn(row, QStringLiteral("image_path")).value_or(QString());
+        if (m.imagePath.isEmpty() || !QFileInfo(m.imagePath).isReadable()) {
+            qWarning().noquote() << "Imagem ignorada:" << m.base.id << "sem arquivo legível"
+                                 << m.imagePath;
+            continue;
+        }
+        out << std::move(m);
+    }
+    co_return out;
 }
 
 QCoro::Task<int> ImagemRepositoryLocal::remove(ImagemModel& record) {
@@ -70,5 +99,6 @@ QCoro::Task<int> ImagemRepositoryLocal::remove(ImagemModel& record) {
     const QString path = imagePathFor(record.base.id);
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qWarning().noquote() << "Não foi possível apagar o arquivo" << path;
+    CopiaExibicao::remover(record.base.id);
     co_return changed;
 }

@@ -3,9 +3,15 @@
 #include "core/base_service.h"
 #include "core/records.h"
 
-class IImagemRepositoryLocal : public virtual IRepository<ImagemModel> {};
+class IImagemRepositoryLocal : public virtual IRepository<ImagemModel> {
+public:
+    // The live banners without their bytes: each with `imagePath` set to its picture file,
+    // which exists. For showing them, where reading every picture whole would be wasted.
+    virtual QCoro::Task<QList<ImagemModel>> listarArquivos() = 0;
+};
 
-// Banner pictures: the bytes go to <images dir>/<id>.png, the row keeps the path.
+// Banner pictures: the bytes go to <images dir>/<id>.png, the row keeps the path. The
+// display copies of a banner (core/copia_exibicao.h) go with it.
 class ImagemRepositoryLocal : public TableRepositoryLocal<ImagemModel>,
                               public IImagemRepositoryLocal {
 public:
@@ -17,6 +23,7 @@ public:
 
     QCoro::Task<qint64> save(ImagemModel& record) override;
     QCoro::Task<int> remove(ImagemModel& record) override;
+    QCoro::Task<QList<ImagemModel>> listarArquivos() override;
 
     static QString imagePathFor(const QString& id);
 
@@ -26,9 +33,23 @@ protected:
     std::optional<ImagemModel> readRow(const QVariantMap& row) const override;
 };
 
-class IImagemService : public IService<ImagemModel> {};
+class IImagemService : public IService<ImagemModel> {
+public:
+    // The live banners without their bytes, each with its picture file in `imagePath`.
+    virtual QCoro::Task<QList<ImagemModel>> listarArquivos() {
+        QList<ImagemModel> todas = co_await getAll();
+        for (ImagemModel& imagem : todas) {
+            imagem.bytes.clear();
+            imagem.imagePath = ImagemRepositoryLocal::imagePathFor(imagem.base.id);
+        }
+        co_return todas;
+    }
+};
 
 class ImagemService : public BaseService<IImagemService, IImagemRepositoryLocal> {
 public:
     using BaseService::BaseService;
+    QCoro::Task<QList<ImagemModel>> listarArquivos() override {
+        co_return co_await repository->listarArquivos();
+    }
 };

@@ -141,6 +141,7 @@ ImagemStore::ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent)
 }
 
 TARVIO_SETTER(ImagemStore, setBytes, m_bytes, bytesChanged, const QByteArray&)
+TARVIO_SETTER(ImagemStore, setArquivo, m_arquivo, arquivoChanged, const QString&)
 
 QString ImagemStore::dataUrl() const {
     return imageDataUrl(m_bytes);
@@ -164,7 +165,9 @@ ImagemStore* novo(QObject* parent) {
     return new ImagemStore(BaseStoreFactory::novo(), QByteArray(), parent);
 }
 ImagemStore* fromModel(const ImagemModel& model, QObject* parent) {
-    return new ImagemStore(BaseStoreFactory::fromEntity(model.base), model.bytes, parent);
+    auto* store = new ImagemStore(BaseStoreFactory::fromEntity(model.base), model.bytes, parent);
+    store->setArquivo(model.imagePath);
+    return store;
 }
 }  // namespace ImagemStoreFactory
 

@@ -186,6 +186,8 @@ class ImagemStore : public QObject {
     Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
     // The picture as a data: URL, for an Image's source.
     Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY bytesChanged)
+    // The picture's file, when known (a banner listed for showing carries no bytes).
+    Q_PROPERTY(QString arquivo READ arquivo WRITE setArquivo NOTIFY arquivoChanged)
     Q_PROPERTY(bool mostrarOpcaoDeletar READ mostrarOpcaoDeletar NOTIFY mostrarOpcaoDeletarChanged)
 public:
     ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent = nullptr);
@@ -194,6 +196,8 @@ public:
     QByteArray bytes() const { return m_bytes; }
     void setBytes(const QByteArray& v);
     QString dataUrl() const;
+    QString arquivo() const { return m_arquivo; }
+    void setArquivo(const QString& v);
     bool mostrarOpcaoDeletar() const { return m_mostrarOpcaoDeletar; }
     Q_INVOKABLE bool setMostrarOpcaoDeletar(bool value);
 
@@ -201,11 +205,13 @@ public:
 
 Q_SIGNALS:
     void bytesChanged();
+    void arquivoChanged();
     void mostrarOpcaoDeletarChanged();
 
 private:
     BaseStore* m_base;
     QByteArray m_bytes;
+    QString m_arquivo;
     bool m_mostrarOpcaoDeletar = false;
 };
 

@@ -7,9 +7,11 @@ pragma ComponentBehavior: Bound
 // the next one every `intervalo` seconds, endlessly; with one it stands still.
 //
 // A kiosk idles with its banners for months on a modest PC, so only two pictures are ever
-// alive: the one shown and the one that slides in next, each decoded at the size shown.
-// The two slots swap roles after every slide; the slot that left the screen starts
-// decoding the banner after the new one while it waits off screen.
+// alive: the one shown and the one that slides in next. Neither is decoded here: each
+// slot reads its banner's display copy, made once at the slot's pixel size (BannerImagem),
+// and every copy is made ahead of time once the carousel's size has settled. The two slots
+// swap roles after every slide; the slot that left the screen reads the banner after the
+// new one while it waits off screen.
 Item {
     id: root
 
@@ -28,10 +30,28 @@ Item {
 
     clip: true
 
-    function fonte(indice) {
-        if (indice < 0 || indice >= total() || !imagens[indice])
-            return "";
-        return imagens[indice].dataUrl;
+    function banner(indice) {
+        if (indice < 0 || indice >= total())
+            return null;
+        return imagens[indice] || null;
+    }
+
+    // Every banner's copy at the slots' size, made ahead of the slides.
+    function preparar() {
+        const tamanho = slotA.tamanhoPixels;
+        if (tamanho.width <= 0 || tamanho.height <= 0)
+            return;
+        const chaves = [];
+        const arquivos = [];
+        for (let i = 0; i < total(); ++i) {
+            const b = imagens[i];
+            if (b && b.arquivo !== "") {
+                chaves.push(b.base.id);
+                arquivos.push(b.arquivo);
+            }
+        }
+        if (chaves.length > 0)
+            CopiasDeExibicao.preparar(chaves, arquivos, tamanho, Theme.grey200);
     }
 
     component Slot: Rectangle {
@@ -39,26 +59,28 @@ Item {
 
         property int indice: -1
         property bool naFrente: false
+        readonly property var imagem: root.banner(indice)
+        readonly property alias tamanhoPixels: foto.tamanhoPixels
+        readonly property alias status: foto.status
 
         width: root.width
         height: root.height
-        // Only the two slots exist, and both move only while sliding.
-        x: naFrente ? -root.deslocamento * root.width : (1 - root.deslocamento) * root.width
+        // Only the two slots exist, and both move only while sliding. Whole pixels: the
+        // picture is then copied, never filtered, in every frame of a slide.
+        x: Math.round(naFrente ? -root.deslocamento * root.width
+                               : (1 - root.deslocamento) * root.width)
         visible: naFrente || root.proxima >= 0
         // The picture is cropped to the slot, so the slide never marks the bar below dirty.
         clip: true
         color: Theme.grey200
 
-        Image {
+        BannerImagem {
+            id: foto
+
             anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            // Decoded at the size shown, so sliding draws the picture unscaled; not kept in
-            // the shared picture cache once the slot moves on.
-            sourceSize.width: slot.width
-            sourceSize.height: slot.height
-            asynchronous: true
-            cache: false
-            source: root.fonte(slot.indice)
+            chave: slot.imagem ? slot.imagem.base.id : ""
+            arquivo: slot.imagem ? slot.imagem.arquivo : ""
+            fundo: Theme.grey200
         }
     }
 
@@ -67,6 +89,7 @@ Item {
 
         objectName: "bannerA"
         naFrente: root.frenteEmA
+        onTamanhoPixelsChanged: root.preparar()
     }
 
     Slot {
@@ -151,6 +174,9 @@ Item {
         slotB.indice = seguinte(0);
     }
 
-    onImagensChanged: recomecar()
+    onImagensChanged: {
+        recomecar();
+        preparar();
+    }
     Component.onCompleted: recomecar()
 }

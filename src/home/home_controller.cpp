@@ -88,7 +88,10 @@ QCoro::Task<> HomeController::load() {
     setLoading(true);
     std::exception_ptr failure;
     try {
-        const QList<ImagemModel> imagens = co_await m_imagemService->getAll();
+        // The files only: the carousel shows display copies made from them, so reading
+        // every picture whole here would only hold up the screen and fill the memory.
+        QCoro::Task<QList<ImagemModel>> listagem = m_imagemService->listarArquivos();
+        const QList<ImagemModel> imagens = co_await std::move(listagem);
         if (!self)
             co_return;
         for (const ImagemModel& imagem : imagens)

@@ -20,6 +20,7 @@ PgException encerrada() {
 
 DorsaDatabase::DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService, QObject* parent)
     : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)) {
+    m_lookupTurn.complete();
     m_relistenTimer.setSingleShot(true);
     connect(&m_relistenTimer, &QTimer::timeout, this, [this] { spawn(relisten(m_generation)); });
 }
@@ -53,8 +54,9 @@ int DorsaDatabase::portaDecimal(const std::optional<QString>& porta) {
 QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams params) {
     params.dbname = QStringLiteral("DorsaDB");
     params.user = QStringLiteral("postgres");
-    params.password = Settings::require(Settings::erpDbPassword(),
-                                        QStringLiteral("senha do banco de dados do ERP"));
+    if (params.password.isEmpty())
+        params.password = Settings::require(Settings::erpDbPassword(),
+                                            QStringLiteral("senha do banco de dados do ERP"));
     auto conn = PgConnection::create();
     m_active.removeIf([](const std::weak_ptr<PgConnection>& w) { return w.expired(); });
     m_active << conn;
@@ -62,10 +64,11 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams par
     co_return conn;
 }
 
-QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing(bool keepAlive) {
+QCoro::Task<PgParams> DorsaDatabase::paramsFromPairing() {
     QPointer<DorsaDatabase> self(this);
     const auto service = m_vinculacaoService;
-    const std::optional<VinculacaoModel> vinculacao = co_await service->getFirst();
+    QCoro::Task<std::optional<VinculacaoModel>> leitura = service->getFirst();
+    const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
     if (!self)
         throw encerrada();
     if (!vinculacao)
@@ -77,8 +80,19 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing(boo
     params.host = dados.host->trimmed();
     params.port = portaDecimal(dados.porta);
     params.applicationName = aplicativoOmbrel;
+    params.dbname = QStringLiteral("DorsaDB");
+    params.user = QStringLiteral("postgres");
+    params.password = Settings::require(Settings::erpDbPassword(),
+                                        QStringLiteral("senha do banco de dados do ERP"));
+    co_return params;
+}
+
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing(bool keepAlive) {
+    QCoro::Task<PgParams> leitura = paramsFromPairing();
+    PgParams params = co_await std::move(leitura);
     params.keepAlive = keepAlive;
-    co_return co_await connectTo(std::move(params));
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectTo(std::move(params));
+    co_return co_await std::move(abertura);
 }
 
 QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQuery(QString sql, QVariantMap queryParameters) {
@@ -95,6 +109,97 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQuery(QString sql, QVariantMap
     }
     conn->close();
     co_return rows;
+}
+
+QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupQuery(QString sql,
+                                                           QVariantMap queryParameters) {
+    const PgStatement statement = PgStatement::bind(sql, queryParameters);
+    QPointer<DorsaDatabase> self(this);
+    // One statement at a time on a connection: a lookup that arrives while another runs
+    // (an Enter among the characters of a code) waits for its turn.
+    const Completer anterior = m_lookupTurn;
+    Completer minha;
+    m_lookupTurn = minha;
+    QCoro::Task<> vez = anterior.wait();
+    co_await std::move(vez);
+    std::exception_ptr falha;
+    QList<QVariantMap> rows;
+    if (!self) {
+        falha = std::make_exception_ptr(encerrada());
+    } else {
+        try {
+            QCoro::Task<QList<QVariantMap>> consulta = lookupOnConnection(statement);
+            rows = co_await std::move(consulta);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    minha.complete();
+    if (falha)
+        std::rethrow_exception(falha);
+    co_return rows;
+}
+
+QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement statement) {
+    QPointer<DorsaDatabase> self(this);
+    const auto timeout = m_statementTimeout;
+    QCoro::Task<PgParams> leitura = paramsFromPairing();
+    PgParams params = co_await std::move(leitura);
+    params.keepAlive = true;
+    if (!self)
+        throw encerrada();
+    // Another server or login since the connection was opened: it is not this pairing's.
+    if (m_lookup && (!(m_lookupParams == params) || !m_lookup->isOpen()))
+        closeLookup();
+
+    if (const auto mantida = m_lookup) {
+        std::optional<QString> falha;
+        try {
+            QCoro::Task<QList<QVariantMap>> consulta = PgConnection::execPrepared(
+                mantida, statement, std::min(timeout, m_heldLookupTimeout));
+            QList<QVariantMap> rows = co_await std::move(consulta);
+            co_return rows;
+        } catch (const std::exception& e) {
+            falha = exceptionText(e);
+        }
+        if (!self)
+            throw encerrada();
+        qCInfo(lcPg).noquote() << "Conexão de consulta perdida, abrindo outra:" << *falha;
+        if (m_lookup == mantida)
+            closeLookup();
+        else
+            mantida->close();
+    }
+
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectTo(params);
+    const std::shared_ptr<PgConnection> nova = co_await std::move(abertura);
+    if (!self) {
+        nova->close();
+        throw encerrada();
+    }
+    closeLookup();
+    m_lookup = nova;
+    m_lookupParams = params;
+    try {
+        QCoro::Task<QList<QVariantMap>> consulta =
+            PgConnection::execPrepared(nova, statement, timeout);
+        QList<QVariantMap> rows = co_await std::move(consulta);
+        co_return rows;
+    } catch (...) {
+        nova->close();
+        if (self && m_lookup == nova)
+            closeLookup();
+        throw;
+    }
+}
+
+bool DorsaDatabase::hasLookupConnection() const {
+    return m_lookup && m_lookup->isOpen();
+}
+
+void DorsaDatabase::closeLookup() {
+    if (const auto conn = std::exchange(m_lookup, nullptr))
+        conn->close();
 }
 
 QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQueryAt(QString host, QString porta,
@@ -257,4 +362,5 @@ void DorsaDatabase::dispose() {
     ++m_generation;
     m_relistenTimer.stop();
     closeListening();
+    closeLookup();
 }

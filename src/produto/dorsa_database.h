@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "produto/completer.h"
 #include "produto/pg_connection.h"
 
 #include <QObject>
@@ -11,8 +12,9 @@
 class IVinculacaoService;
 
 // Access to the on-premises ERP's PostgreSQL database at the host and port of the stored
-// pairing (read again for every connection). Every statement gets its own connection,
-// closed whatever the outcome; listen() keeps one connection open for the unpairing
+// pairing (read again for every statement). Lookups share one connection that stays open
+// with their statement prepared on it; every other statement gets its own connection,
+// closed whatever the outcome. listen() keeps one connection open for the unpairing
 // notices and, while the watch is wanted, keeps trying to open it: after a loss and after
 // a first attempt that failed.
 class DorsaDatabase : public QObject {
@@ -30,6 +32,14 @@ public:
 
     // Runs one statement with "@name" parameters bound from the map.
     QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantMap queryParameters = {});
+    // A lookup: as rawQuery, on the lookup connection, which stays open between lookups
+    // with the statement prepared on it. Lookups take turns on it. A failure on a
+    // connection kept from before (the server restarted, the backend was ended, the link
+    // died) closes it and the lookup is tried once more on a new connection; a failure on
+    // a new connection closes it and passes on. The connection is closed and replaced when
+    // the pairing's server or login changes, and by dispose().
+    QCoro::Task<QList<QVariantMap>> lookupQuery(QString sql, QVariantMap queryParameters = {});
+    bool hasLookupConnection() const;
     // Runs one statement on a connection to the given host and port (the connection test).
     QCoro::Task<QList<QVariantMap>> rawQueryAt(QString host, QString porta, QString applicationName,
                                                QString sql);
@@ -38,12 +48,16 @@ public:
     // goes to the ouvinte. A second call replaces the first. When the first attempt fails
     // the failure reaches the caller, and listening is tried again as after a loss.
     QCoro::Task<> listen(Ouvinte ouvinte);
-    // Ends the watch: stops the timers and closes the listening connection.
+    // Ends the watch: stops the timers and closes the listening connection; closes the
+    // lookup connection.
     void dispose();
     bool isListening() const;
 
     void setConnectTimeout(std::chrono::milliseconds v) { m_connectTimeout = v; }
     void setStatementTimeout(std::chrono::milliseconds v) { m_statementTimeout = v; }
+    // How long a lookup waits on a connection kept from before until it takes the link for
+    // dead and tries a new connection.
+    void setHeldLookupTimeout(std::chrono::milliseconds v) { m_heldLookupTimeout = v; }
     // Delays between attempts to listen again after a loss or a failed first attempt:
     // first, then doubling up to max.
     void setRelistenDelays(std::chrono::milliseconds first, std::chrono::milliseconds max);
@@ -55,7 +69,10 @@ Q_SIGNALS:
     void listeningChanged(bool listening);
 
 private:
+    QCoro::Task<PgParams> paramsFromPairing();
     QCoro::Task<std::shared_ptr<PgConnection>> connectFromPairing(bool keepAlive = false);
+    QCoro::Task<QList<QVariantMap>> lookupOnConnection(PgStatement statement);
+    void closeLookup();
     QCoro::Task<std::shared_ptr<PgConnection>> connectTo(PgParams params);
     QCoro::Task<std::shared_ptr<PgConnection>> openListening(quint64 generation);
     void install(std::shared_ptr<PgConnection> conn);
@@ -69,6 +86,10 @@ private:
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::chrono::milliseconds m_connectTimeout = connectTimeoutDefault;
     std::chrono::milliseconds m_statementTimeout = statementTimeoutDefault;
+    // Loopback answers in under a millisecond and a store's network in tens; a kept
+    // connection silent for this long is taken for a dead link (on Windows nothing else
+    // would notice before the statement time-out).
+    std::chrono::milliseconds m_heldLookupTimeout{10'000};
     std::chrono::milliseconds m_relistenFirst{1'000};
     // Short: a notice sent while the server cannot be reached is only seen once listening
     // is back.
@@ -77,6 +98,12 @@ private:
 
     // Statement connections in flight, closed if this object goes away first.
     QList<std::weak_ptr<PgConnection>> m_active;
+
+    // The lookup connection and what it was opened with.
+    std::shared_ptr<PgConnection> m_lookup;
+    PgParams m_lookupParams;
+    // Completes when the last lookup queued so far has ended: the next one waits for it.
+    Completer m_lookupTurn;
 
     Ouvinte m_ouvinte;
     bool m_wanted = false;

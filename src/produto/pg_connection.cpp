@@ -355,53 +355,104 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     conn->syncNotifiers();
 }
 
+namespace {
+
+const QString statementTimeoutText =
+    QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido.");
+
+// Statement values as libpq takes them: text (the server converts it to the column's
+// type) or, for bytes, binary; never inside the statement text.
+struct PgValues {
+    QList<QByteArray> buffers;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<unsigned int> types;
+
+    explicit PgValues(const QVariantList& list) {
+        const qsizetype count = list.size();
+        buffers.resize(count);
+        values.assign(size_t(count), nullptr);
+        lengths.assign(size_t(count), 0);
+        formats.assign(size_t(count), 0);
+        types.assign(size_t(count), 0);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QVariant& v = list.at(i);
+            if (v.isNull())
+                continue;
+            switch (v.metaType().id()) {
+                case QMetaType::Bool:
+                    buffers[i] = v.toBool() ? "true" : "false";
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    buffers[i] = QByteArray::number(v.toDouble(), 'g', 17);
+                    break;
+                case QMetaType::QByteArray:
+                    buffers[i] = v.toByteArray();
+                    formats[size_t(i)] = 1;
+                    types[size_t(i)] = 17;
+                    break;
+                default:
+                    buffers[i] = v.toString().toUtf8();
+            }
+            values[size_t(i)] = buffers[i].constData();
+            lengths[size_t(i)] = int(buffers[i].size());
+        }
+    }
+    int count() const { return int(values.size()); }
+};
+
+}  // namespace
+
 QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection> conn,
                                                    PgStatement statement,
                                                    std::chrono::milliseconds timeout) {
-    const QString timeoutText =
-        QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido.");
-    conn->checkInterrupted(timeoutText);
-
-    // Values travel as text (the server converts them to the column's type) or, for bytes,
-    // as binary; never inside the statement text.
-    const int count = int(statement.values.size());
-    QList<QByteArray> buffers(count);
-    std::vector<const char*> values(count, nullptr);
-    std::vector<int> lengths(count, 0);
-    std::vector<int> formats(count, 0);
-    std::vector<unsigned int> types(count, 0);
-    for (int i = 0; i < count; ++i) {
-        const QVariant& v = statement.values.at(i);
-        if (v.isNull())
-            continue;
-        switch (v.metaType().id()) {
-            case QMetaType::Bool:
-                buffers[i] = v.toBool() ? "true" : "false";
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                buffers[i] = QByteArray::number(v.toDouble(), 'g', 17);
-                break;
-            case QMetaType::QByteArray:
-                buffers[i] = v.toByteArray();
-                formats[i] = 1;
-                types[i] = 17;
-                break;
-            default:
-                buffers[i] = v.toString().toUtf8();
-        }
-        values[i] = buffers[i].constData();
-        lengths[i] = int(buffers[i].size());
-    }
-
+    conn->checkInterrupted(statementTimeoutText);
+    const PgValues v(statement.values);
     conn->armTimer(timeout);
-    if (!PQsendQueryParams(conn->m_pg, statement.sql.constData(), count, types.data(),
-                           values.data(), lengths.data(), formats.data(), 0)) {
+    if (!PQsendQueryParams(conn->m_pg, statement.sql.constData(), v.count(), v.types.data(),
+                           v.values.data(), v.lengths.data(), v.formats.data(), 0)) {
         const QString detail = lastError(conn->m_pg);
         conn->m_timer.stop();
         throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
     }
+    QCoro::Task<QList<QVariantMap>> rows = results(conn);
+    co_return co_await std::move(rows);
+}
 
+QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgConnection> conn,
+                                                           PgStatement statement,
+                                                           std::chrono::milliseconds timeout) {
+    conn->checkInterrupted(statementTimeoutText);
+    const PgValues v(statement.values);
+    QByteArray name = conn->m_prepared.value(statement.sql);
+    if (name.isEmpty()) {
+        const QByteArray novo = "tarvio_" + QByteArray::number(conn->m_prepared.size() + 1);
+        conn->armTimer(timeout);
+        if (!PQsendPrepare(conn->m_pg, novo.constData(), statement.sql.constData(), v.count(),
+                           v.types.data())) {
+            const QString detail = lastError(conn->m_pg);
+            conn->m_timer.stop();
+            throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+        }
+        QCoro::Task<QList<QVariantMap>> prepared = results(conn);
+        co_await std::move(prepared);
+        conn->m_prepared.insert(statement.sql, novo);
+        name = novo;
+    }
+    conn->armTimer(timeout);
+    if (!PQsendQueryPrepared(conn->m_pg, name.constData(), v.count(), v.values.data(),
+                             v.lengths.data(), v.formats.data(), 0)) {
+        const QString detail = lastError(conn->m_pg);
+        conn->m_timer.stop();
+        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+    }
+    QCoro::Task<QList<QVariantMap>> rows = results(conn);
+    co_return co_await std::move(rows);
+}
+
+QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnection> conn) {
     auto fail = [&conn](const QString& text) {
         conn->m_timer.stop();
         throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(text));
@@ -415,7 +466,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection>
         if (flushed < 0)
             fail(lastError(conn->m_pg));
         co_await conn->waitSocket(true);
-        conn->checkInterrupted(timeoutText);
+        conn->checkInterrupted(statementTimeoutText);
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }
@@ -458,7 +509,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection>
             PQclear(result);
         }
         co_await conn->waitSocket(false);
-        conn->checkInterrupted(timeoutText);
+        conn->checkInterrupted(statementTimeoutText);
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }

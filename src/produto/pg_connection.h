@@ -4,6 +4,7 @@
 #include "produto/waker.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +26,9 @@ struct PgParams {
     // TCP keep-alive probes (idle 30 s, then every 10 s, 3 misses): a connection that only
     // waits for notices would otherwise never learn that the link died silently.
     bool keepAlive = false;
+
+    // Same server, same login: a connection opened with the one can serve the other.
+    bool operator==(const PgParams&) const = default;
 };
 
 // A failure of the ERP database: connection, statement or time-out. The message is
@@ -65,6 +69,12 @@ public:
     static QCoro::Task<QList<QVariantMap>> exec(std::shared_ptr<PgConnection> conn,
                                                 PgStatement statement,
                                                 std::chrono::milliseconds timeout);
+    // As exec(), but the statement text is prepared on this connection the first time it
+    // is run here, and later runs send only the values: the server neither parses nor plans
+    // it again. The parameter types are fixed by the values of the first run.
+    static QCoro::Task<QList<QVariantMap>> execPrepared(std::shared_ptr<PgConnection> conn,
+                                                        PgStatement statement,
+                                                        std::chrono::milliseconds timeout);
 
     // Connected and not lost.
     bool isOpen() const;
@@ -87,6 +97,8 @@ private:
     void armTimer(std::chrono::milliseconds timeout);
     void checkInterrupted(const QString& timeoutMessage) const;
     void drainNotifications();
+    // After a statement was sent: flushes it and collects its rows or its failure.
+    static QCoro::Task<QList<QVariantMap>> results(std::shared_ptr<PgConnection> conn);
 
     pg_conn* m_pg = nullptr;
     int m_socket = -1;
@@ -97,6 +109,7 @@ private:
     bool m_timedOut = false;
     bool m_closed = false;
     bool m_watching = false;
+    QHash<QByteArray, QByteArray> m_prepared;  // statement text -> its name on the server
 };
 
 // Converts a libpq text value of the given type to a QVariant (NULL -> invalid QVariant).

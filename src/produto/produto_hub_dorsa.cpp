@@ -43,7 +43,8 @@ QCoro::Task<std::optional<ProdutoModel>> ProdutoHubDorsa::getProduto(QString cod
     const auto database = m_database;
     QVariantMap parametros;
     parametros.insert(QStringLiteral("codigo_barra"), codigoBarra);
-    const QList<QVariantMap> rows = co_await database->rawQuery(sqlProduto, parametros);
+    QCoro::Task<QList<QVariantMap>> consulta = database->lookupQuery(sqlProduto, parametros);
+    const QList<QVariantMap> rows = co_await std::move(consulta);
     if (rows.isEmpty())
         co_return std::nullopt;
     QVariantMap row = rows.first();

@@ -4,7 +4,8 @@
 #include "produto/produto_hub.h"
 
 // Price source of the on-premises ERP: one SQL statement per lookup on its PostgreSQL
-// database, unpairing notices by LISTEN/NOTIFY.
+// database, on a connection kept open for lookups; the password check and the connection
+// test each open their own. Unpairing notices by LISTEN/NOTIFY.
 class ProdutoHubDorsa : public ProdutoHub {
 public:
     static const QString sqlProduto;

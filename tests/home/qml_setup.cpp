@@ -1,5 +1,7 @@
 #include "app/app_shell.h"
 #include "core/imagem_repository_local.h"
+#include "core/copia_exibicao.h"
+#include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_store.h"
 #include "spawned_tasks.h"
@@ -9,6 +11,8 @@
 #include <QtQml/qqml.h>
 #include <QHash>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QImage>
 #include <QJSEngine>
@@ -143,6 +147,32 @@ public:
         ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
         QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
         return store;
+    }
+
+    // Banner files of one colour each, as the carousel gets them from the controller:
+    // {base: {id}, arquivo}.
+    Q_INVOKABLE QVariantList arquivosBanner(int n) {
+        static const QList<QColor> cores{Qt::red, Qt::green, Qt::blue, QColor(255, 165, 0),
+                                         QColor(128, 0, 128)};
+        QDir().mkpath(Settings::imagesDir());
+        QVariantList lista;
+        for (int i = 0; i < n; ++i) {
+            const QString id = QStringLiteral("banner-%1").arg(i);
+            const QString arquivo =
+                QDir(Settings::imagesDir()).filePath(id + QStringLiteral(".png"));
+            if (!QFile::exists(arquivo)) {
+                QImage img(200, 90, QImage::Format_RGB32);
+                img.fill(cores.at(i % cores.size()));
+                img.save(arquivo, "PNG");
+            }
+            lista << QVariantMap{{QStringLiteral("base"), QVariantMap{{QStringLiteral("id"), id}}},
+                                 {QStringLiteral("arquivo"), arquivo}};
+        }
+        return lista;
+    }
+    // The display copies made so far.
+    Q_INVOKABLE QStringList copias() const {
+        return QDir(CopiaExibicao::pasta()).entryList(QDir::Files, QDir::Name);
     }
 
 private:

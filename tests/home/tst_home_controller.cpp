@@ -163,11 +163,12 @@ private Q_SLOTS:
     }
 
     void loadReadsBannersAndPairingThenStartsMonitors() {
+        QStringList ids;
         for (const char* id : {"b1", "b2"}) {
             ImagemModel img;
             img.base = BaseModel::novo();
             img.bytes = QByteArray("png-") + id;
-            run(m_imagens->saveOrUpdate(img));
+            ids << run(m_imagens->saveOrUpdate(img)).base.id;
         }
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
@@ -176,8 +177,12 @@ private Q_SLOTS:
         QCOMPARE(loading.count(), 2);  // true, then false
         QVERIFY(!c->loading());
         QCOMPARE(c->imagens().size(), 2);
-        QCOMPARE(c->imagens().at(0)->bytes(), QByteArray("png-b1"));
-        QCOMPARE(c->imagens().at(1)->bytes(), QByteArray("png-b2"));
+        // The files, not their bytes: the carousel shows display copies made from them.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(c->imagens().at(i)->base()->id(), ids.at(i));
+            QCOMPARE(c->imagens().at(i)->arquivo(), ImagemRepositoryLocal::imagePathFor(ids.at(i)));
+            QVERIFY(c->imagens().at(i)->bytes().isEmpty());
+        }
         QCOMPARE(c->vinculacao()->idCliente(), 52591);
         QVERIFY(c->isConnected());
         QVERIFY(c->monitorandoProduto());

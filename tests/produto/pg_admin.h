@@ -76,14 +76,17 @@ public:
     }
 
     // The ERP tables the kiosk reads, with a small catalogue.
-    // Benchmarks run their own cluster (a private port and data directory), started by
-    // scripts/pg.sh like the one the tests use, so their 100,000 rows never meet a test.
+    // Benchmarks run their own cluster (a private port and data directory, which
+    // TARVIO_BENCH_PG_PORT and TARVIO_BENCH_PG_DATA can change), started by scripts/pg.sh
+    // like the one the tests use, so their 100,000 rows never meet a test.
     static bool iniciarServidorDeBenchmark(const QString& sourceDir) {
         qputenv("TARVIO_TEST_PG_PORT", qgetenv("TARVIO_BENCH_PG_PORT").isEmpty()
                                            ? "55433"
                                            : qgetenv("TARVIO_BENCH_PG_PORT"));
         qputenv("TARVIO_TEST_PG_DATA",
-                QByteArray("/tmp/tarvio-pg-bench-") + QByteArray::number(getuid()));
+                qgetenv("TARVIO_BENCH_PG_DATA").isEmpty()
+                    ? QByteArray("/tmp/tarvio-pg-bench-") + QByteArray::number(getuid())
+                    : qgetenv("TARVIO_BENCH_PG_DATA"));
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(QStringLiteral("bash"),

@@ -32,6 +32,7 @@ public:
             m_porta = reserva.serverPort();
         QObject::connect(&m_servidor, &QTcpServer::newConnection, &m_servidor, [this] {
             while (QTcpSocket* cliente = m_servidor.nextPendingConnection()) {
+                ++m_aceitas;
                 auto* banco = new QTcpSocket(cliente);
                 QObject::connect(cliente, &QTcpSocket::readyRead, banco,
                                  [cliente, banco] { banco->write(cliente->readAll()); });
@@ -46,10 +47,22 @@ public:
         });
     }
     quint16 porta() const { return m_porta; }
+    int aceitas() const { return m_aceitas; }
     bool abrir() { return m_servidor.listen(QHostAddress::LocalHost, m_porta); }
+    // The connections relayed so far go silent both ways, as over a link that died
+    // without a word; new ones are relayed as before.
+    void silenciar() {
+        for (QTcpSocket* cliente : m_servidor.findChildren<QTcpSocket*>()) {
+            if (cliente->parent() == &m_servidor)
+                cliente->disconnect();
+            for (QTcpSocket* banco : cliente->findChildren<QTcpSocket*>())
+                banco->disconnect();
+        }
+    }
 
 private:
     quint16 m_porta = 0;
+    int m_aceitas = 0;
     QTcpServer m_servidor;
 };
 
@@ -223,18 +236,133 @@ private Q_SLOTS:
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Tarvio")), 0);
     }
 
-    // Every statement closes its connection: after success, after a server error and
-    // after a refused password.
+    // Lookups keep one connection, whatever their number; every other statement closes
+    // its own: after success, after a server error and after a refused password. The
+    // lookup connection goes with its source.
     void noConnectionLeftBehind() {
         REQUER_POSTGRES();
-        const auto hub = novoHub();
+        auto hub = novoHub();
         for (int i = 0; i < 5; ++i)
             QVERIFY(aguardar(hub->getProduto(QStringLiteral("7890000000011"))));
+        QVERIFY(!aguardar(hub->getProduto(QStringLiteral("nenhum"))));
+        QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
             falhaDe(hub->database()->rawQuery(QStringLiteral("SELECT * FROM nao_existe")));
         QVERIFY2(erro.startsWith(QLatin1String("Exception: Erro no banco de dados do ERP")),
                  qPrintable(erro));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        hub->dispose();
+        QVERIFY(!hub->database()->hasLookupConnection());
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+        QVERIFY(aguardar(hub->getProduto(QStringLiteral("7890000000011"))));
+        hub.reset();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // The lookup connection is lost between two lookups: the next lookup answers all the
+    // same, on a new connection, and the old one does not linger.
+    void lookupAfterLostConnection_data() {
+        QTest::addColumn<QString>("perda");
+        QTest::newRow("backend ended") << "pg_terminate_backend";
+        QTest::newRow("server restarted") << "restart";
+        QTest::newRow("link went silent") << "silent";
+    }
+    void lookupAfterLostConnection() {
+        REQUER_POSTGRES();
+        QFETCH(QString, perda);
+        Repasse repasse;
+        QVERIFY(repasse.abrir());
+        if (perda == QLatin1String("silent"))
+            vincularAoServidor(QString::number(repasse.porta()));
+        const auto hub = novoHub();
+        hub->database()->setHeldLookupTimeout(500ms);
+        QCOMPARE(aguardar(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
+                 QStringLiteral("Arroz Branco Tipo 1"));
+        const QString pid =
+            PgAdmin::exec("SELECT pid FROM pg_stat_activity WHERE application_name = 'Ombrel'");
+        QVERIFY(!pid.isEmpty());
+        if (perda == QLatin1String("pg_terminate_backend")) {
+            PgAdmin::exec("SELECT pg_terminate_backend(" + pid.toUtf8() + ")");
+            QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+        } else if (perda == QLatin1String("restart")) {
+            PgAdmin::reiniciarServidor();
+        } else {
+            repasse.silenciar();
+        }
+        for (int i = 0; i < 3; ++i) {
+            const auto produto = aguardar(hub->getProduto(QStringLiteral("7890000000028")));
+            QVERIFY(produto);
+            QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
+        }
+        if (perda == QLatin1String("silent")) {
+            // The silent connection is closed on the kiosk's side; the server only learns
+            // of it when its own keep-alive gives up, so only the kiosk's side is counted.
+            QVERIFY(hub->database()->hasLookupConnection());
+        } else {
+            QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+            QVERIFY(PgAdmin::exec("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                  "'Ombrel'") != pid);
+        }
+    }
+
+    // Lookups that arrive together take turns on the one connection, each with its own
+    // answer.
+    void concurrentLookupsShareOneConnection() {
+        REQUER_POSTGRES();
+        const auto hub = novoHub();
+        const QStringList codigos{"7890000000011", "7890000000028", "nenhum", "7890000000035",
+                                  "7890000000011"};
+        std::vector<QCoro::Task<std::optional<ProdutoModel>>> tarefas;
+        for (const QString& codigo : codigos)
+            tarefas.push_back(hub->getProduto(codigo));
+        QStringList descricoes;
+        for (auto& tarefa : tarefas) {
+            const auto produto = aguardar(std::move(tarefa));
+            descricoes << (produto ? produto->descricao : QStringLiteral("-"));
+        }
+        QCOMPARE(descricoes, (QStringList{"Arroz Branco Tipo 1", "Sal Refinado", "-",
+                                          "Sabão em Barra", "Arroz Branco Tipo 1"}));
+        QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+    }
+
+    // The pairing's address changes while a lookup is under way: that lookup ends on its
+    // connection, the next one goes to the new address on a new connection, and the old
+    // connection is closed; never two lookup connections at once.
+    void pairingChangesDuringLookup() {
+        REQUER_POSTGRES();
+        Repasse repasse;
+        QVERIFY(repasse.abrir());
+        const auto banco = novoBanco();
+        const QString lenta = QStringLiteral("SELECT pg_sleep(0.3), @x::text AS x");
+        auto primeira = banco->lookupQuery(lenta, {{"x", "antes"}});
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        vincularAoServidor(QString::number(repasse.porta()));
+        auto segunda =
+            banco->lookupQuery(QStringLiteral("SELECT @x::text AS x"), {{"x", "depois"}});
+        QCOMPARE(aguardar(std::move(primeira)).first().value("x").toString(),
+                 QStringLiteral("antes"));
+        const QVariantMap depois = aguardar(std::move(segunda)).first();
+        QCOMPARE(depois.value("x").toString(), QStringLiteral("depois"));
+        QCOMPARE(repasse.aceitas(), 1);
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        banco->dispose();
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
+    }
+
+    // The source goes away in the middle of a lookup: the lookup fails plainly and its
+    // connection is closed.
+    void destroyedMidLookup() {
+        REQUER_POSTGRES();
+        auto banco = novoBanco();
+        auto tarefa = banco->lookupQuery(QStringLiteral("SELECT pg_sleep(30)"));
+        auto seguinte = banco->lookupQuery(QStringLiteral("SELECT 1"));
+        QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
+        banco.reset();
+        QCOMPARE(falhaDe(std::move(tarefa)),
+                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
+        QCOMPARE(falhaDe(std::move(seguinte)),
+                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 

@@ -129,7 +129,9 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
             co_return;
         // The crop screen owns the store it hands back; keep a copy of our own.
         if (auto* nova = qobject_cast<ImagemStore*>(resultado.value<QObject*>())) {
-            m_imagens.append(ImagemStoreFactory::fromModel(nova->toModel(), this));
+            ImagemStore* copia = ImagemStoreFactory::fromModel(nova->toModel(), this);
+            copia->setArquivo(nova->arquivo());
+            m_imagens.append(copia);
             Q_EMIT imagensChanged();
         }
     } catch (const std::exception& e) {

@@ -40,6 +40,7 @@ QCoro::Task<> RecortarImagemController::save() {
         if (!self)
             co_return;
         m_imagem->base()->assign(salvo.base);
+        m_imagem->setArquivo(salvo.imagePath);
     } catch (...) {
         if (self)
             setSalvando(false);

@@ -1,9 +1,12 @@
 import QtQuick
 import QtTest
 import Tarvio.Home
+import Tarvio.HomeTest
+import Tarvio.Ui
 
 // The carousel keeps two pictures alive, whatever the number of banners: the shown one and
-// the next, which waits decoded off screen.
+// the next, which waits off screen; every banner's display copy is made ahead of the
+// slides.
 TestCase {
     id: testCase
     name: "BannerCarousel"
@@ -11,20 +14,6 @@ TestCase {
     height: 360
     visible: true
     when: windowShown
-
-    function banner(cor) {
-        return { dataUrl: "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' "
-                          + "width='64' height='36'><rect width='64' height='36' fill='" + cor
-                          + "'/></svg>" };
-    }
-
-    function banners(n) {
-        const cores = ["red", "green", "blue", "orange", "purple"];
-        let lista = [];
-        for (let i = 0; i < n; ++i)
-            lista.push(banner(cores[i]));
-        return lista;
-    }
 
     Component {
         id: carouselComponent
@@ -38,7 +27,7 @@ TestCase {
     }
 
     function criar(n) {
-        const c = createTemporaryObject(carouselComponent, testCase, { imagens: banners(n) });
+        const c = createTemporaryObject(carouselComponent, testCase, { imagens: HomeTest.arquivosBanner(n) });
         verify(c);
         return c;
     }
@@ -47,7 +36,7 @@ TestCase {
         let total = 0;
         const filhos = item.children;
         for (let i = 0; i < filhos.length; ++i) {
-            if (filhos[i] instanceof Image)
+            if (filhos[i].chave !== undefined)
                 ++total;
             total += imagensVivas(filhos[i]);
         }
@@ -60,11 +49,16 @@ TestCase {
     }
 
     // Shown and next slot through a full round of five banners and back to the first: the
-    // next one is always the banner after the shown one, and only two pictures exist.
+    // next one is always the banner after the shown one, and only two pictures exist. Each
+    // banner has its copy at the slot's size, made ahead of the slides.
     function test_twoPicturesThroughARound() {
         const c = criar(5);
         compare(imagensVivas(c), 2);
         compare(indices(c), [0, 1]);
+        tryCompare(findChild(c, "bannerA"), "status", BannerImagem.Pronto, 5000);
+        tryCompare(findChild(c, "bannerB"), "status", BannerImagem.Pronto, 5000);
+        tryVerify(() => HomeTest.copias().length === 5, 10000);
+        compare(HomeTest.copias()[0], "banner-0-640x360.raw");
         for (let passo = 1; passo <= 5; ++passo) {
             tryCompare(c, "atual", passo % 5, 3000);
             compare(indices(c), [passo % 5, (passo + 1) % 5]);
@@ -72,8 +66,8 @@ TestCase {
         }
     }
 
-    // While sliding both slots move together; at rest the waiting slot is hidden and the
-    // shown one sits at the left edge.
+    // While sliding both slots move together, on whole pixels; at rest the waiting slot is
+    // hidden and the shown one sits at the left edge.
     function test_slidePositions() {
         const c = criar(3);
         const frente = () => c.frenteEmA ? findChild(c, "bannerA") : findChild(c, "bannerB");
@@ -82,7 +76,8 @@ TestCase {
         verify(!tras().visible);
         tryVerify(() => c.deslocamento > 0.1 && c.deslocamento < 0.9, 3000);
         verify(tras().visible);
-        compare(tras().x - frente().x, c.width);
+        verify(Math.abs(tras().x - frente().x - c.width) <= 1);
+        compare(frente().x, Math.round(frente().x));
         verify(frente().x < 0);
         tryCompare(c, "atual", 1, 3000);
         compare(frente().x, 0);
@@ -100,7 +95,7 @@ TestCase {
     function test_fewBannersAndNewList(data) {
         const c = criar(4);
         tryCompare(c, "atual", 1, 3000);
-        c.imagens = banners(data.n);
+        c.imagens = HomeTest.arquivosBanner(data.n);
         compare(c.atual, 0);
         compare(indices(c), data.esperado);
         if (data.n >= 2) {
