@@ -27,16 +27,19 @@ QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::registrar(QString codigo, QDat
         throw DatabaseException(db.lastError().text());
     try {
         QSqlQuery q(db);
+        // REPLACE puts the row back under a new, highest rowid: the rowid is the order of the
+        // scans, which a PC clock that is behind (no working RTC) cannot turn around.
         execOrThrow(q,
-                    QStringLiteral("INSERT INTO codigo_nao_encontrado (codigo, quantidade, "
-                                   "data_hora_primeira, data_hora_ultima) VALUES (?, 1, ?, ?) "
-                                   "ON CONFLICT(codigo) DO UPDATE SET quantidade = quantidade + "
-                                   "1, data_hora_ultima = excluded.data_hora_ultima"),
-                    {codigo, agora, agora});
+                    QStringLiteral("INSERT OR REPLACE INTO codigo_nao_encontrado (codigo, "
+                                   "quantidade, data_hora_primeira, data_hora_ultima) SELECT ?, "
+                                   "COALESCE((SELECT quantidade FROM codigo_nao_encontrado WHERE "
+                                   "codigo = ?), 0) + 1, COALESCE((SELECT data_hora_primeira "
+                                   "FROM codigo_nao_encontrado WHERE codigo = ?), ?), ?"),
+                    {codigo, codigo, codigo, agora, agora});
         execOrThrow(q,
-                    QStringLiteral("DELETE FROM codigo_nao_encontrado WHERE codigo NOT IN "
-                                   "(SELECT codigo FROM codigo_nao_encontrado ORDER BY "
-                                   "data_hora_ultima DESC, rowid DESC LIMIT ?)"),
+                    QStringLiteral("DELETE FROM codigo_nao_encontrado WHERE rowid NOT IN "
+                                   "(SELECT rowid FROM codigo_nao_encontrado ORDER BY rowid DESC "
+                                   "LIMIT ?)"),
                     {limite});
         if (!db.commit())
             throw DatabaseException(db.lastError().text());
@@ -51,7 +54,7 @@ QCoro::Task<QList<CodigoNaoEncontradoModel>> CodigoNaoEncontradoRepositoryLocal:
     q.setForwardOnly(true);
     execOrThrow(q, QStringLiteral("SELECT codigo, quantidade, data_hora_primeira, "
                                   "data_hora_ultima FROM codigo_nao_encontrado ORDER BY "
-                                  "quantidade DESC, data_hora_ultima DESC, codigo"));
+                                  "quantidade DESC, rowid DESC"));
     QList<CodigoNaoEncontradoModel> out;
     while (q.next()) {
         CodigoNaoEncontradoModel m;

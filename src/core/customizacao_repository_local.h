@@ -12,6 +12,8 @@ public:
     void create(QStringList& batch) const override;
     Row toMap(const CustomizacaoModel& record) const override;
     CustomizacaoModel fromMap(const QVariantMap& row) const override;
+    // The scale label layout's columns, as created and as added to an older table.
+    static QStringList colunasEtiqueta();
 };
 
 class ICustomizacaoService : public IService<CustomizacaoModel> {};

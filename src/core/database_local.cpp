@@ -212,6 +212,10 @@ void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
             "ALTER TABLE customizacao ADD COLUMN ler_preco_em_voz INTEGER NOT NULL DEFAULT 0;");
         CodigoNaoEncontradoRepositoryLocal::create(batch);
     }
+    if (oldVersion < 4) {
+        for (const QString& coluna : CustomizacaoRepositoryLocal::colunasEtiqueta())
+            batch << QStringLiteral("ALTER TABLE customizacao ADD COLUMN %1;").arg(coluna);
+    }
 }
 
 void DatabaseLocal::onOpen(QSqlDatabase& db) {

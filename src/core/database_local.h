@@ -46,7 +46,7 @@ private:
 // the tables on first use, upgrades older files, and hands out the one open handle.
 class DatabaseLocal {
 public:
-    static constexpr int currentVersion = 3;
+    static constexpr int currentVersion = 4;
     static inline const QString defaultName = QStringLiteral("ombrel.db");
 
     explicit DatabaseLocal(QString nomeArquivo = defaultName, int versao = currentVersion);

@@ -13,6 +13,24 @@ struct VinculacaoModel {
     bool servidorLocal = false;
 };
 
+// How the store's scale prints the EAN-13 label of a weighed or priced item: "2", the
+// item code, the value, the check digit. Off until the staff describe their scale.
+struct LayoutEtiquetaBalanca {
+    // What the digits between the item code and the check digit hold.
+    enum class Valor { precoTotal = 0, pesoKg = 1 };  // in centavos / in grams
+    // What the store's system knows the item by.
+    enum class Chave {
+        codigoItem = 0,         // the item code alone, as printed ("0123")
+        codigoValorZerado = 1,  // the 13 digits with the value zeroed and the check redone
+    };
+    bool ativo = false;
+    int digitosCodigo = 5;  // 4, 5 or 6
+    Valor valor = Valor::precoTotal;
+    Chave chave = Chave::codigoItem;
+
+    bool operator==(const LayoutEtiquetaBalanca&) const = default;
+};
+
 // Screen colours (32-bit ARGB) and how long each banner is shown, in seconds.
 struct CustomizacaoModel {
     BaseModel base;
@@ -20,6 +38,7 @@ struct CustomizacaoModel {
     qint64 corSecundaria = 0xFFFFFFFF;
     int tempoImagem = 2;
     bool lerPrecoEmVoz = false;  // say each found product and its price aloud
+    LayoutEtiquetaBalanca etiqueta;
 };
 
 // One banner picture; the bytes live in a file, the table keeps its path.

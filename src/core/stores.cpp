@@ -106,6 +106,41 @@ TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundari
 TARVIO_SETTER(CustomizacaoStore, setTempoImagem, m_tempoImagem, tempoImagemChanged, int)
 TARVIO_SETTER(CustomizacaoStore, setLerPrecoEmVoz, m_lerPrecoEmVoz, lerPrecoEmVozChanged, bool)
 
+void CustomizacaoStore::setEtiqueta(const LayoutEtiquetaBalanca& v) {
+    if (m_etiqueta == v)
+        return;
+    m_etiqueta = v;
+    Q_EMIT etiquetaChanged();
+}
+
+void CustomizacaoStore::setEtiquetaAtiva(bool v) {
+    LayoutEtiquetaBalanca e = m_etiqueta;
+    e.ativo = v;
+    setEtiqueta(e);
+}
+
+void CustomizacaoStore::setEtiquetaDigitosCodigo(int v) {
+    if (v < 4 || v > 6)
+        return;
+    LayoutEtiquetaBalanca e = m_etiqueta;
+    e.digitosCodigo = v;
+    setEtiqueta(e);
+}
+
+void CustomizacaoStore::setEtiquetaValor(int v) {
+    LayoutEtiquetaBalanca e = m_etiqueta;
+    e.valor =
+        v == 1 ? LayoutEtiquetaBalanca::Valor::pesoKg : LayoutEtiquetaBalanca::Valor::precoTotal;
+    setEtiqueta(e);
+}
+
+void CustomizacaoStore::setEtiquetaChave(int v) {
+    LayoutEtiquetaBalanca e = m_etiqueta;
+    e.chave = v == 1 ? LayoutEtiquetaBalanca::Chave::codigoValorZerado
+                     : LayoutEtiquetaBalanca::Chave::codigoItem;
+    setEtiqueta(e);
+}
+
 CustomizacaoModel CustomizacaoStore::toModel() const {
     CustomizacaoModel m;
     m.base = m_base->toModel();
@@ -113,6 +148,7 @@ CustomizacaoModel CustomizacaoStore::toModel() const {
     m.corSecundaria = qint64(m_corSecundaria.rgba());
     m.tempoImagem = m_tempoImagem;
     m.lerPrecoEmVoz = m_lerPrecoEmVoz;
+    m.etiqueta = m_etiqueta;
     return m;
 }
 
@@ -122,6 +158,7 @@ void CustomizacaoStore::assign(const CustomizacaoModel& model) {
     setCorSecundaria(QColor::fromRgba(QRgb(quint32(model.corSecundaria))));
     setTempoImagem(model.tempoImagem);
     setLerPrecoEmVoz(model.lerPrecoEmVoz);
+    setEtiqueta(model.etiqueta);
 }
 
 namespace CustomizacaoStoreFactory {

@@ -142,6 +142,13 @@ class CustomizacaoStore : public QObject {
     Q_PROPERTY(int tempoImagem READ tempoImagem WRITE setTempoImagem NOTIFY tempoImagemChanged)
     Q_PROPERTY(
         bool lerPrecoEmVoz READ lerPrecoEmVoz WRITE setLerPrecoEmVoz NOTIFY lerPrecoEmVozChanged)
+    // The scale label layout: on/off, item code digits (4-6), value (0 total price, 1 weight
+    // in kg), key (0 the item code, 1 the code with the value zeroed).
+    Q_PROPERTY(bool etiquetaAtiva READ etiquetaAtiva WRITE setEtiquetaAtiva NOTIFY etiquetaChanged)
+    Q_PROPERTY(int etiquetaDigitosCodigo READ etiquetaDigitosCodigo WRITE setEtiquetaDigitosCodigo
+                   NOTIFY etiquetaChanged)
+    Q_PROPERTY(int etiquetaValor READ etiquetaValor WRITE setEtiquetaValor NOTIFY etiquetaChanged)
+    Q_PROPERTY(int etiquetaChave READ etiquetaChave WRITE setEtiquetaChave NOTIFY etiquetaChanged)
 public:
     explicit CustomizacaoStore(QObject* parent = nullptr);
 
@@ -154,6 +161,17 @@ public:
     void setTempoImagem(int v);
     bool lerPrecoEmVoz() const { return m_lerPrecoEmVoz; }
     void setLerPrecoEmVoz(bool v);
+    const LayoutEtiquetaBalanca& etiqueta() const { return m_etiqueta; }
+    void setEtiqueta(const LayoutEtiquetaBalanca& v);
+    bool etiquetaAtiva() const { return m_etiqueta.ativo; }
+    void setEtiquetaAtiva(bool v);
+    int etiquetaDigitosCodigo() const { return m_etiqueta.digitosCodigo; }
+    // Outside 4 to 6 is ignored.
+    void setEtiquetaDigitosCodigo(int v);
+    int etiquetaValor() const { return int(m_etiqueta.valor); }
+    void setEtiquetaValor(int v);
+    int etiquetaChave() const { return int(m_etiqueta.chave); }
+    void setEtiquetaChave(int v);
 
     CustomizacaoModel toModel() const;
     // Takes over every value of another store (AppController keeps one store for life).
@@ -164,6 +182,7 @@ Q_SIGNALS:
     void corSecundariaChanged();
     void tempoImagemChanged();
     void lerPrecoEmVozChanged();
+    void etiquetaChanged();
 
 private:
     BaseStore* m_base;
@@ -171,6 +190,7 @@ private:
     QColor m_corSecundaria = QColor::fromRgba(0xFFFFFFFF);
     int m_tempoImagem = 2;
     bool m_lerPrecoEmVoz = false;
+    LayoutEtiquetaBalanca m_etiqueta;
 };
 
 namespace CustomizacaoStoreFactory {

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Application identifiers by their first two digits: how many digits the AI itself has
@@ -64,7 +67,7 @@ constexpr Prefixo kPrefixos[] = {
 };
 
 // Symbology identifiers of the GS1 forms a scanner may type before the element string.
-const QString kIdentificadores[] = {
+const QString kIdentificadoresGs1[] = {
     QStringLiteral("]d2"),  // GS1 DataMatrix
     QStringLiteral("]Q3"),  // GS1 QR Code
     QStringLiteral("]C1"),  // GS1-128
@@ -197,33 +200,58 @@ std::optional<QDate> data(const QString& valor, QDate hoje) {
     return d;
 }
 
+constexpr qsizetype kLoteMaximo = 20;
+
+// A raw element string that lost its separators (or never needed one) starts with AI (01)
+// and a GTIN whose check digit holds, and goes on: a plain 16-digit code is not one.
+bool comecaComGtin(const QString& texto) {
+    return texto.size() > 16 && texto.startsWith(QLatin1String("01")) &&
+           soDigitos(QStringView(texto).mid(2, 14)) && digitoVerificadorOk(texto.mid(2, 14));
+}
+
 }  // namespace
 
 QString LeituraGs1::codigoBarra() const {
-    if (gtin.size() == 14 && gtin.front() == u'0')
-        return gtin.mid(1);
+    // Shortest first; the check digit is the same at every length (zeros weigh nothing),
+    // but each form is verified as what it claims to be.
+    for (const qsizetype comprimento : {8, 12, 13}) {
+        const qsizetype zeros = gtin.size() - comprimento;
+        if (gtin.size() == 14 && gtin.first(zeros).count(u'0') == zeros &&
+            digitoVerificadorOk(gtin.mid(zeros)))
+            return gtin.mid(zeros);
+    }
     return gtin;
 }
 
 namespace Gs1 {
 
+QString semIdentificador(const QString& texto) {
+    if (texto.size() >= 3 && texto.at(0) == u']' && texto.at(1).isLetter() &&
+        texto.at(1).unicode() < 128 && texto.at(2).isDigit() && texto.at(2).unicode() < 128)
+        return texto.mid(3);
+    return texto;
+}
+
 std::optional<LeituraGs1> ler(const QString& texto, QDate hoje) {
-    QString corpo = texto;
-    bool identificado = false;
-    for (const QString& id : kIdentificadores) {
-        if (texto.startsWith(id)) {
-            corpo = texto.mid(id.size());
-            identificado = true;
-            break;
-        }
-    }
+    const QString corpo = semIdentificador(texto);
+    const bool identificado = corpo.size() != texto.size();
+    const bool identificadorGs1 =
+        identificado && std::any_of(std::begin(kIdentificadoresGs1), std::end(kIdentificadoresGs1),
+                                    [&](const QString& id) { return texto.startsWith(id); });
+    // An EAN-13, a plain DataMatrix or QR: what follows the identifier is the code itself.
+    if (identificado && !identificadorGs1)
+        return std::nullopt;
+
     std::optional<QList<Campo>> campos;
-    if (corpo.startsWith(u'('))
-        campos = lerParenteses(corpo);
-    // Without an identifier, only the separator tells a raw element string from a plain
-    // code made of digits.
-    else if (identificado || corpo.contains(separador))
+    if (corpo.trimmed().startsWith(u'(')) {
+        // The human-readable form, as printed under the symbol, may come with spaces between
+        // the fields; no AI's value may hold a space.
+        QString semEspacos = corpo;
+        semEspacos.remove(QRegularExpression(QStringLiteral("\\s")));
+        campos = lerParenteses(semEspacos);
+    } else if (identificadorGs1 || corpo.contains(separador) || comecaComGtin(corpo)) {
         campos = lerCru(corpo);
+    }
     if (!campos)
         return std::nullopt;
 
@@ -231,11 +259,14 @@ std::optional<LeituraGs1> ler(const QString& texto, QDate hoje) {
     for (const Campo& c : *campos) {
         if (c.ai == QLatin1String("01") && leitura.gtin.isEmpty())
             leitura.gtin = c.valor;
-        else if (c.ai == QLatin1String("10") && !leitura.lote)
+        else if (c.ai == QLatin1String("10") && !leitura.lote && c.valor.size() <= kLoteMaximo)
+            // A longer batch is no batch GS1 allows: leaving it out beats showing a wrong one.
             leitura.lote = c.valor;
         else if (c.ai == QLatin1String("17") && !leitura.validade)
             // A date that does not exist is left out; the product is still worth a price.
             leitura.validade = data(c.valor, hoje);
+        else if (c.ai == QLatin1String("15") && !leitura.consumirAte)
+            leitura.consumirAte = data(c.valor, hoje);
     }
     if (leitura.gtin.isEmpty() || !digitoVerificadorOk(leitura.gtin))
         return std::nullopt;

@@ -23,6 +23,11 @@ struct ProdutoModel {
     // no price source fills them.
     std::optional<QString> lote;
     std::optional<QDate> validade;
+    std::optional<QDate> consumirAte;
+    // What a scale's label says when the product was found through one: the total price or
+    // the weight printed on it (the weight also worked out from a total when sold by the kg).
+    std::optional<double> totalEtiqueta;
+    std::optional<double> pesoEtiquetaKg;
 
     // Reads a product from an ERP row (snake-case keys) or a cloud JSON object (camel-case
     // keys; they win when both are present). Throws TypeException for a missing or

@@ -1,5 +1,7 @@
 #include "produto/produto_module.h"
 
+#include "core/customizacao_repository_local.h"
+#include "core/exception.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_hub_dorsa.h"
 #include "produto/produto_hub_mock.h"
@@ -7,10 +9,30 @@
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
 
+#include <QDebug>
+
+namespace {
+// The label layout the staff saved last; a customisation that cannot be read leaves labels
+// off rather than failing the shopper's lookup.
+QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoService> servico) {
+    try {
+        auto leitura = servico->getFirst();
+        const std::optional<CustomizacaoModel> customizacao = co_await leitura;
+        co_return customizacao ? customizacao->etiqueta : LayoutEtiquetaBalanca{};
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Layout de etiqueta ilegível:" << exceptionText(e);
+    }
+    co_return LayoutEtiquetaBalanca{};
+}
+}  // namespace
+
 void ProdutoModule::binds(Binds& b) const {
     b.factory<IProdutoService>([](Injector& i) {
+        const auto customizacao =
+            std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
+        LayoutEtiquetaProvider layout = [customizacao] { return layoutSalvo(customizacao); };
         return std::make_shared<ProdutoServiceComRegistro>(
-            std::make_shared<ProdutoService>(i),
+            std::make_shared<ProdutoService>(i, std::move(layout)),
             std::make_shared<CodigoNaoEncontradoRepositoryLocal>());
     });
     b.factory<ProdutoHubVelto>(

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "modular/injector.h"
+#include "produto/etiqueta_balanca.h"
 #include "produto/gs1.h"
 
 namespace {
@@ -16,9 +17,17 @@ QCoro::Task<> escolher(std::shared_ptr<ProdutoHub>* destino, Completer ready,
     }
     (void)keepAlive;
 }
+
 }  // namespace
 
-ProdutoService::ProdutoService(Injector& injector) : m_state(std::make_shared<State>()) {
+QCoro::Task<ConsultaProduto> IProdutoService::consultar(QString codigoLido) {
+    auto busca = getProduto(codigoLido);
+    std::optional<ProdutoModel> produto = co_await busca;
+    co_return ConsultaProduto{std::move(produto), codigoLido};
+}
+
+ProdutoService::ProdutoService(Injector& injector, LayoutEtiquetaProvider layoutEtiqueta)
+    : m_state(std::make_shared<State>()), m_layoutEtiqueta(std::move(layoutEtiqueta)) {
     // The frame keeps the state alive, so the service may go away while the choice runs.
     spawn(escolher(&m_state->hub, m_state->ready, ProdutoHub::instancia(injector), m_state));
 }
@@ -44,27 +53,54 @@ bool ProdutoService::codigoConsultavel(const QString& codigo) {
 }
 
 QCoro::Task<std::optional<ProdutoModel>> ProdutoService::getProduto(QString codigoBarra) {
+    auto consulta = consultar(std::move(codigoBarra));
+    ConsultaProduto r = co_await consulta;
+    co_return std::move(r.produto);
+}
+
+QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     const auto state = m_state;
-    const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoBarra);
+    const LayoutEtiquetaProvider layoutEtiqueta = m_layoutEtiqueta;
+    const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoLido);
+    const QString codigo = Gs1::semIdentificador(codigoLido);
+
+    if (layoutEtiqueta && !gs1) {
+        auto leituraLayout = layoutEtiqueta();
+        const LayoutEtiquetaBalanca layout = co_await leituraLayout;
+        const EtiquetaBalanca::Resultado etiqueta = EtiquetaBalanca::ler(codigo, layout);
+        if (etiqueta.tipo == EtiquetaBalanca::Tipo::invalida)
+            co_return ConsultaProduto{};
+        if (etiqueta.tipo == EtiquetaBalanca::Tipo::valida) {
+            co_await state->ready.wait();
+            auto busca = state->hub->getProduto(etiqueta.leitura.chave);
+            std::optional<ProdutoModel> produto = co_await busca;
+            if (produto)
+                EtiquetaBalanca::aplicar(*produto, etiqueta.leitura);
+            co_return ConsultaProduto{std::move(produto), etiqueta.leitura.chave};
+        }
+    }
+
     // An empty code would name another resource than a product (GET ".../Ombrel/"). A raw
     // GS1 string holds separators, so only its GTIN can be asked for.
-    if (codigoConsultavel(codigoBarra)) {
+    if (codigoConsultavel(codigo)) {
         co_await state->ready.wait();
-        auto busca = state->hub->getProduto(std::move(codigoBarra));
-        std::optional<ProdutoModel> produto = co_await std::move(busca);
+        auto busca = state->hub->getProduto(codigo);
+        std::optional<ProdutoModel> produto = co_await busca;
         if (produto || !gs1)
-            co_return produto;
+            co_return ConsultaProduto{std::move(produto), codigo};
     } else if (!gs1) {
-        co_return std::nullopt;
+        co_return ConsultaProduto{};
     }
     // A GS1 2D code that the store does not know as scanned: its GTIN, with the batch and
-    // expiry of this very pack.
+    // dates of this very pack.
     co_await state->ready.wait();
-    auto buscaGtin = state->hub->getProduto(gs1->codigoBarra());
-    std::optional<ProdutoModel> produto = co_await std::move(buscaGtin);
+    const QString gtin = gs1->codigoBarra();
+    auto buscaGtin = state->hub->getProduto(gtin);
+    std::optional<ProdutoModel> produto = co_await buscaGtin;
     if (produto) {
         produto->lote = gs1->lote;
         produto->validade = gs1->validade;
+        produto->consumirAte = gs1->consumirAte;
     }
-    co_return produto;
+    co_return ConsultaProduto{std::move(produto), gtin};
 }

@@ -1,30 +1,49 @@
 #pragma once
 
+#include "core/records.h"
 #include "produto/completer.h"
 #include "produto/produto_hub.h"
 
 #include <QPointer>
+#include <functional>
 
 class Injector;
+
+// One lookup's answer and the code a price source was last asked for: empty when none was
+// asked (a code refused at once). A GS1 code is asked for by its GTIN, a scale label by its
+// item's key.
+struct ConsultaProduto {
+    std::optional<ProdutoModel> produto;
+    QString codigoConsultado;
+};
 
 // What the price-check screen calls to look a product up.
 class IProdutoService {
 public:
     virtual ~IProdutoService() = default;
     virtual QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) = 0;
+    // The lookup with the code it really asked for. By default the code as read.
+    virtual QCoro::Task<ConsultaProduto> consultar(QString codigoLido);
 };
+
+// The store's scale label layout as it stands at the moment of a lookup.
+using LayoutEtiquetaProvider = std::function<QCoro::Task<LayoutEtiquetaBalanca>()>;
 
 // Chooses the price source once, when it is made, without waiting; every lookup waits for
 // that choice, and a failed choice fails every lookup with the same failure.
 class ProdutoService : public IProdutoService {
 public:
-    explicit ProdutoService(Injector& injector);
+    explicit ProdutoService(Injector& injector, LayoutEtiquetaProvider layoutEtiqueta = {});
     ~ProdutoService() override;
 
-    // Empty, blank and control-character codes are not found without asking any source.
-    // A GS1 element string with a GTIN (AI 01) that is not found as scanned is looked up
-    // by its GTIN, and the product found then carries the code's batch and expiry.
+    // Empty, blank and control-character codes are not found without asking any source. A
+    // scanner's symbology identifier ("]E0", "]d2", ...) is no part of the code. A GS1
+    // element string with a GTIN (AI 01) that is not found as scanned is looked up by its
+    // GTIN, and the product found then carries the code's batch and dates. With the scale
+    // label layout on, a label is looked up by its item's key only (a wrong check digit: not
+    // at all) and the product found carries what the label says.
     QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
+    QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
     static bool codigoConsultavel(const QString& codigo);
 
     // The chosen source once ready (for the screens that also need the other operations).
@@ -36,4 +55,5 @@ private:
         Completer ready;
     };
     std::shared_ptr<State> m_state;
+    LayoutEtiquetaProvider m_layoutEtiqueta;
 };

@@ -1,7 +1,6 @@
 #include "produto/produto_service_com_registro.h"
 
 #include "core/async.h"
-#include "produto/gs1.h"
 
 #include <QDateTime>
 
@@ -20,21 +19,22 @@ ProdutoServiceComRegistro::ProdutoServiceComRegistro(
 
 QCoro::Task<std::optional<ProdutoModel>> ProdutoServiceComRegistro::getProduto(
     QString codigoBarra) {
+    auto consulta = consultar(std::move(codigoBarra));
+    ConsultaProduto r = co_await consulta;
+    co_return std::move(r.produto);
+}
+
+QCoro::Task<ConsultaProduto> ProdutoServiceComRegistro::consultar(QString codigoLido) {
     const auto servico = m_servico;
     const auto registro = m_registro;
     const int atrasoMs = m_atrasoMs;
-    std::optional<ProdutoModel> produto = co_await servico->getProduto(codigoBarra);
-    if (produto || !registro)
-        co_return produto;
-    // A GS1 code was last asked for by its GTIN, which is also what the staff add to the
-    // catalogue. Any other code refused without asking is "not found" too, but no source
-    // said so.
-    QString codigo;
-    if (const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoBarra))
-        codigo = gs1->codigoBarra();
-    else if (ProdutoService::codigoConsultavel(codigoBarra))
-        codigo = codigoBarra;
-    if (!codigo.isEmpty())
-        spawn(registrarDepois(registro, codigo, QDateTime::currentDateTime(), atrasoMs));
-    co_return produto;
+    auto consulta = servico->consultar(std::move(codigoLido));
+    ConsultaProduto r = co_await consulta;
+    // The code a source really answered "not found" for: a GS1 code's GTIN, a label's item
+    // key, which is also what the staff add to the catalogue. A code refused without asking
+    // is "not found" too, but no source said so.
+    if (!r.produto && registro && !r.codigoConsultado.isEmpty())
+        spawn(
+            registrarDepois(registro, r.codigoConsultado, QDateTime::currentDateTime(), atrasoMs));
+    co_return r;
 }

@@ -6,8 +6,8 @@
 #include <memory>
 
 // The product service that also counts, for the staff, each code its price source answered
-// with "not found" (a GS1 code by its GTIN). Codes refused without asking a source (empty,
-// blank, control characters) and lookups that failed are not counted.
+// with "not found" (a GS1 code by its GTIN, a scale label by its item's key). Codes refused without
+// asking a source (empty, blank, control characters) and lookups that failed are not counted.
 class ProdutoServiceComRegistro : public IProdutoService {
 public:
     // The count is written `atrasoMs` after the answer, so that the notice is on screen
@@ -17,6 +17,7 @@ public:
                               int atrasoMs = 300);
 
     QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
+    QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
 
 private:
     std::shared_ptr<IProdutoService> m_servico;

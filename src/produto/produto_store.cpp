@@ -1,6 +1,9 @@
 #include "produto/produto_store.h"
 
 #include "core/stores.h"
+#include "core/text_utils.h"
+
+#include <QLocale>
 
 void ProdutoImagemStore::setUrlImagemPrincipal(const std::optional<QString>& v) {
     if (m_url == v)
@@ -65,9 +68,34 @@ QString ProdutoStore::validade() const {
     return m_validade ? m_validade->toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QString ProdutoStore::consumirAte() const {
+    return m_consumirAte ? m_consumirAte->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString ProdutoStore::totalEtiqueta() const {
+    return m_totalEtiqueta ? money(*m_totalEtiqueta) : QString();
+}
+
+QString ProdutoStore::pesoEtiqueta() const {
+    if (!m_pesoEtiquetaKg)
+        return QString();
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*m_pesoEtiquetaKg, 'f', 3) +
+           QStringLiteral(" kg");
+}
+
 ProdutoModel ProdutoStore::toModel() const {
-    return ProdutoModel{m_imagem->toModel(), m_descricao, m_preco,   m_codigoBarra,
-                        m_unidade,           m_lote,      m_validade};
+    ProdutoModel m;
+    m.imagem = m_imagem->toModel();
+    m.descricao = m_descricao;
+    m.preco = m_preco;
+    m.codigoBarra = m_codigoBarra;
+    m.unidade = m_unidade;
+    m.lote = m_lote;
+    m.validade = m_validade;
+    m.consumirAte = m_consumirAte;
+    m.totalEtiqueta = m_totalEtiqueta;
+    m.pesoEtiquetaKg = m_pesoEtiquetaKg;
+    return m;
 }
 
 namespace ProdutoImagemStoreFactory {
@@ -90,6 +118,9 @@ ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent) {
     store->setUnidade(model.unidade);
     store->setLote(model.lote);
     store->setValidade(model.validade);
+    store->setConsumirAte(model.consumirAte);
+    store->setTotalEtiqueta(model.totalEtiqueta);
+    store->setPesoEtiquetaKg(model.pesoEtiquetaKg);
     return store;
 }
 }  // namespace ProdutoStoreFactory

@@ -55,6 +55,11 @@ class ProdutoStore : public QObject {
     // From a scanned GS1 2D code: the batch, and the expiry as "dd/mm/aaaa"; "" without.
     Q_PROPERTY(QString lote READ lote CONSTANT)
     Q_PROPERTY(QString validade READ validade CONSTANT)
+    Q_PROPERTY(QString consumirAte READ consumirAte CONSTANT)
+    // From a scale's label: the total printed on it ("R$ 18,90") and the weight ("0,742 kg",
+    // printed or worked out from the total); "" without.
+    Q_PROPERTY(QString totalEtiqueta READ totalEtiqueta CONSTANT)
+    Q_PROPERTY(QString pesoEtiqueta READ pesoEtiqueta CONSTANT)
 public:
     explicit ProdutoStore(QObject* parent = nullptr);
 
@@ -71,6 +76,12 @@ public:
     void setLote(const std::optional<QString>& v) { m_lote = v; }
     QString validade() const;
     void setValidade(const std::optional<QDate>& v) { m_validade = v; }
+    QString consumirAte() const;
+    void setConsumirAte(const std::optional<QDate>& v) { m_consumirAte = v; }
+    QString totalEtiqueta() const;
+    void setTotalEtiqueta(const std::optional<double>& v) { m_totalEtiqueta = v; }
+    QString pesoEtiqueta() const;
+    void setPesoEtiquetaKg(const std::optional<double>& v) { m_pesoEtiquetaKg = v; }
 
     ProdutoModel toModel() const;
 
@@ -87,6 +98,9 @@ private:
     QString m_unidade;
     std::optional<QString> m_lote;
     std::optional<QDate> m_validade;
+    std::optional<QDate> m_consumirAte;
+    std::optional<double> m_totalEtiqueta;
+    std::optional<double> m_pesoEtiquetaKg;
 };
 
 namespace ProdutoImagemStoreFactory {

@@ -55,7 +55,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         DatabaseLocal().open();
         m_repo = std::make_shared<RepositorioQueFalha>();
         m_dialogs = std::make_shared<FakeDialogs>();

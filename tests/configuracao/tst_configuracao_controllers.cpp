@@ -112,6 +112,7 @@ private Q_SLOTS:
 
     void sliderStepsLeaveOneRowWithTheLastValue();
     void bothColoursInOneRowAndInTheAppStore();
+    void etiquetaInTheAppStoreAndStored();
 
     void cropStoresOneBannerInTheSourceFormat();
     void cropFailuresKeepTheScreenBusyAndStoreNothing_data();
@@ -288,6 +289,27 @@ void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
         nullptr);
     run(next.load());
     QCOMPARE(next.customizacao()->corSecundaria(), QColor::fromRgba(0x80FF0000));
+}
+
+void TestConfiguracaoControllers::etiquetaInTheAppStoreAndStored() {
+    CustomizacaoStore app;
+    CustomizacaoController c(
+        std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
+        &app);
+    run(c.load());
+    c.alterarEtiqueta(true, 6, 1, 1);
+    QVERIFY(app.etiquetaAtiva());
+    QCOMPARE(app.etiquetaDigitosCodigo(), 6);
+    CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+    QTRY_VERIFY(run(service.getFirst()) && run(service.getFirst())->etiqueta.ativo);
+    const LayoutEtiquetaBalanca salvo = run(service.getFirst())->etiqueta;
+    QCOMPARE(salvo.digitosCodigo, 6);
+    QCOMPARE(salvo.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
+    QCOMPARE(salvo.chave, LayoutEtiquetaBalanca::Chave::codigoValorZerado);
+    // Off keeps the rest of the layout for the next time it is turned on.
+    c.alterarEtiqueta(false, 6, 1, 1);
+    QTRY_VERIFY(!run(service.getFirst())->etiqueta.ativo);
+    QCOMPARE(run(service.getFirst())->etiqueta.digitosCodigo, 6);
 }
 
 void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {

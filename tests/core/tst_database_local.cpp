@@ -77,6 +77,21 @@ void criarArquivoVersao2(RawFile& raw) {
                        "NULL, NULL, 4278190080, 4294967295, 12)"));
     raw.exec(QStringLiteral("PRAGMA user_version = 2"));
 }
+
+// A version-3 file: version 2 with the read-aloud switch on and one not-found code.
+void criarArquivoVersao3(RawFile& raw) {
+    criarArquivoVersao2(raw);
+    raw.exec(QStringLiteral(
+        "ALTER TABLE customizacao ADD COLUMN ler_preco_em_voz INTEGER NOT NULL DEFAULT 0"));
+    raw.exec(QStringLiteral("UPDATE customizacao SET ler_preco_em_voz = 1"));
+    raw.exec(QStringLiteral(
+        "CREATE TABLE codigo_nao_encontrado (codigo TEXT PRIMARY KEY, quantidade INTEGER NOT "
+        "NULL, data_hora_primeira TEXT NOT NULL, data_hora_ultima TEXT NOT NULL)"));
+    raw.exec(
+        QStringLiteral("INSERT INTO codigo_nao_encontrado VALUES ('789', 2, "
+                       "'2026-01-01T00:00:00.000', '2026-01-02T00:00:00.000')"));
+    raw.exec(QStringLiteral("PRAGMA user_version = 3"));
+}
 }  // namespace
 
 class TstDatabaseLocal : public QObject {
@@ -85,10 +100,10 @@ private Q_SLOTS:
     void firstRunCreatesSchema() {
         TempDataDir dir;
         QVERIFY(!QFile::exists(dir.databasePath()));
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         QSqlDatabase db = DatabaseLocal().open();
         QVERIFY(QFile::exists(dir.databasePath()));
-        QCOMPARE(pragma(db, QStringLiteral("user_version")), 3);
+        QCOMPARE(pragma(db, QStringLiteral("user_version")), 4);
         QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), 1);
 
         // A second open through another instance yields the same handle without opening
@@ -107,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(raw.columns(QStringLiteral("customizacao")),
                  QStringList({"id_customizacao", "data_hora_criado", "data_hora_deletado",
                               "data_hora_ultima_alteracao", "cor_primaria", "cor_secundaria",
-                              "tempo_imagem", "ler_preco_em_voz"}));
+                              "tempo_imagem", "ler_preco_em_voz", "etiqueta_ativa",
+                              "etiqueta_digitos_codigo", "etiqueta_valor", "etiqueta_chave"}));
         QCOMPARE(raw.columns(QStringLiteral("codigo_nao_encontrado")),
                  QStringList({"codigo", "quantidade", "data_hora_primeira", "data_hora_ultima"}));
     }
@@ -142,10 +158,10 @@ private Q_SLOTS:
                 "'2025-02-01T00:00:00.000', NULL, '1', 'Loja', 1, 1, 'App', 'x', 'h', '1')"));
             raw.exec(QStringLiteral("PRAGMA user_version = 1"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
         QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral(
                                "SELECT group_concat(id_vinculacao) FROM (SELECT id_vinculacao FROM "
@@ -164,9 +180,9 @@ private Q_SLOTS:
         {
             RawFile raw(dir.databasePath());
             raw.exec(QStringLiteral("CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY)"));
-            raw.exec(QStringLiteral("PRAGMA user_version = 3"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 4"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
         QCOMPARE(
@@ -183,10 +199,10 @@ private Q_SLOTS:
             RawFile raw(dir.databasePath());
             criarArquivoVersao2(raw);
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
         QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(cor_primaria || '/' || "
                                           "tempo_imagem || '/' || ler_preco_em_voz) FROM "
                                           "customizacao"))
@@ -198,6 +214,47 @@ private Q_SLOTS:
                  QStringLiteral("/imagens/i1.png"));
         QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM codigo_nao_encontrado")).toInt(),
                  0);
+    }
+
+    // Version 3 gains the scale label layout, off, in the same transaction; the colours, the
+    // read-aloud switch and the not-found codes stay.
+    void upgradesVersionThreeKeepingRows() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao3(raw);
+        }
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        DatabaseLocal().open();
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(raw.value(QStringLiteral("SELECT cor_primaria || '/' || tempo_imagem || '/' || "
+                                          "ler_preco_em_voz || '/' || etiqueta_ativa || '/' || "
+                                          "etiqueta_digitos_codigo || '/' || etiqueta_valor || "
+                                          "'/' || etiqueta_chave FROM customizacao"))
+                     .toString(),
+                 QStringLiteral("4278190080/12/1/0/5/0/0"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT codigo || '/' || quantidade FROM "
+                                          "codigo_nao_encontrado"))
+                     .toString(),
+                 QStringLiteral("789/2"));
+    }
+
+    // A version-3 file where a column of the new layout already exists: nothing of the
+    // upgrade stays, the file keeps version 3.
+    void failedUpgradeToFourRollsBack() {
+        TempDataDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/databases"));
+        {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao3(raw);
+            raw.exec(QStringLiteral("ALTER TABLE customizacao ADD COLUMN etiqueta_chave TEXT"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, DatabaseLocal().open());
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QVERIFY(!raw.columns(QStringLiteral("customizacao")).contains("etiqueta_ativa"));
     }
 
     // A version-2 file where something already holds the new table's name: the upgrade
@@ -313,7 +370,7 @@ private Q_SLOTS:
     void readOnlyFileFails() {
         TempDataDir dir;
         {
-            QTest::ignoreMessage(QtInfoMsg, "db version 3");
+            QTest::ignoreMessage(QtInfoMsg, "db version 4");
             DatabaseLocal().open();
             DatabaseLocal::resetForTests();
         }

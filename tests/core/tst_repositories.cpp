@@ -72,7 +72,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        QTest::ignoreMessage(QtInfoMsg, "db version 3");
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
         DatabaseLocal().open();
     }
     void cleanup() { m_dir.reset(); }
@@ -237,6 +237,38 @@ private Q_SLOTS:
         QCOMPARE(read->tempoImagem(), 2);
     }
 
+    void etiquetaIsStoredAndReadBack() {
+        CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
+        std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
+        QVERIFY(!store->etiquetaAtiva());
+        CustomizacaoModel saved = await(service.saveOrUpdate(store->toModel()));
+        store->base()->assign(saved.base);
+        store->setEtiquetaAtiva(true);
+        store->setEtiquetaDigitosCodigo(4);
+        store->setEtiquetaDigitosCodigo(7);  // not a layout any scale prints: ignored
+        store->setEtiquetaValor(1);
+        store->setEtiquetaChave(1);
+        await(service.saveOrUpdate(store->toModel()));
+        QCOMPARE(scalar(QStringLiteral("SELECT etiqueta_ativa || etiqueta_digitos_codigo || "
+                                       "etiqueta_valor || etiqueta_chave FROM customizacao"))
+                     .toString(),
+                 QStringLiteral("1411"));
+        const LayoutEtiquetaBalanca lido = await(service.getFirst())->etiqueta;
+        QVERIFY(lido.ativo);
+        QCOMPARE(lido.digitosCodigo, 4);
+        QCOMPARE(lido.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
+        QCOMPARE(lido.chave, LayoutEtiquetaBalanca::Chave::codigoValorZerado);
+
+        // A hand-edited row with values no scale uses reads as the defaults.
+        QSqlQuery(DatabaseLocal().open())
+            .exec(QStringLiteral("UPDATE customizacao SET etiqueta_digitos_codigo = 9, "
+                                 "etiqueta_valor = 7, etiqueta_chave = -1"));
+        const LayoutEtiquetaBalanca estranho = await(service.getFirst())->etiqueta;
+        QCOMPARE(estranho.digitosCodigo, 5);
+        QCOMPARE(estranho.valor, LayoutEtiquetaBalanca::Valor::precoTotal);
+        QCOMPARE(estranho.chave, LayoutEtiquetaBalanca::Chave::codigoItem);
+    }
+
     void codigosNaoEncontradosCountAndOrder() {
         CodigoNaoEncontradoRepositoryLocal repo;
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
@@ -286,6 +318,41 @@ private Q_SLOTS:
         QVERIFY(codigos.contains(QStringLiteral("c0")));
         QVERIFY(codigos.contains(QStringLiteral("novo")));
         QVERIFY(!codigos.contains(QStringLiteral("c1")));
+    }
+
+    // A PC without a working clock battery may go back in time: the code scanned last is the
+    // most recent whatever its time stamp says, and is never evicted by its own insert.
+    void codigosNaoEncontradosWithTheClockBehind() {
+        CodigoNaoEncontradoRepositoryLocal repo;
+        const int limite = CodigoNaoEncontradoRepositoryLocal::limite;
+        const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
+        for (int i = 0; i < limite; ++i)
+            await(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i)));
+        const QDateTime atrasado(QDate(2000, 1, 1), QTime(0, 0));
+        await(repo.registrar(QStringLiteral("novo"), atrasado));
+        QStringList codigos;
+        for (const auto& c : await(repo.listar()))
+            codigos << c.codigo;
+        QCOMPARE(codigos.size(), limite);
+        QVERIFY(codigos.contains(QStringLiteral("novo")));
+        QVERIFY(!codigos.contains(QStringLiteral("c0")));
+        // The next one pushes out the oldest scan, not the one with the oldest time stamp.
+        await(repo.registrar(QStringLiteral("outro"), atrasado.addSecs(-60)));
+        codigos.clear();
+        for (const auto& c : await(repo.listar()))
+            codigos << c.codigo;
+        QVERIFY(codigos.contains(QStringLiteral("novo")));
+        QVERIFY(codigos.contains(QStringLiteral("outro")));
+        QVERIFY(!codigos.contains(QStringLiteral("c1")));
+        // The first time of a code counted again stays its first.
+        await(repo.registrar(QStringLiteral("novo"), t0));
+        for (const auto& c : await(repo.listar())) {
+            if (c.codigo == QLatin1String("novo")) {
+                QCOMPARE(c.quantidade, 2);
+                QCOMPARE(c.primeiraVez, atrasado);
+                QCOMPARE(c.ultimaVez, t0);
+            }
+        }
     }
 
     void codigoLongoDemaisNaoERegistrado() {

@@ -60,6 +60,35 @@ private Q_SLOTS:
                                     << "07891000100103"
                                     << "7891000100103"
                                     << "" << QDate();
+        // The last field needs no separator, and many DataMatrix reads have none at all.
+        QTest::newRow("raw without prefix nor separator") << raw << "07891000100103"
+                                                          << "7891000100103"
+                                                          << "L23" << QDate(2027, 12, 31);
+        QTest::newRow("human-readable with spaces") << " (01) 07891000100103 (17) 271231 (10) L23"
+                                                    << "07891000100103"
+                                                    << "7891000100103"
+                                                    << "L23" << QDate(2027, 12, 31);
+        QTest::newRow("GS1 DataBar prefix") << "]e00107891000100103"
+                                            << "07891000100103"
+                                            << "7891000100103"
+                                            << "" << QDate();
+        QTest::newRow("a batch of 20 is kept") << "(01)07891000100103(10)ABCDEFGHIJ0123456789"
+                                               << "07891000100103"
+                                               << "7891000100103"
+                                               << "ABCDEFGHIJ0123456789" << QDate();
+        QTest::newRow("a batch of 21 is left out") << "(01)07891000100103(10)ABCDEFGHIJ01234567890"
+                                                   << "07891000100103"
+                                                   << "7891000100103"
+                                                   << "" << QDate();
+        // A GTIN-8 or a UPC-A padded to 14 digits is asked for as the store holds it.
+        QTest::newRow("GTIN-8 inside a GTIN-14") << "(01)00000096385074"
+                                                 << "00000096385074"
+                                                 << "96385074"
+                                                 << "" << QDate();
+        QTest::newRow("UPC-A inside a GTIN-14") << "(01)00012345678905"
+                                                << "00012345678905"
+                                                << "012345678905"
+                                                << "" << QDate();
         QTest::newRow("other AIs before the GTIN")
             << "(3103)000500(01)07891000100103(21)ABC(11)260101"
             << "07891000100103"
@@ -84,9 +113,24 @@ private Q_SLOTS:
                                       << ""
                                       << ""
                                       << "" << QDate();
-        QTest::newRow("raw without prefix nor separator") << raw << ""
-                                                          << ""
-                                                          << "" << QDate();
+        QTest::newRow("16 digits starting with 01 are a plain code") << "0107891000100103"
+                                                                     << ""
+                                                                     << ""
+                                                                     << "" << QDate();
+        QTest::newRow("raw, no separator, unknown AI after the GTIN") << "0107891000100103"
+                                                                         "04123"
+                                                                      << ""
+                                                                      << ""
+                                                                      << "" << QDate();
+        QTest::newRow("raw, no separator, wrong check digit") << "0107891000100104"
+                                                                 "17271231"
+                                                              << ""
+                                                              << ""
+                                                              << "" << QDate();
+        QTest::newRow("another symbology's identifier") << "]E07891000100103"
+                                                        << ""
+                                                        << ""
+                                                        << "" << QDate();
         QTest::newRow("empty") << ""
                                << ""
                                << ""
@@ -164,6 +208,39 @@ private Q_SLOTS:
         QCOMPARE(leitura->codigoBarra(), codigoBarra);
         QCOMPARE(leitura->lote.value_or(QString()), lote);
         QCOMPARE(leitura->validade.value_or(QDate()), validade);
+    }
+
+    // Best before (15) is the date food carries; it reads like the expiry (17).
+    void consumirAte() {
+        const auto leitura = Gs1::ler("]d2010789100010010315270300" + GS + "10L5", hoje);
+        QVERIFY(leitura);
+        QCOMPARE(leitura->consumirAte, std::optional<QDate>(QDate(2027, 3, 31)));
+        QCOMPARE(leitura->validade, std::nullopt);
+        QCOMPARE(leitura->lote, std::optional<QString>(QStringLiteral("L5")));
+    }
+
+    void semIdentificador_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("EAN-13") << "]E07891000100103"
+                                << "7891000100103";
+        QTest::newRow("Code 128") << "]C0ABC-1"
+                                  << "ABC-1";
+        QTest::newRow("GS1 DataMatrix") << "]d2010789"
+                                        << "010789";
+        QTest::newRow("none") << "7891000100103"
+                              << "7891000100103";
+        QTest::newRow("bracket and digits") << "]12345"
+                                            << "]12345";
+        QTest::newRow("identifier alone") << "]E0"
+                                          << "";
+        QTest::newRow("too short") << "]E"
+                                   << "]E";
+    }
+    void semIdentificador() {
+        QFETCH(QString, texto);
+        QFETCH(QString, codigo);
+        QCOMPARE(Gs1::semIdentificador(texto), codigo);
     }
 
     // Whatever a misconfigured scanner types, the parser answers without reading past the

@@ -155,9 +155,24 @@ private Q_SLOTS:
             << QStringList{"7891000100103"} << QStringList{"7891000100103"} << "7891000100103"
             << "L23"
             << "31/12/2027";
-        QTest::newRow("prefix, no separator: asked as scanned first")
+        QTest::newRow("prefix, no separator: asked as scanned first, without the prefix")
             << "]Q30107891000100103" << QStringList{"7891000100103"}
-            << QStringList{"]Q30107891000100103", "7891000100103"} << "7891000100103"
+            << QStringList{"0107891000100103", "7891000100103"} << "7891000100103"
+            << ""
+            << "";
+        QTest::newRow("raw without any separator")
+            << "01078910001001031727123110L23" << QStringList{"7891000100103"}
+            << QStringList{"01078910001001031727123110L23", "7891000100103"} << "7891000100103"
+            << "L23"
+            << "31/12/2027";
+        QTest::newRow("EAN-13 after its AIM identifier: asked once, without it")
+            << "]E07891000100103" << QStringList{"7891000100103"} << QStringList{"7891000100103"}
+            << "7891000100103"
+            << ""
+            << "";
+        QTest::newRow("GTIN-8 inside a GTIN-14: asked by its eight digits")
+            << "(01)00000096385074" << QStringList{"96385074"}
+            << QStringList{"(01)00000096385074", "96385074"} << "96385074"
             << ""
             << "";
         QTest::newRow("known as scanned: no second request, no batch shown")

@@ -38,6 +38,12 @@ private Q_SLOTS:
         QTest::newRow("code kept as scanned") << AplicativoEnum::lojaDemo << QStringLiteral(" 1")
                                               << QStringList{QStringLiteral(" 1")};
         QTest::newRow("found") << AplicativoEnum::lojaDemo << QStringLiteral("1") << QStringList{};
+        // A scanner's symbology identifier is no part of the code.
+        QTest::newRow("found after an AIM identifier")
+            << AplicativoEnum::lojaDemo << QStringLiteral("]E01") << QStringList{};
+        QTest::newRow("AIM identifier left out")
+            << AplicativoEnum::lojaDemo << QStringLiteral("]E09")
+            << QStringList{QStringLiteral("9")};
         QTest::newRow("empty") << AplicativoEnum::lojaDemo << QString() << QStringList{};
         QTest::newRow("blank") << AplicativoEnum::lojaDemo << QStringLiteral("  ") << QStringList{};
         QTest::newRow("control character") << AplicativoEnum::lojaDemo
@@ -54,6 +60,12 @@ private Q_SLOTS:
                                                     "10L23") +
                                                     QChar(0x1d) + QStringLiteral("17271231")
                                              << QStringList{QStringLiteral("7891000100103")};
+        QTest::newRow("raw GS1 without separators by its GTIN")
+            << AplicativoEnum::lojaDemo << QStringLiteral("01078910001001031727123110L23")
+            << QStringList{QStringLiteral("7891000100103")};
+        QTest::newRow("GS1 GTIN-8 by its eight digits")
+            << AplicativoEnum::lojaDemo << QStringLiteral("(01)00000096385074")
+            << QStringList{QStringLiteral("96385074")};
         QTest::newRow("GS1 in parentheses by its GTIN")
             << AplicativoEnum::lojaDemo << QStringLiteral("(01)07891000100103(10)L23")
             << QStringList{QStringLiteral("7891000100103")};

@@ -110,6 +110,18 @@ void CustomizacaoController::alterarTempoImagem(int segundos) {
     spawn(save());
 }
 
+void CustomizacaoController::alterarEtiqueta(bool ativa, int digitosCodigo, int valor, int chave) {
+    for (CustomizacaoStore* store : {m_aplicacao.data(), m_customizacao}) {
+        if (!store)
+            continue;
+        store->setEtiquetaAtiva(ativa);
+        store->setEtiquetaDigitosCodigo(digitosCodigo);
+        store->setEtiquetaValor(valor);
+        store->setEtiquetaChave(chave);
+    }
+    spawn(save());
+}
+
 void CustomizacaoController::alterarLerPrecoEmVoz(bool ligado) {
     if (ligado && !vozDisponivel()) {
         // The screen's switch flipped itself: bring it back.

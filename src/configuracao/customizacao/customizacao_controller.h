@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE void alterarTempoImagem(int segundos);
     // Turning it on without a voice is refused: the switch stays off.
     Q_INVOKABLE void alterarLerPrecoEmVoz(bool ligado);
+    // The scale label layout: digits 4 to 6, valor 0 total price / 1 weight, chave 0 the item
+    // code / 1 the label with the value zeroed.
+    Q_INVOKABLE void alterarEtiqueta(bool ativa, int digitosCodigo, int valor, int chave);
 
     static QString procurandoVoz();
     static QString explicacaoVoz();
