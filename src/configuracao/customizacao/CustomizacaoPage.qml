@@ -139,11 +139,13 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: entradaCor.modelData.titulo
                                     font: Theme.titleMedium
                                     color: Theme.textColor
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: entradaCor.modelData.linha
                                     font: Theme.bodyMedium
                                     color: Theme.helperText
@@ -211,6 +213,7 @@ FocusScope {
                             objectName: "avisoVoz"
                             width: parent.width
                             wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
                             text: page.controller.avisoVoz
                             font: Theme.bodyMedium
                             color: Theme.helperText
@@ -294,11 +297,18 @@ FocusScope {
                         }
                         Text {
                             objectName: "textoTempo"
+                            textFormat: Text.PlainText
                             text: page.controller.customizacao.tempoImagem + " segundos"
                             font: Theme.bodyLarge
                             color: Theme.textColor
                         }
                     }
+                }
+
+                EtiquetaBalancaPanel {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    controller: page.controller
                 }
 
                 Text {

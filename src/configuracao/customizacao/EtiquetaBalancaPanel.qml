@@ -11,7 +11,7 @@ ColumnLayout {
     id: painel
 
     required property CustomizacaoController controller
-    readonly property CustomizacaoStore customizacao: controller ? controller.customizacao : null
+    readonly property QtObject customizacao: controller ? controller.customizacao : null
     readonly property bool ativa: customizacao !== null && customizacao.etiquetaAtiva
 
     spacing: 8
@@ -90,7 +90,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         text: "Produtos pesados na loja levam uma etiqueta da balança: um código de 13 dígitos que começa com 2. Ligue e descreva como a sua balança monta esse código."
         font: Theme.titleSmall
-        color: "#616161"
+        color: Theme.helperText
     }
 
     RowLayout {
@@ -220,7 +220,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: painel.exemplo()
             font: Theme.bodyLarge
-            color: "#616161"
+            color: Theme.helperText
         }
     }
 }
