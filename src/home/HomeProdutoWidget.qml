@@ -23,7 +23,13 @@ Item {
                                           ? produto.imagem.dataUrl
                                           : produto.imagem.urlImagemPrincipal
     readonly property string textoPreco: controller.money(produto.preco)
+    // What a scale label says beyond the item: its total, the weight it stands for.
+    readonly property string textoEtiqueta: [
+        produto.totalEtiqueta !== "" ? "Total na etiqueta: " + produto.totalEtiqueta : "",
+        produto.pesoEtiqueta !== "" ? "Peso: " + produto.pesoEtiqueta : ""
+    ].filter(t => t !== "").join("    ")
     readonly property bool temLote: produto.lote !== "" || produto.validade !== ""
+                                    || produto.consumirAte !== "" || textoEtiqueta !== ""
 
     // A product on screen is never covered by a notice (the F11 one shows as the screen
     // opens, just when the first scan may come).
@@ -206,6 +212,7 @@ Item {
                 id: medidaDescricao
 
                 visible: false
+                textFormat: Text.PlainText
                 text: root.produto.descricao
                 // A new product in the same view (a scan while one is shown) brings a new
                 // description: its own text change is the one sure sign.
@@ -219,6 +226,7 @@ Item {
                 id: medidaCodigo
 
                 visible: false
+                textFormat: Text.PlainText
                 text: codigo.text
                 font: Theme.displayMedium
             }
@@ -226,14 +234,16 @@ Item {
                 id: medidaLote
 
                 visible: false
-                text: (lote.visible ? lote.text : "") + (lote.visible && validade.visible ? "MMMM" : "")
-                      + (validade.visible ? validade.text : "")
+                textFormat: Text.PlainText
+                text: [lote, validade, consumirAte, etiqueta].filter(t => t.visible)
+                                                            .map(t => t.text).join("MMMM")
                 font: Theme.displayMedium
             }
             Text {
                 id: medidaPreco
 
                 visible: false
+                textFormat: Text.PlainText
                 text: root.textoPreco
                 font.family: Theme.displayLarge.family
                 font.weight: Theme.displayLarge.weight
@@ -243,6 +253,7 @@ Item {
                 id: medidaUnidade
 
                 visible: false
+                textFormat: Text.PlainText
                 text: root.produto.unidade
                 font: Theme.displayLarge
             }
@@ -263,6 +274,7 @@ Item {
 
                     objectName: "descricao"
                     width: painel.larguraDescricao
+                    textFormat: Text.PlainText
                     text: root.produto.descricao
                     font.family: Theme.displayLarge.family
                     font.weight: Theme.displayLarge.weight
@@ -280,14 +292,14 @@ Item {
                     id: linhaCodigo
 
                     y: descricao.height
-                    width: Math.max(codigo.implicitWidth, lote.implicitWidth + validade.x
-                                    + validade.implicitWidth)
+                    width: Math.max(codigo.implicitWidth, etiqueta.fim)
                     height: codigo.height * (root.temLote ? 2 : 1)
 
                     Text {
                         id: codigo
 
                         objectName: "codigo"
+                        textFormat: Text.PlainText
                         text: "Cód. " + root.produto.codigoBarra
                         font.family: Theme.displayMedium.family
                         font.pixelSize: Math.max(1, Math.floor(64 * painel.escala))
@@ -301,6 +313,7 @@ Item {
                         objectName: "lote"
                         y: codigo.height
                         visible: root.produto.lote !== ""
+                        textFormat: Text.PlainText
                         text: "Lote: " + root.produto.lote
                         font: codigo.font
                         color: root.customizacao.corSecundaria
@@ -310,10 +323,49 @@ Item {
                         id: validade
 
                         objectName: "validade"
+                        // Where the next text of the line starts.
+                        readonly property real fim: visible ? x + implicitWidth : x
+
                         x: lote.visible ? lote.implicitWidth + 64 * painel.escala : 0
                         y: codigo.height
                         visible: root.produto.validade !== ""
+                        textFormat: Text.PlainText
                         text: "Validade: " + root.produto.validade
+                        font: codigo.font
+                        color: root.customizacao.corSecundaria
+                    }
+
+                    // Best-before, the usual date on food.
+                    Text {
+                        id: consumirAte
+
+                        readonly property real fim: visible ? x + implicitWidth : x
+
+                        objectName: "consumirAte"
+                        x: validade.visible ? validade.fim + 64 * painel.escala : validade.x
+                        y: codigo.height
+                        visible: root.produto.consumirAte !== ""
+                        text: "Consumir até: " + root.produto.consumirAte
+                        textFormat: Text.PlainText
+                        font: codigo.font
+                        color: root.customizacao.corSecundaria
+                    }
+
+                    // What the scale's label says: its total or the weight.
+                    Text {
+                        id: etiqueta
+
+                        readonly property real fim: visible ? x + implicitWidth
+                                                            : consumirAte.visible ? consumirAte.fim
+                                                            : validade.visible ? validade.fim
+                                                            : lote.visible ? lote.implicitWidth : 0
+
+                        objectName: "etiqueta"
+                        x: consumirAte.visible ? consumirAte.fim + 64 * painel.escala : consumirAte.x
+                        y: codigo.height
+                        visible: root.textoEtiqueta !== ""
+                        text: root.textoEtiqueta
+                        textFormat: Text.PlainText
                         font: codigo.font
                         color: root.customizacao.corSecundaria
                     }
@@ -333,6 +385,7 @@ Item {
 
                         objectName: "preco"
                         y: (caixaPreco.height - painel.precoAltura * painel.escalaPreco) / 2
+                        textFormat: Text.PlainText
                         text: root.textoPreco
                         font.family: Theme.displayLarge.family
                         font.weight: Theme.displayLarge.weight
@@ -346,6 +399,7 @@ Item {
                         objectName: "unidade"
                         x: preco.implicitWidth
                         y: preco.y + 450 * painel.escalaPreco - baselineOffset
+                        textFormat: Text.PlainText
                         text: root.produto.unidade
                         font.family: Theme.displayLarge.family
                         font.weight: Theme.displayLarge.weight

@@ -1,6 +1,6 @@
 #include "app/app_shell.h"
-#include "core/imagem_repository_local.h"
 #include "core/copia_exibicao.h"
+#include "core/imagem_repository_local.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/produto_store.h"
@@ -9,10 +9,10 @@
 #include "temp_data_dir.h"
 
 #include <QtQml/qqml.h>
-#include <QHash>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QImage>
 #include <QJSEngine>
@@ -84,6 +84,26 @@ public:
             m.lote = lote;
         if (!validade.isEmpty())
             m.validade = QDate::fromString(validade, Qt::ISODate);
+        ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
+        QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
+        return store;
+    }
+
+    // A product as a scale label's or a best-before date's lookup hands it over: a total
+    // or weight of 0 and an empty date leave that line out.
+    Q_INVOKABLE QObject* produtoEtiqueta(double total, double pesoKg, const QString& consumirAte,
+                                         const QString& unidade) {
+        ProdutoModel m;
+        m.descricao = QStringLiteral("Queijo Mussarela Fatiado");
+        m.preco = 25.47;
+        m.codigoBarra = QStringLiteral("2012300018906");
+        m.unidade = unidade;
+        if (total > 0)
+            m.totalEtiqueta = total;
+        if (pesoKg > 0)
+            m.pesoEtiquetaKg = pesoKg;
+        if (!consumirAte.isEmpty())
+            m.consumirAte = QDate::fromString(consumirAte, Qt::ISODate);
         ProdutoStore* store = ProdutoStoreFactory::fromModel(m);
         QJSEngine::setObjectOwnership(store, QJSEngine::JavaScriptOwnership);
         return store;

@@ -201,6 +201,44 @@ TestCase {
         compare(findChild(vista, "codigo").text, "Cód. 7891000100103");
     }
 
+    // A scale label's total and weight and a best-before date show on the line under the
+    // barcode, each only when there is one, and the line stays inside the panel.
+    function test_etiquetaEConsumirAte_data() {
+        return [
+            { tag: "total and weight", total: 18.9, peso: 0.742, consumir: "",
+              etiqueta: "Total na etiqueta: R$\u00a018,90    Peso: 0,742 kg", textoConsumir: "" },
+            { tag: "weight only", total: 0, peso: 1.5, consumir: "",
+              etiqueta: "Peso: 1,500 kg", textoConsumir: "" },
+            { tag: "best before", total: 0, peso: 0, consumir: "2027-03-31", etiqueta: "",
+              textoConsumir: "Consumir até: 31/03/2027" },
+            { tag: "best before and total", total: 7.25, peso: 0, consumir: "2027-03-31",
+              etiqueta: "Total na etiqueta: R$\u00a07,25", textoConsumir: "Consumir até: 31/03/2027" },
+        ];
+    }
+    function test_etiquetaEConsumirAte(data) {
+        const vista = createTemporaryObject(vistaProduto, testCase, {
+            produto: HomeTest.produtoEtiqueta(data.total, data.peso, data.consumir, "KG"),
+            controller: page.controller
+        });
+        verify(vista !== null);
+        const etiqueta = findChild(vista, "etiqueta");
+        const consumir = findChild(vista, "consumirAte");
+        compare(etiqueta.visible, data.etiqueta !== "");
+        compare(consumir.visible, data.textoConsumir !== "");
+        if (data.etiqueta !== "")
+            compare(etiqueta.text, data.etiqueta);
+        if (data.textoConsumir !== "")
+            compare(consumir.text, data.textoConsumir);
+        for (const t of [etiqueta, consumir]) {
+            if (!t.visible)
+                continue;
+            const r = t.mapToItem(vista, 0, 0, t.implicitWidth, t.height);
+            verify(r.x >= 0 && r.x + r.width <= vista.width + 1, t.objectName + " inside");
+            if (t === etiqueta && consumir.visible)
+                verify(t.x >= consumir.x + consumir.implicitWidth, "after the date");
+        }
+    }
+
     // The price is what the shopper came for: whatever the description (10 to 120
     // characters) and the screen, its box keeps at least half the panel, the description
     // wraps onto at most three lines above it, and nothing runs out of the panel.
