@@ -29,7 +29,7 @@ PACKAGES=(
   libgl-dev libvulkan-dev fonts-dejavu-core
   xvfb xauth
   # The acceptance suite: a real X display with a window manager, X input, screenshots.
-  python3 openbox xdotool imagemagick
+  python3 openbox xdotool x11-xkb-utils imagemagick
 )
 
 missing=()

@@ -37,9 +37,13 @@ FocusScope {
         }
         const t = event.text;
         // The group separator (ASCII 29) between the fields of a GS1 2D code: a scanner in
-        // keyboard mode sends it as Ctrl+], which may arrive with or without its text.
-        if (t === "\u001d" || (event.key === Qt.Key_BracketRight
-                                && (event.modifiers & Qt.ControlModifier))) {
+        // keyboard mode sends it as Ctrl+], which may arrive with or without its text. With
+        // the PC set to the Brazilian ABNT2 layout the same key is "[", so it arrives as
+        // Ctrl+[ (ESC as text); the Escape key itself is not it.
+        const ctrl = (event.modifiers & Qt.ControlModifier) !== 0;
+        if (t === "\u001d" || (ctrl && (event.key === Qt.Key_BracketRight
+                                         || event.key === Qt.Key_BracketLeft))
+                || (t === "\u001b" && event.key !== Qt.Key_Escape)) {
             codigoLido += "\u001d";
             event.accepted = true;
             return;

@@ -661,6 +661,156 @@ def flow_scan_after_error(ctx):
         raise Failure("the settings opened after CANCELAR")
 
 
+def ean13(body12):
+    """The EAN-13 with its check digit."""
+    soma = sum(int(c) * (1 if i % 2 == 0 else 3) for i, c in enumerate(body12))
+    return body12 + str((10 - soma % 10) % 10)
+
+
+def scroll_to(k, name, page):
+    """Scrolls the page under the pointer (the mouse wheel) until the named item is wholly
+    inside the window."""
+    width, height = (int(v) for v in k.display.size.split("x"))
+    for _ in range(40):
+        s = k.wait(lambda s: find_named(s, name) is not None, "item %s" % name)
+        r = find_named(s, name)
+        if r["y"] >= 0 and r["y"] + r["h"] <= height - 8:
+            return
+        button = 5 if r["y"] + r["h"] > height - 8 else 4
+        # Right of the settings rail, over the page itself.
+        k.display.xdotool("mousemove", "--window", k.window, int(width * 0.7), height // 2,
+                          "click", button)
+        k.wait(lambda s2: find_named(s2, name) != r, "the page to scroll", timeout=5)
+    raise Failure("%s never scrolled into view on %s" % (name, page))
+
+
+def flow_store_codes(ctx):
+    """Codes as stores print them, on the cloud ERP: a scale label with its total and then
+    with its weight (the layout switched on and changed in the customisation screen), an
+    EAN-13 with the scanner's symbology identifier, a GS1 element string with no separator
+    at all, a GS1 code through a scanner on the Brazilian ABNT2 layout (its group separator
+    arrives as Ctrl+[), and descriptions and codes holding markup, shown as typed without
+    fetching the picture they name."""
+    api = cloud_fake(ctx)
+    spy = HttpFake()
+    ctx.closers.insert(0, spy.stop)
+    spy.routes[("GET", "/")] = lambda r: (200, b"GIF89a")
+    marcado = '<b>Negrito</b> <img src="%s/produto.gif">' % spy.url
+    codigos = dict(PRODUTOS)
+    codigos["123"] = {"descricao": "Queijo Mussarela Fatiado", "unidade": "KG",
+                      "preco": 25.47}
+    codigos["7890000000017"] = {"descricao": marcado, "unidade": "UN", "preco": 3.5}
+
+    def produto(req):
+        code = unquote(req["path"].rsplit("/", 1)[-1])
+        p = codigos.get(code)
+        if not p:
+            return 204, b""
+        return 200, dict(p, codigoBarra=code)
+
+    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+    k = cloud_kiosk(ctx, api)
+
+    # Scale labels are read only once the store says how its scale prints them.
+    etiqueta_total = ean13("2" + "00123" + "001890")
+    expect_scan(k, etiqueta_total, "PRODUTO NÃO ENCONTRADO")
+    back_to_idle(k)
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    scroll_to(k, "interruptorEtiqueta", MENU_CUSTOMIZACAO)
+    k.click_named("interruptorEtiqueta")
+    scroll_to(k, "exemploEtiqueta", MENU_CUSTOMIZACAO)
+    k.wait(lambda s: has_text(s, "é o produto 123, total R$ 18,90", MENU_CUSTOMIZACAO),
+           "the worked example of the label layout")
+    k.screenshot("etiqueta-balanca-configuracao")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    since = len(api.requests)
+    expect_scan(k, etiqueta_total, "Queijo Mussarela Fatiado")
+    k.wait_text("Total na etiqueta: R$\u00a018,90    Peso: 0,742 kg", page=HOME)
+    k.screenshot("etiqueta-balanca-total")
+    if lookups(api, since) != ["123"]:
+        raise Failure("a scale label is asked for by its item: %s" % lookups(api, since))
+    back_to_idle(k)
+    # A wrong check digit is not a label of this scale: never asked for.
+    since = len(api.requests)
+    errado = etiqueta_total[:-1] + str((int(etiqueta_total[-1]) + 1) % 10)
+    expect_scan(k, errado, "PRODUTO NÃO ENCONTRADO")
+    if lookups(api, since):
+        raise Failure("a label with a wrong check digit was asked for: %s"
+                      % lookups(api, since))
+    back_to_idle(k)
+
+    # The same scale printing weights.
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    scroll_to(k, "valorPeso", MENU_CUSTOMIZACAO)
+    k.click_named("valorPeso")
+    k.wait(lambda s: has_text(s, "peso 0,742 kg", MENU_CUSTOMIZACAO), "the weight example")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    expect_scan(k, ean13("2" + "00123" + "000742"), "Queijo Mussarela Fatiado")
+    k.wait(lambda s: has_text(s, "Peso: 0,742 kg", HOME), "the label's weight")
+    back_to_idle(k)
+
+    # The scanner's symbology identifier is not part of the code.
+    since = len(api.requests)
+    expect_scan(k, "]E07891000100103", "Café Torrado 500 g")
+    if lookups(api, since) != ["7891000100103"]:
+        raise Failure("lookups of ]E0: %s" % lookups(api, since))
+    back_to_idle(k)
+    # A GS1 element string with no separator and no identifier (its last field needs none).
+    since = len(api.requests)
+    expect_scan(k, "01078910001001031727123110L23", "Café Torrado 500 g")
+    k.wait_text("Lote: L23", page=HOME)
+    k.wait_text("Validade: 31/12/2027", page=HOME)
+    if lookups(api, since) != ["7891000100103"]:
+        raise Failure("lookups of a raw element string: %s" % lookups(api, since))
+    back_to_idle(k)
+
+    # A scanner on a PC set to ABNT2: the group separator's key is "[" there.
+    k.display.run("setxkbmap", "br")
+    try:
+        since = len(api.requests)
+        k.wait_top(HOME)
+        k.type("]d2010789100010010310L7")
+        k.key("ctrl+bracketleft")
+        k.type("17280200")
+        k.key("Return")
+        k.wait_text("Lote: L7", timeout=20, page=HOME)
+        k.wait_text("Validade: 29/02/2028", page=HOME)
+        if lookups(api, since) != ["7891000100103"]:
+            raise Failure("lookups under ABNT2: %s" % lookups(api, since))
+        back_to_idle(k)
+    finally:
+        k.display.run("setxkbmap", "us")
+
+    # Markup from outside is text: shown as it came, its picture never fetched.
+    expect_scan(k, "7890000000017", marcado)
+    k.screenshot("descricao-com-marcacao")
+    back_to_idle(k)
+    codigo_marcado = "<b>789</b><img src=%s/codigo.gif>" % spy.url
+    expect_scan(k, codigo_marcado, "PRODUTO NÃO ENCONTRADO")
+    back_to_idle(k)
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_named("entrada4")
+    k.wait_top(NAO_ENCONTRADOS)
+    k.wait_text(codigo_marcado, page=NAO_ENCONTRADOS)
+    k.screenshot("codigo-com-marcacao")
+    if spy.requests:
+        raise Failure("markup fetched a picture: %s" % [r["path"] for r in spy.requests])
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+
+
 FLOWS = {
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
@@ -672,6 +822,7 @@ FLOWS = {
     "cnpj_gs1": flow_cnpj_gs1,
     "slow_lookup": flow_slow_lookup,
     "scan_after_error": flow_scan_after_error,
+    "store_codes": flow_store_codes,
 }
 
 if __name__ == "__main__":

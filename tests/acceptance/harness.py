@@ -74,6 +74,12 @@ class Display:
             raise Failure("xdotool %s: %s" % (" ".join(map(str, args)), r.stderr.strip()))
         return r.stdout.strip()
 
+    def run(self, *args):
+        """Runs an X client (setxkbmap, ...) on this display."""
+        r = subprocess.run(list(map(str, args)), env=self.env, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise Failure("%s: %s" % (" ".join(map(str, args)), r.stderr.strip()))
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
