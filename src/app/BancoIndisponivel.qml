@@ -31,6 +31,7 @@ Rectangle {
             Text {
                 objectName: "tituloBanco"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.banco ? root.banco.titulo : ""
                 font.pixelSize: Math.max(20, Math.min(34, root.width / 30))
                 font.weight: Font.DemiBold
@@ -60,6 +61,7 @@ Rectangle {
             Text {
                 objectName: "conselhoBanco"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.confirmando
                       ? "O arquivo será renomeado (nada é apagado) e o Tarvio começará com um banco novo. Será preciso vincular o aplicativo de novo. Continuar?"
                       : (root.banco ? root.banco.conselho : "")

@@ -73,6 +73,7 @@ Item {
 
                         objectName: "mensagem"
                         x: 64
+                        textFormat: Text.PlainText
                         text: root.texto
                         font: Theme.displayLarge
                         color: root.alerta ? Theme.white : root.customizacao.corSecundaria
@@ -106,6 +107,7 @@ Item {
                 leftPadding: 24
                 rightPadding: 24
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: configuracoes.text
                     font: configuracoes.font
                     color: root.customizacao.corSecundaria

@@ -18,6 +18,7 @@ Item {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: root.mensagem
             font: Theme.bodyMedium
             color: Theme.textColor

@@ -23,6 +23,7 @@ Rectangle {
             font.pixelSize: 28
             font.weight: Font.Medium
             color: "#1C1B1F"
+            textFormat: Text.PlainText
             text: root.message
         }
         Text {
@@ -32,6 +33,7 @@ Rectangle {
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: "#49454F"
+            textFormat: Text.PlainText
             text: root.details
         }
     }

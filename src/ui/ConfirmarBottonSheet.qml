@@ -89,6 +89,7 @@ Popup {
 
         Text {
             objectName: "question"
+            textFormat: Text.PlainText
             text: root.request.message
             font: Theme.bodyLarge
             color: Theme.textColor

@@ -48,6 +48,7 @@ ColumnLayout {
                     id: labelText
 
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: root.label
                     font: Theme.bodySmall
                     color: root.errorText !== "" ? Theme.error : (field.activeFocus ? Theme.primary : Theme.onSurfaceVariant)
@@ -58,6 +59,7 @@ ColumnLayout {
 
     Text {
         objectName: "errorText"
+        textFormat: Text.PlainText
         text: root.errorText
         visible: root.errorText !== ""
         font: Theme.bodySmall

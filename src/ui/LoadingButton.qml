@@ -42,6 +42,7 @@ Button {
             objectName: "label"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
+            textFormat: Text.PlainText
             text: control.text
             font: control.font
             color: control.filled ? Theme.white : control.corPrimaria

@@ -24,6 +24,7 @@ AlertDialogFrame {
 
         Text {
             objectName: "message"
+            textFormat: Text.PlainText
             text: root.controller ? root.controller.message : root.request.message
             font: Theme.bodyMedium
             color: Theme.textColor

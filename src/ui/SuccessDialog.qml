@@ -46,6 +46,7 @@ AlertDialogFrame {
 
                 objectName: "message"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: root.request.message
                 font: Theme.bodyMedium
                 color: Theme.onSurfaceVariant

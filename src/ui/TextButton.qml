@@ -19,6 +19,7 @@ Button {
     font: Theme.labelLarge
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: !control.enabled ? Theme.grey500 : control.filled ? Theme.white : control.color

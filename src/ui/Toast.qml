@@ -46,6 +46,7 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: 15
         font.weight: Font.Normal
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -47,6 +47,7 @@ Item {
         contentItem: Item {
             Text {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: botao.text
                 font: botao.font
                 color: root.corPrimaria
@@ -92,6 +93,7 @@ Item {
         spacing: 6
 
         Text {
+            textFormat: Text.PlainText
             text: campoRoot.rotulo
             font.family: Theme.titleMedium.family
             font.pixelSize: Theme.titleMedium.pixelSize
@@ -153,6 +155,7 @@ Item {
                 Text {
                     objectName: "nomeEmpresa"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: root.vinculacao ? root.vinculacao.nomeEmpresa : ""
                     font: Theme.titleLarge
                     color: Theme.textColor
@@ -201,6 +204,7 @@ Item {
                         anchors.right: botaoDesvincular.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: "Vinculado ao " + (root.vinculacao ? root.vinculacao.nomeAplicativo : "")
                         font.family: Theme.fontFamily
                         font.pixelSize: 16
@@ -312,6 +316,7 @@ Item {
                                 onClicked: root.controller.salvar()
 
                                 contentItem: Text {
+                                    textFormat: Text.PlainText
                                     text: botaoSalvar.text
                                     font: Theme.bodyMedium
                                     color: "white"
@@ -340,6 +345,7 @@ Item {
 
                         objectName: "versao"
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: "Versão: " + (root.controller ? root.controller.version : "")
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodySmall.pixelSize

@@ -94,6 +94,7 @@ FocusScope {
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    textFormat: Text.PlainText
                     text: root.titulo
                     font.family: Theme.titleLarge.family
                     font.weight: Theme.titleLarge.weight
@@ -169,6 +170,7 @@ FocusScope {
                         Text {
                             objectName: "erroDocumento"
                             leftPadding: 14
+                            textFormat: Text.PlainText
                             text: campo.erro
                             visible: campo.erro !== ""
                             font.family: Theme.fontFamily
@@ -228,6 +230,7 @@ FocusScope {
 
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: botaoVincular.text
                                 font: Theme.labelLarge
                                 color: "white"
@@ -278,6 +281,7 @@ FocusScope {
                                 objectName: "codigo"
                                 // Faded while a code that ran out waits for its successor.
                                 opacity: barra.renovando ? 0.3 : 1
+                                textFormat: Text.PlainText
                                 text: root.controller ? root.controller.codigo : ""
                                 font.family: Theme.fontFamily
                                 font.bold: true

@@ -125,6 +125,7 @@ FocusScope {
                     objectName: "linhaErro"
                     Layout.fillWidth: true
                     visible: page.controller.mensagemErro !== ""
+                    textFormat: Text.PlainText
                     text: page.controller.mensagemErro
                     horizontalAlignment: Text.AlignHCenter
                     font: Theme.titleLarge
@@ -284,6 +285,7 @@ FocusScope {
                                 objectName: "textoTecla"
                                 anchors.fill: parent
                                 visible: celula.modelData !== "apagar"
+                                textFormat: Text.PlainText
                                 text: celula.modelData
                                 color: "white"
                                 font.family: Theme.fontFamily

@@ -68,6 +68,7 @@ Dialog {
     onClosed: terminar(null)
 
     header: Label {
+        textFormat: Text.PlainText
         text: dialogo.titulo
         font: Theme.titleLarge
         padding: 20
@@ -228,6 +229,7 @@ Dialog {
                 }
                 Label {
                     objectName: "codigoHex"
+                    textFormat: Text.PlainText
                     text: dialogo.hex(dialogo.corSelecionada)
                     font: Theme.bodyLarge
                 }

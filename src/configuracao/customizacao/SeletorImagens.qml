@@ -183,6 +183,7 @@ Popup {
                             border.color: Theme.grey300
                         }
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             text: atalho.text
                             font: atalho.font
                             color: Theme.textColor
@@ -198,6 +199,7 @@ Popup {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.topMargin: 8
+                textFormat: Text.PlainText
                 text: pastas.caminho(seletor.pasta)
                 font: Theme.bodyLarge
                 color: Theme.helperText
@@ -284,6 +286,7 @@ Popup {
                                 anchors.right: parent.right
                                 anchors.bottom: parent.bottom
                                 anchors.margins: 8
+                                textFormat: Text.PlainText
                                 text: celula.fileName
                                 font: Theme.bodyMedium
                                 color: Theme.textColor

@@ -148,6 +148,7 @@ FocusScope {
                                 objectName: "rotulo" + entrada.indice
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: page.estendido
+                                textFormat: Text.PlainText
                                 text: entrada.modelData.rotulo
                                 color: entrada.modelData.cor
                                 font: Theme.bodyLarge

@@ -65,6 +65,7 @@ FocusScope {
                 Text {
                     objectName: "totalNaoEncontrados"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: page.controller ? page.controller.total : ""
                     font: Theme.bodyLarge
                     color: Theme.textColor
@@ -115,6 +116,7 @@ FocusScope {
                 visible: text !== ""
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: !page.controller || page.controller.carregando ? ""
                       : page.controller.erro !== "" ? page.controller.erro
                       : page.controller.totalCodigos === 0
@@ -159,6 +161,7 @@ FocusScope {
                             Text {
                                 objectName: "codigo" + linha.index
                                 width: parent.width
+                                textFormat: Text.PlainText
                                 text: linha.modelData.codigo
                                 font: Theme.titleMedium
                                 color: Theme.textColor
@@ -167,6 +170,7 @@ FocusScope {
                             Text {
                                 width: parent.width
                                 visible: page.estreita
+                                textFormat: Text.PlainText
                                 text: "Primeira vez " + linha.modelData.primeiraVez
                                       + " · última " + linha.modelData.ultimaVez
                                 font: Theme.bodyMedium
@@ -177,6 +181,7 @@ FocusScope {
                         Text {
                             visible: !page.estreita
                             Layout.preferredWidth: 200
+                            textFormat: Text.PlainText
                             text: "Primeira vez\n" + linha.modelData.primeiraVez
                             font: Theme.bodyMedium
                             color: Theme.helperText
@@ -184,6 +189,7 @@ FocusScope {
                         Text {
                             visible: !page.estreita
                             Layout.preferredWidth: 200
+                            textFormat: Text.PlainText
                             text: "Última vez\n" + linha.modelData.ultimaVez
                             font: Theme.bodyMedium
                             color: Theme.helperText
@@ -192,6 +198,7 @@ FocusScope {
                             objectName: "vezes" + linha.index
                             Layout.preferredWidth: 90
                             horizontalAlignment: Text.AlignRight
+                            textFormat: Text.PlainText
                             text: linha.modelData.vezes
                             font: Theme.titleMedium
                             color: Theme.textColor

@@ -61,6 +61,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width - 32
         visible: view.controller.erroImagem !== ""
+        textFormat: Text.PlainText
         text: view.controller.erroImagem
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
