@@ -63,8 +63,9 @@ Item {
 
             // Into the folder and back up.
             mouseClick(grade.itemAtIndex(0));
-            tryCompare(grade, "count", 1);
-            compare(grade.itemAtIndex(0).fileName, "natal.png");
+            // The folder model may report the new count before the delegates follow.
+            tryVerify(() => grade.count === 1 && grade.itemAtIndex(0)
+                            && grade.itemAtIndex(0).fileName === "natal.png");
             const acima = findChild(seletor.contentItem, "pastaAcima");
             verify(acima.width >= 48 && acima.height >= 48);
             mouseClick(acima);
