@@ -768,7 +768,8 @@ def flow_store_codes(ctx):
     expect_scan(k, "01078910001001031727123110L23", "Café Torrado 500 g")
     k.wait_text("Lote: L23", page=HOME)
     k.wait_text("Validade: 31/12/2027", page=HOME)
-    if lookups(api, since) != ["7891000100103"]:
+    # As typed first, like the form in parentheses: a store may hold the whole string.
+    if lookups(api, since) != ["01078910001001031727123110L23", "7891000100103"]:
         raise Failure("lookups of a raw element string: %s" % lookups(api, since))
     back_to_idle(k)
 
