@@ -192,9 +192,36 @@ void shoot(Kiosk& k, const QString& dir, const QString& name) {
     std::printf("%s\n", qPrintable(path));
 }
 
+// Descriptions as long as ERPs hold them: 10, 45, 80 and 120 characters.
+const QStringList descricoesDeTeste{
+    QStringLiteral("Açúcar 1kg"),
+    QStringLiteral("Biscoito Recheado Chocolate Tradicional 140 g"),
+    QStringLiteral(
+        "Sabão Líquido para Roupas Concentrado Lavagem Perfeita Flores Brancas Refil 5 LT"),
+    QStringLiteral("Kit Escolar Caderno Universitário Capa Dura 10 Matérias 200 Folhas "
+                   "Pautadas com Espiral Reforçado e Divisórias Coloridas"),
+};
+
+// Shows a product of the given description straight away, as a lookup would.
+void mostrar(HomeController* c, const QString& descricao, bool comFoto) {
+    ProdutoModel m;
+    m.descricao = descricao;
+    m.preco = 24.75;
+    m.codigoBarra = QStringLiteral("7891000100103");
+    m.unidade = QStringLiteral("UN");
+    if (comFoto) {
+        QFile foto(QStringLiteral(":/assets/images/produtos/cafe_tradicional.png"));
+        if (foto.open(QIODevice::ReadOnly))
+            m.imagem.bytesImagemPrincipal = foto.readAll();
+    }
+    c->setProduto(ProdutoStoreFactory::fromModel(m, c));
+    waitUntil([c] { return c->mostrarProduto(); });
+}
+
 int screens(const QString& dir) {
     QDir().mkpath(dir);
-    const QList<QSize> sizes{{1920, 1080}, {1280, 720}, {620, 400}};
+    // Full HD, the commonest store monitor, the old 5:4 and 4:3 ones, the smallest window.
+    const QList<QSize> sizes{{1920, 1080}, {1366, 768}, {1280, 1024}, {1024, 768}, {620, 400}};
     Answering online;
     for (const QSize& size : sizes) {
         for (const int banners : {0, 1, 3}) {
@@ -219,6 +246,15 @@ int screens(const QString& dir) {
             k.key(Qt::Key_Return, QStringLiteral("\r"));
             waitUntil([c] { return c->mostrarMensagem(); });
             shoot(k, dir, QStringLiteral("home-not-found"));
+            for (const QString& descricao : descricoesDeTeste) {
+                for (const bool comFoto : {false, true}) {
+                    mostrar(c, descricao, comFoto);
+                    shoot(k, dir,
+                          QStringLiteral("home-product-%1-chars%2")
+                              .arg(descricao.size())
+                              .arg(comFoto ? QStringLiteral("-picture") : QString()));
+                }
+            }
         }
         // Nothing answers: the internet check fails.
         setBanners(1, 1920, 1080);

@@ -76,14 +76,14 @@ Rectangle {
                 Button {
                     objectName: "voltarBanco"
                     visible: root.confirmando
-                    Layout.preferredHeight: 48
+                    implicitHeight: 48
                     text: "VOLTAR"
                     onClicked: root.confirmando = false
                 }
                 Button {
                     objectName: "moverBanco"
                     visible: root.banco !== null && root.banco.podeMover
-                    Layout.preferredHeight: 48
+                    implicitHeight: 48
                     text: root.confirmando ? "MOVER E RECOMEÇAR" : "Mover o arquivo e começar de novo"
                     onClicked: {
                         if (!root.confirmando) {
@@ -97,7 +97,7 @@ Rectangle {
                 Button {
                     objectName: "tentarBanco"
                     visible: root.banco !== null && !root.banco.podeMover
-                    Layout.preferredHeight: 48
+                    implicitHeight: 48
                     text: "Tentar de novo"
                     onClicked: root.banco.tentarDeNovo()
                 }

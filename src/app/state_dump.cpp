@@ -44,6 +44,25 @@ QJsonObject rectOf(const QQuickItem* item) {
                        {QStringLiteral("h"), qRound(r.height())}};
 }
 
+// What a press on the item reaches: the item itself or the nearest item around it that
+// takes presses (a button, a field, a mouse area), within its screen or popup. Its size is
+// the size of the target a finger has to hit.
+const QQuickItem* controlOf(const QQuickItem* item) {
+    for (const QQuickItem* p = item; p; p = p->parentItem()) {
+        // A plain text takes presses only to look for a link in them, and lets them pass.
+        if (p->acceptedMouseButtons() != Qt::NoButton && !p->inherits("QQuickText"))
+            return p;
+        if (p->property("routeEntry").isValid() || p->inherits("QQuickOverlay"))
+            break;
+    }
+    return nullptr;
+}
+
+void addControl(QJsonObject& o, const QQuickItem* item) {
+    if (const QQuickItem* c = controlOf(item))
+        o.insert(QStringLiteral("control"), rectOf(c));
+}
+
 struct Walk {
     QJsonArray pages;
     QJsonArray texts;
@@ -70,6 +89,7 @@ struct Walk {
                 QJsonObject o = rectOf(item);
                 o.insert(QStringLiteral("text"), t);
                 o.insert(QStringLiteral("page"), pageOf(item));
+                addControl(o, item);
                 texts.append(o);
             }
         }
@@ -77,6 +97,7 @@ struct Walk {
             QJsonObject o = rectOf(item);
             o.insert(QStringLiteral("name"), item->objectName());
             o.insert(QStringLiteral("page"), pageOf(item));
+            addControl(o, item);
             named.append(o);
         }
         // Painting order: by z, then by order of creation, as the scene graph draws them.

@@ -36,7 +36,7 @@ def expect_scan(k, code, text, timeout=20):
     """Scans and waits for the product (or the notice) on the price-check screen."""
     k.wait_top(HOME)
     k.scan(code)
-    k.wait_text(text, timeout=timeout, page=HOME)
+    return k.wait_text(text, timeout=timeout, page=HOME)
 
 
 def back_to_idle(k):
@@ -155,7 +155,8 @@ def flow_password_timeout(ctx):
     k.wait_top(MENU_CUSTOMIZACAO, timeout=20)
     k.wait_text("Cores")
     k.screenshot("configuracoes")
-    k.click_text("Voltar")
+    # The rail's first entry: a compact rail (1200 px or less) shows no label.
+    k.click_named("entrada0")
     k.wait_top(HOME)
     expect_scan(k, "2", "Café Tradicional 500g")
 
@@ -311,11 +312,85 @@ def flow_banner(ctx):
     k.wait_top(MENU_CUSTOMIZACAO, timeout=20)
     k.wait(lambda s: find_named(s, "botaoDeletar") is not None or
            sum(1 for n in s["named"] if n["name"] == "grade") > 0, "the banner tile")
-    k.click_text("Voltar")
+    # The rail's first entry: a compact rail (1200 px or less) shows no label.
+    k.click_named("entrada0")
     k.wait_top(HOME)
     back_to_idle(k)
     k.screenshot("banner")
     expect_scan(k, "1", "Arroz Branco Tipo 1")
+
+
+# Descriptions of 10, 45, 80 and 120 characters, as ERPs hold them.
+DESCRICOES = [
+    "Açúcar 1kg",
+    "Biscoito Recheado Chocolate Tradicional 140 g",
+    "Sabão Líquido para Roupas Concentrado Lavagem Perfeita Flores Brancas Refil 5 LT",
+    "Kit Escolar Caderno Universitário Capa Dura 10 Matérias 200 Folhas Pautadas com Espiral "
+    "Reforçado e Divisórias Coloridas",
+]
+
+
+def product_picture():
+    """A product photo as the cloud API sends it: PNG bytes in Base64."""
+    import base64
+    import tempfile
+    with tempfile.NamedTemporaryFile(suffix=".png") as f:
+        subprocess.run(["convert", "-size", "800x600", "plasma:fractal", f.name], check=True)
+        return base64.b64encode(f.read()).decode()
+
+
+def check_price_box(s, what):
+    """The price is what the shopper came for: its box keeps at least half the panel's
+    height and holds the price; the description stays above it, inside the panel."""
+    painel, caixa = find_named(s, "painel"), find_named(s, "caixaPreco")
+    preco, descricao = find_named(s, "preco"), find_named(s, "descricao")
+    if not (painel and caixa and preco and descricao):
+        raise Failure("%s: the product view's parts are not all on screen" % what)
+    if caixa["h"] < painel["h"] / 2 - 1:
+        raise Failure("%s: price box %d px high in a panel of %d px" % (what, caixa["h"],
+                                                                        painel["h"]))
+    if preco["y"] + preco["h"] > painel["y"] + painel["h"] + 1 or \
+            preco["x"] + preco["w"] > painel["x"] + painel["w"] + 1:
+        raise Failure("%s: the price runs out of its panel: %s in %s" % (what, preco, painel))
+    if descricao["y"] < painel["y"] - 1 or descricao["y"] + descricao["h"] > caixa["y"] + 1:
+        raise Failure("%s: the description is not between the panel's top and the price: "
+                      "%s, price box %s" % (what, descricao, caixa))
+    if find_named(s, "toast") is not None:
+        raise Failure("%s: a notice covers the product" % what)
+
+
+def flow_long_descriptions(ctx):
+    """Descriptions of 10 to 120 characters, with and without a picture: the price keeps
+    at least half its panel, the description stays above it, and no notice covers the
+    product (the F11 notice of the opening screen ends when the first product shows)."""
+    api = cloud_fake(ctx)
+    foto = product_picture()
+    for i, descricao in enumerate(DESCRICOES):
+        PRODUTOS["78900001000%d" % i] = {"descricao": descricao, "unidade": "UN",
+                                         "preco": 1234.56}
+        PRODUTOS["78900002000%d" % i] = {"descricao": descricao, "unidade": "KG",
+                                         "preco": 24.75, "bytesImagemPrincipal": foto}
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True))
+    # The screen has just opened: its F11 notice is usually still up when the first scan
+    # comes (check_price_box then sees it end as the product shows).
+    log("F11 notice up before the first scan:", find_named(k.state(), "toast") is not None)
+    for prefixo, com_foto in (("78900001000", "no picture"), ("78900002000", "picture")):
+        for i, descricao in enumerate(DESCRICOES):
+            code = prefixo + str(i)
+            what = "%d characters, %s" % (len(descricao), com_foto)
+            s = expect_scan(k, code, descricao)
+            if com_foto == "picture":
+                s = k.wait(lambda s: find_named(s, "foto") is not None, "the picture")
+            check_price_box(s, what)
+            k.screenshot("produto-%d-%s" % (len(descricao), com_foto.replace(" ", "-")))
+    back_to_idle(k)
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
 
 
 def start_postgres():
@@ -824,6 +899,7 @@ FLOWS = {
     "slow_lookup": flow_slow_lookup,
     "scan_after_error": flow_scan_after_error,
     "store_codes": flow_store_codes,
+    "long_descriptions": flow_long_descriptions,
 }
 
 if __name__ == "__main__":

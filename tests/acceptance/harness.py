@@ -466,6 +466,7 @@ class Kiosk:
     def click_named(self, name, timeout=15):
         s = self.wait(lambda s: find_named(s, name) is not None, "item %s" % name, timeout)
         r = find_named(s, name)
+        check_touch_target(r, name)
         self.click(r["x"] + r["w"] / 2, r["y"] + r["h"] / 2)
 
     def click_named_until(self, name, predicate, what, tries=5):
@@ -482,6 +483,7 @@ class Kiosk:
     def click_text(self, text, timeout=15, page=None):
         s = self.wait(lambda s: find_text(s, text, page) is not None, '"%s"' % text, timeout)
         r = find_text(s, text, page)
+        check_touch_target(r, '"%s"' % text)
         self.click(r["x"] + r["w"] / 2, r["y"] + r["h"] / 2)
 
     def screenshot(self, name):
@@ -547,6 +549,20 @@ def find_text(s, text, page=None):
         if t["text"] == text and (page is None or t["page"] == page) and t["w"] > 0:
             return t
     return None
+
+
+# The smallest control a finger can be asked to hit.
+MIN_TOUCH = 44
+
+
+def check_touch_target(item, what):
+    """Whatever a flow presses must be a finger's size: the control the press reaches
+    (the item itself, or the button or field around a text) at least MIN_TOUCH pixels each
+    way."""
+    control = item.get("control") or item
+    if control["w"] < MIN_TOUCH or control["h"] < MIN_TOUCH:
+        raise Failure("%s is a %dx%d target, smaller than %d px" % (
+            what, control["w"], control["h"], MIN_TOUCH))
 
 
 def find_named(s, name):

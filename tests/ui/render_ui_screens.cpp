@@ -36,7 +36,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(dir);
     Dialogs* dialogs = Dialogs::instance();
 
-    for (const QSize size : {QSize(1920, 1080), QSize(620, 400)}) {
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 1024),
+                             QSize(1024, 768), QSize(620, 400)}) {
         {
             UiWindow ui(size);
             auto p = follow(dialogs->showError(

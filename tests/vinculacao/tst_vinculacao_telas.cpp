@@ -77,8 +77,9 @@ private Q_SLOTS:
 
     void tamanhos_data() {
         QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("620x400") << QSize(620, 400);
+        for (const QSize t : {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 1024),
+                              QSize(1024, 768), QSize(620, 400)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(t.width()).arg(t.height()))) << t;
     }
 
     void vinculacao_data() { tamanhos_data(); }
@@ -103,11 +104,17 @@ private Q_SLOTS:
         QCOMPARE(erro->property("text").toString(), QStringLiteral("Campo obrigatório"));
         salvar(janela, QStringLiteral("vinculacao-etapa1"));
 
-        // Stage 2 with a code.
+        // Stage 2 with a code: everything on screen, no scrolling.
         controller->vincular(QStringLiteral("11.444.777/0001-61"));
         QTRY_COMPARE(controller->etapa(), 2);
         m_ambiente->api()->enviarCodigo(QStringLiteral("K7P2Q9"), 200);
         QTest::qWait(500);
+        for (const char* nome : {"qrCode", "codigo", "barraContagem", "instrucaoCodigo"}) {
+            auto* item = janela->findChild<QQuickItem*>(QLatin1String(nome));
+            QVERIFY(item);
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(QRectF(0, 0, janela->width(), janela->height()).contains(r), nome);
+        }
         salvar(janela, QStringLiteral("vinculacao-etapa2"));
         QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
     }
@@ -133,10 +140,15 @@ private Q_SLOTS:
     void empresaVinculada_data() {
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<bool>("servidorLocal");
-        QTest::newRow("nuvem 1920x1080") << QSize(1920, 1080) << false;
-        QTest::newRow("nuvem 620x400") << QSize(620, 400) << false;
-        QTest::newRow("local 1920x1080") << QSize(1920, 1080) << true;
-        QTest::newRow("local 620x400") << QSize(620, 400) << true;
+        for (const bool local : {false, true}) {
+            for (const QSize t : {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 1024),
+                                  QSize(1024, 768), QSize(620, 400)})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
+                                             .arg(local ? "local" : "nuvem")
+                                             .arg(t.width())
+                                             .arg(t.height())))
+                    << t << local;
+        }
     }
     void empresaVinculada() {
         QFETCH(QSize, tamanho);

@@ -41,7 +41,9 @@ Item {
 
         function tamanhos() {
             return [{ "tag": "1920x1080", "w": 1920, "h": 1080 },
-                    { "tag": "1200x800", "w": 1200, "h": 800 },
+                    { "tag": "1366x768", "w": 1366, "h": 768 },
+                    { "tag": "1280x1024", "w": 1280, "h": 1024 },
+                    { "tag": "1024x768", "w": 1024, "h": 768 },
                     { "tag": "620x400", "w": 620, "h": 400 }];
         }
 
@@ -91,10 +93,13 @@ Item {
         }
 
         function test_lerPrecoEmVoz_data() {
-            return [{ "tag": "ligado-1920x1080", "w": 1920, "h": 1080, "voz": true },
-                    { "tag": "ligado-620x400", "w": 620, "h": 400, "voz": true },
-                    { "tag": "sem-voz-1920x1080", "w": 1920, "h": 1080, "voz": false },
-                    { "tag": "sem-voz-620x400", "w": 620, "h": 400, "voz": false }];
+            const linhas = [];
+            for (const t of tamanhos()) {
+                for (const voz of [true, false])
+                    linhas.push({ "tag": (voz ? "ligado-" : "sem-voz-") + t.tag, "w": t.w,
+                                  "h": t.h, "voz": voz });
+            }
+            return linhas;
         }
         function test_lerPrecoEmVoz(t) {
             preparar(t);
@@ -115,6 +120,25 @@ Item {
             pagina.seletorCor.show("#4237B3", "Cor primária");
             salvar(tela, "seletor-cor", t);
             pagina.seletorCor.close();
+        }
+
+        Component {
+            id: seletorImagens
+            SeletorImagens {}
+        }
+
+        function test_seletorImagens_data() { return tamanhos(); }
+        function test_seletorImagens(t) {
+            preparar(t);
+            const seletor = createTemporaryObject(seletorImagens, raiz,
+                                                  { "pasta": Teste.pastaDeImagens() });
+            seletor.open();
+            const grade = findChild(seletor.contentItem, "gradeArquivos");
+            tryCompare(grade, "count", 4);
+            seletor.marcada = grade.itemAtIndex(1).fileUrl;
+            // The popup lies in the window's overlay, outside the page's own picture.
+            salvar(raiz.Window.window.contentItem, "seletor-imagens", t);
+            seletor.close();
         }
 
         function test_recorte_data() { return tamanhos(); }
