@@ -1,5 +1,6 @@
 #include "core/leitura_preco.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -271,53 +272,146 @@ std::optional<QString> valorPorExtenso(double valor) {
     return r + QStringLiteral(" e ") + c;
 }
 
-QString unidadeFalada(const QString& unidade) {
-    static const QHash<QString, QString> nomes{
-        {QStringLiteral("UN"), QStringLiteral("unidade")},
-        {QStringLiteral("UND"), QStringLiteral("unidade")},
-        {QStringLiteral("UNID"), QStringLiteral("unidade")},
-        {QStringLiteral("KG"), QStringLiteral("quilo")},
-        {QStringLiteral("G"), QStringLiteral("grama")},
-        {QStringLiteral("GR"), QStringLiteral("grama")},
-        {QStringLiteral("L"), QStringLiteral("litro")},
-        {QStringLiteral("LT"), QStringLiteral("litro")},
-        {QStringLiteral("ML"), QStringLiteral("mililitro")},
-        {QStringLiteral("M"), QStringLiteral("metro")},
-        {QStringLiteral("MT"), QStringLiteral("metro")},
-        {QStringLiteral("M2"), QStringLiteral("metro quadrado")},
-        {QStringLiteral("M3"), QStringLiteral("metro cúbico")},
-        {QStringLiteral("CX"), QStringLiteral("caixa")},
-        {QStringLiteral("FD"), QStringLiteral("fardo")},
-        {QStringLiteral("PC"), QStringLiteral("peça")},
-        {QStringLiteral("PÇ"), QStringLiteral("peça")},
-        {QStringLiteral("PCT"), QStringLiteral("pacote")},
-        {QStringLiteral("PT"), QStringLiteral("pacote")},
-        {QStringLiteral("DZ"), QStringLiteral("dúzia")},
-        {QStringLiteral("SC"), QStringLiteral("saco")},
-        {QStringLiteral("LA"), QStringLiteral("lata")},
-        {QStringLiteral("GL"), QStringLiteral("galão")},
-        {QStringLiteral("RL"), QStringLiteral("rolo")},
-        {QStringLiteral("BD"), QStringLiteral("bandeja")},
-        {QStringLiteral("CJ"), QStringLiteral("conjunto")},
-        {QStringLiteral("KIT"), QStringLiteral("kit")},
-        {QStringLiteral("PAR"), QStringLiteral("par")},
+namespace {
+
+struct UnidadeDeVenda {
+    const char* palavra;
+    bool feminina;
+};
+
+// The units of sale ERPs send, by their upper-case abbreviation.
+const QHash<QString, UnidadeDeVenda>& unidadesDeVenda() {
+    static const QHash<QString, UnidadeDeVenda> nomes{
+        {QStringLiteral("UN"), {"unidade", true}},
+        {QStringLiteral("UND"), {"unidade", true}},
+        {QStringLiteral("UNI"), {"unidade", true}},
+        {QStringLiteral("UNID"), {"unidade", true}},
+        {QStringLiteral("KG"), {"quilo", false}},
+        {QStringLiteral("KGS"), {"quilo", false}},
+        {QStringLiteral("G"), {"grama", false}},
+        {QStringLiteral("GR"), {"grama", false}},
+        {QStringLiteral("L"), {"litro", false}},
+        {QStringLiteral("LT"), {"litro", false}},
+        {QStringLiteral("LTS"), {"litro", false}},
+        {QStringLiteral("ML"), {"mililitro", false}},
+        {QStringLiteral("M"), {"metro", false}},
+        {QStringLiteral("MT"), {"metro", false}},
+        {QStringLiteral("M2"), {"metro quadrado", false}},
+        {QStringLiteral("M3"), {"metro cúbico", false}},
+        {QStringLiteral("CX"), {"caixa", true}},
+        {QStringLiteral("FD"), {"fardo", false}},
+        {QStringLiteral("PC"), {"peça", true}},
+        {QStringLiteral("PÇ"), {"peça", true}},
+        {QStringLiteral("PCT"), {"pacote", false}},
+        {QStringLiteral("PT"), {"pote", false}},
+        {QStringLiteral("DZ"), {"dúzia", true}},
+        {QStringLiteral("SC"), {"saco", false}},
+        {QStringLiteral("LA"), {"lata", true}},
+        {QStringLiteral("GL"), {"galão", false}},
+        {QStringLiteral("RL"), {"rolo", false}},
+        {QStringLiteral("BD"), {"bandeja", true}},
+        {QStringLiteral("CJ"), {"conjunto", false}},
+        {QStringLiteral("FR"), {"frasco", false}},
+        {QStringLiteral("TB"), {"tubo", false}},
+        {QStringLiteral("CT"), {"cartela", true}},
+        {QStringLiteral("KIT"), {"kit", false}},
+        {QStringLiteral("PAR"), {"par", false}},
     };
-    const QString chave = unidade.trimmed().toUpper();
-    return nomes.value(chave, unidade.trimmed());
+    return nomes;
 }
 
-std::optional<QString> frase(const QString& descricao, double preco, const QString& unidade) {
+const UnidadeDeVenda* unidadeDeVenda(const QString& unidade) {
+    const auto& nomes = unidadesDeVenda();
+    const auto it = nomes.constFind(unidade.trimmed().toUpper());
+    return it == nomes.cend() ? nullptr : &*it;
+}
+
+// The description cut to about what a shopper listens to: ERP descriptions run up to 120
+// characters, and a voice reading them all keeps the price waiting.
+QString descricaoCurta(const QString& descricao) {
+    QString texto = descricao.simplified();
+    if (texto.size() <= kMaxDescricaoFalada)
+        return texto;
+    // At the last blank that keeps a whole word; a single word that long is cut hard.
+    const qsizetype corte = texto.lastIndexOf(QLatin1Char(' '), kMaxDescricaoFalada);
+    texto.truncate(corte > 0 ? corte : kMaxDescricaoFalada);
+    // A dangling separator would be read as a word ("Arroz -").
+    static const QRegularExpression sobra(QStringLiteral("[\\s\\-/,;:.(+&]+$"));
+    texto.remove(sobra);
+    return texto;
+}
+
+// "0,742" kg as said: a weight from the label, at most to the gram.
+std::optional<QString> pesoFalado(double kg) {
+    if (!std::isfinite(kg) || kg <= 0 || kg >= 1000000)
+        return std::nullopt;
+    QString numero = QString::number(kg, 'f', 3);
+    while (numero.endsWith(QLatin1Char('0')))
+        numero.chop(1);
+    if (numero.endsWith(QLatin1Char('.')))
+        numero.chop(1);
+    if (numero == QLatin1String("0"))
+        return std::nullopt;
+    // A dot would read as a thousands separator.
+    numero.replace(QLatin1Char('.'), QLatin1Char(','));
+    return quantidade(numero, unidadesDeQuantidade().value(QStringLiteral("kg")));
+}
+
+const char* const kMeses[] = {"janeiro",  "fevereiro", "março",    "abril",
+                              "maio",     "junho",     "julho",    "agosto",
+                              "setembro", "outubro",   "novembro", "dezembro"};
+
+// "16/12/2026" as said: "dezesseis de dezembro de dois mil e vinte e seis"; the first of a
+// month is "primeiro".
+QString dataFalada(const QDate& data) {
+    const QString dia = data.day() == 1 ? QStringLiteral("primeiro") : inteiro(data.day());
+    return dia + QStringLiteral(" de ") + palavra(kMeses[data.month() - 1]) +
+           QStringLiteral(" de ") + inteiro(data.year());
+}
+
+}  // namespace
+
+QString unidadeFalada(const QString& unidade) {
+    const UnidadeDeVenda* u = unidadeDeVenda(unidade);
+    return u ? palavra(u->palavra) : unidade.trimmed();
+}
+
+QString porUnidade(const QString& unidade) {
+    const UnidadeDeVenda* u = unidadeDeVenda(unidade);
+    if (!u)
+        return unidade.trimmed();
+    return palavra(u->feminina ? "a " : "o ") + palavra(u->palavra);
+}
+
+std::optional<QString> frase(const QString& descricao, double preco, const QString& unidade,
+                             const Etiqueta& etiqueta) {
     const std::optional<QString> valor = valorPorExtenso(preco);
     if (!valor)
         return std::nullopt;
     QStringList partes;
-    const QString d = descricaoFalada(descricao);
+    const QString d = descricaoFalada(descricaoCurta(descricao));
     if (!d.isEmpty())
         partes << d;
-    partes << *valor;
-    const QString u = unidadeFalada(unidade);
-    if (!u.isEmpty())
-        partes << u;
+    // The price per unit of sale: "dezoito reais e noventa centavos o quilo"; a unit
+    // nobody knows stands apart, as written.
+    const QString u = porUnidade(unidade);
+    if (unidadeDeVenda(unidade)) {
+        partes << *valor + QLatin1Char(' ') + u;
+    } else {
+        partes << *valor;
+        if (!u.isEmpty())
+            partes << u;
+    }
+    if (etiqueta.total) {
+        if (const std::optional<QString> total = valorPorExtenso(*etiqueta.total))
+            partes << QStringLiteral("total na etiqueta ") + *total;
+    }
+    if (etiqueta.pesoKg) {
+        if (const std::optional<QString> peso = pesoFalado(*etiqueta.pesoKg))
+            partes << QStringLiteral("peso ") + *peso;
+    }
+    if (etiqueta.consumirAte && etiqueta.consumirAte->isValid())
+        partes << QStringLiteral("consumir até ") + dataFalada(*etiqueta.consumirAte);
     return partes.join(QStringLiteral(", "));
 }
 

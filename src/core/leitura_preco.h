@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
 // What the kiosk says aloud for a product: "Arroz Branco Tipo 1, dezoito reais e noventa
-// centavos, unidade". Pure text, no speech engine.
+// centavos a unidade". Pure text, no speech engine.
 namespace LeituraPreco {
+
+// How much of a description is said, in characters of the written text: about what a
+// shopper listens to before the price.
+inline constexpr qsizetype kMaxDescricaoFalada = 60;
 
 // The amount in words, rounded to the centavo: "um real", "dois reais", "cinquenta
 // centavos" (no "zero reais e" before centavos alone), "zero reais", "cento e um reais e um
@@ -13,9 +18,15 @@ namespace LeituraPreco {
 // none outside that range (and for a value that is not a number).
 std::optional<QString> valorPorExtenso(double valor);
 
-// The unit of sale as said aloud: "UN" is "unidade", "KG" "quilo", "FD" "fardo", and so on
-// for the usual abbreviations, in any case; an unknown unit is said as written.
+// The unit of sale as said aloud: "UN" and "UNI" are "unidade", "KG" and "KGS" "quilo",
+// "LT" and "LTS" "litro", "FD" "fardo", "PT" "pote", "FR" "frasco", "TB" "tubo", "CT"
+// "cartela", and so on for the usual abbreviations, in any case; an unknown unit is said
+// as written.
 QString unidadeFalada(const QString& unidade);
+
+// The unit with its article, as a price per unit says it: "o quilo", "a unidade", "a
+// caixa"; an unknown unit as written, without article.
+QString porUnidade(const QString& unidade);
 
 // A description as said aloud: quantities with their abbreviated unit in words ("5kg"
 // "cinco quilos", "500g" "quinhentos gramas", "1,5L" "um litro e meio", "12 un" "doze
@@ -26,8 +37,20 @@ QString descricaoFalada(const QString& descricao);
 // What is said for a code no source knows.
 QString naoEncontrado();
 
-// "<descrição falada>, <valor por extenso>, <unidade>"; an empty description or unit is
-// left out. None when the price cannot be said (see valorPorExtenso).
-std::optional<QString> frase(const QString& descricao, double preco, const QString& unidade);
+// What a scale's label (or a GS1 code) adds to the product; each part is said when present.
+struct Etiqueta {
+    std::optional<double> total;   // the total printed on the label, in reais
+    std::optional<double> pesoKg;  // the weight
+    std::optional<QDate> consumirAte;
+};
+
+// "<descrição falada>, <valor por extenso> <unidade com artigo>", then what the label says:
+// ", total na etiqueta <valor por extenso>", ", peso <peso por extenso>" ("setecentos e
+// quarenta e dois gramas", "um quilo e meio"), ", consumir até <data por extenso>". The
+// description is said up to its last whole word within kMaxDescricaoFalada characters; an
+// empty description or unit is left out, an unknown unit follows the price as written
+// (", Xyz"). None when the price cannot be said (see valorPorExtenso).
+std::optional<QString> frase(const QString& descricao, double preco, const QString& unidade,
+                             const Etiqueta& etiqueta = {});
 
 }  // namespace LeituraPreco

@@ -10,8 +10,9 @@
 class HomeController;
 
 // Says each product the price-check screen shows ("Arroz Branco Tipo 1, dezoito reais e
-// noventa centavos, unidade"), and "Produto não encontrado" for an unknown code, while the
-// customisation's "Ler preço em voz alta" is on.
+// noventa centavos a unidade", then what a scale's label says), and "Produto não
+// encontrado" for each unknown code, while the customisation's "Ler preço em voz alta" is
+// on. Each text cuts off the one before; the error dialog stops the speech.
 // Speaking is handed to the voice after the product is on screen and never waited for.
 class LeitorDePreco : public QObject {
     Q_OBJECT

@@ -52,8 +52,8 @@ qsizetype escolherVoz(const QList<VozCandidata>& vozes) {
     return melhor;
 }
 
-QTextToSpeech* VozDoSistema::procurar(const std::optional<QStringList>& motores, QObject* dono) {
-    const QStringList nomes = motores.value_or(QTextToSpeech::availableEngines());
+QTextToSpeech* VozDoSistema::procurar(const std::optional<QStringList>& motores, QObject* dono,
+                                      const std::atomic<bool>& parar) {
     struct Oferta {
         QTextToSpeech* motor;
         QLocale local;
@@ -62,8 +62,24 @@ QTextToSpeech* VozDoSistema::procurar(const std::optional<QStringList>& motores,
     QList<VozCandidata> candidatas;
     QList<Oferta> ofertas;
     QList<QTextToSpeech*> abertos;
+    // Stopped, the process may be ending: no further engine is opened and nothing is
+    // logged, as the loaders and logging of a closing process may already be gone.
+    const auto desistir = [&abertos]() -> QTextToSpeech* {
+        qDeleteAll(abertos);
+        return nullptr;
+    };
+    if (parar.load())
+        return nullptr;
+    const QStringList nomes = motores.value_or(QTextToSpeech::availableEngines());
     for (const QString& nome : nomes) {
+        if (parar.load())
+            return desistir();
+        // May wait on a speech daemon for a long time.
         auto* tts = new QTextToSpeech(nome, dono);
+        if (parar.load()) {
+            delete tts;
+            return desistir();
+        }
         if (tts->state() == QTextToSpeech::Error) {
             qCInfo(lcUi).noquote() << "Voz:" << nome << "indisponível:" << tts->errorString();
             delete tts;
@@ -83,6 +99,8 @@ QTextToSpeech* VozDoSistema::procurar(const std::optional<QStringList>& motores,
                 temPortugues = true;
             }
         }
+        if (parar.load())
+            return desistir();
         if (!temPortugues)
             qCInfo(lcUi).noquote() << "Voz:" << nome << "não tem voz em português";
     }
@@ -103,12 +121,22 @@ QTextToSpeech* VozDoSistema::procurar(const std::optional<QStringList>& motores,
     return usado;
 }
 
-// Lives on the speech thread: everything that touches an engine runs there.
+// Lives on the speech thread: everything that touches an engine runs there. It knows
+// nothing of the VozDoSistema, which may be gone while a search still runs here.
 class MotorDeVoz : public QObject {
     Q_OBJECT
 public:
+    explicit MotorDeVoz(std::shared_ptr<const std::atomic<bool>> parar)
+        : m_parar(std::move(parar)) {}
+
     void procurar(const VozDoSistema::Busca& busca) {
-        m_tts = busca(this);
+        QTextToSpeech* tts = busca(this, *m_parar);
+        if (m_parar->load()) {
+            // Nobody waits for the answer any more; the engine goes with this object when
+            // the thread ends.
+            return;
+        }
+        m_tts = tts;
         if (!m_tts) {
             Q_EMIT encontrado(false, VozDoSistema::semVoz());
             return;
@@ -123,32 +151,46 @@ public:
     void falar(const QString& texto) {
         if (!m_tts)
             return;
+        // What is still being said is about an earlier scan: cut off, not queued behind.
         m_tts->stop();
         m_tts->say(texto);
+    }
+
+    void calar() {
+        if (m_tts)
+            m_tts->stop();
     }
 
 Q_SIGNALS:
     void encontrado(bool ok, const QString& aviso);
 
 private:
+    std::shared_ptr<const std::atomic<bool>> m_parar;
     QPointer<QTextToSpeech> m_tts;
 };
 
 VozDoSistema::VozDoSistema(std::optional<QStringList> motores, QObject* parent)
     : Voz(parent), m_semMotores(motores && motores->isEmpty()) {
-    m_busca = [motores](QObject* dono) { return procurar(motores, dono); };
+    m_busca = [motores](QObject* dono, const std::atomic<bool>& parar) {
+        return procurar(motores, dono, parar);
+    };
 }
 
-VozDoSistema::VozDoSistema(Busca busca, std::chrono::milliseconds limite, QObject* parent)
-    : Voz(parent), m_busca(std::move(busca)), m_limite(limite) {}
+VozDoSistema::VozDoSistema(Busca busca, std::chrono::milliseconds limite,
+                           std::chrono::milliseconds esperaFim, QObject* parent)
+    : Voz(parent), m_busca(std::move(busca)), m_limite(limite), m_esperaFim(esperaFim) {}
 
 VozDoSistema::~VozDoSistema() {
+    // Before anything else: a search still running must open no further engine, whether
+    // or not the thread is waited for.
+    m_parar->store(true);
     if (!m_thread)
         return;
     m_thread->quit();
     // A speech daemon that does not answer keeps its caller waiting for good; the process
-    // is ending, so the thread is left to the system rather than holding the exit up.
-    if (!m_thread->wait(QDeadlineTimer(2000))) {
+    // is ending, so the thread is left to the system rather than holding the exit up (it
+    // deletes itself if it ever finishes).
+    if (!m_thread->wait(QDeadlineTimer(m_esperaFim.count()))) {
         qCWarning(lcUi) << "Voz: o mecanismo de voz não terminou; seguindo sem esperar";
         return;
     }
@@ -186,9 +228,11 @@ void VozDoSistema::verificar() {
     setEstado(Estado::procurando);
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("tarvio-voz"));
-    auto* motor = new MotorDeVoz;
+    auto* motor = new MotorDeVoz(m_parar);
     motor->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, motor, &QObject::deleteLater);
+    // A thread left behind at the end frees itself once its daemon lets it go.
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     connect(motor, &MotorDeVoz::encontrado, this, &VozDoSistema::encontrado);
     m_motor = motor;
     m_thread->start();
@@ -227,6 +271,14 @@ void VozDoSistema::falar(const QString& texto) {
     }
     if (MotorDeVoz* motor = m_motor.data())
         QMetaObject::invokeMethod(motor, [motor, texto] { motor->falar(texto); });
+}
+
+void VozDoSistema::calar() {
+    m_pendente.clear();
+    if (estado() != Estado::disponivel)
+        return;
+    if (MotorDeVoz* motor = m_motor.data())
+        QMetaObject::invokeMethod(motor, [motor] { motor->calar(); });
 }
 
 #include "voz.moc"

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTextToSpeech;
@@ -38,6 +40,8 @@ public:
     // Says the text, cutting off whatever is still being said. Before the search has ended
     // the last text waits for it; without a voice nothing is said.
     virtual void falar(const QString& texto) = 0;
+    // Stops what is being said, and drops a text still waiting for the search.
+    virtual void calar() = 0;
 
 Q_SIGNALS:
     void estadoChanged();
@@ -75,20 +79,25 @@ class VozDoSistema : public Voz {
     Q_OBJECT
 public:
     // Runs on the speech thread: finds an engine set to its voice, made a child of `dono`,
-    // or none.
-    using Busca = std::function<QTextToSpeech*(QObject* dono)>;
+    // or none. Once `parar` is set (the VozDoSistema is gone, the process may be ending) it
+    // opens no further engine and returns at once.
+    using Busca = std::function<QTextToSpeech*(QObject* dono, const std::atomic<bool>& parar)>;
 
     static constexpr std::chrono::milliseconds limitePadrao{10000};
+    // How long the end waits for the speech thread before leaving it behind.
+    static constexpr std::chrono::milliseconds esperaFimPadrao{2000};
 
     // `motores`: the engine names to try, in order; none tries every installed engine.
     explicit VozDoSistema(std::optional<QStringList> motores = std::nullopt,
                           QObject* parent = nullptr);
     // A search of the caller's own (tests: one that takes its time).
-    VozDoSistema(Busca busca, std::chrono::milliseconds limite, QObject* parent = nullptr);
+    VozDoSistema(Busca busca, std::chrono::milliseconds limite,
+                 std::chrono::milliseconds esperaFim = esperaFimPadrao, QObject* parent = nullptr);
     ~VozDoSistema() override;
 
     // The search among real engines that the first constructor uses.
-    static QTextToSpeech* procurar(const std::optional<QStringList>& motores, QObject* dono);
+    static QTextToSpeech* procurar(const std::optional<QStringList>& motores, QObject* dono,
+                                   const std::atomic<bool>& parar);
 
     // The one the kiosk uses, owned by the application object. Under the test runner
     // (TARVIO_TESTING) it tries no engine and has no voice.
@@ -96,6 +105,7 @@ public:
 
     void verificar() override;
     void falar(const QString& texto) override;
+    void calar() override;
 
     static QString semVoz();
     // The search went past its time limit; a late answer still counts when it comes.
@@ -106,9 +116,12 @@ private:
 
     Busca m_busca;
     std::chrono::milliseconds m_limite = limitePadrao;
+    std::chrono::milliseconds m_esperaFim = esperaFimPadrao;
     bool m_semMotores = false;
-    // Not a member object: a thread stuck in a speech daemon is left behind at exit.
+    // Not a member object: a thread stuck in a speech daemon is left behind at exit. It
+    // shares nothing with this object but the flag that tells it to stop.
     QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_parar = std::make_shared<std::atomic<bool>>(false);
     QPointer<MotorDeVoz> m_motor;
     QString m_pendente;
 };

@@ -1,7 +1,11 @@
 #include "core/leitura_preco.h"
 
+#include <QDate>
 #include <QTest>
 #include <limits>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TstLeituraPreco : public QObject {
     Q_OBJECT
@@ -123,29 +127,140 @@ private Q_SLOTS:
         QCOMPARE(LeituraPreco::descricaoFalada(descricao), falada);
     }
 
+    // The units of sale ERPs send, the word said and the price per unit with its article.
+    void unidade_data() {
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<QString>("falada");
+        QTest::addColumn<QString>("porUnidade");
+        QTest::newRow("UN") << "UN"
+                            << "unidade"
+                            << "a unidade";
+        QTest::newRow("UNI") << "UNI"
+                             << "unidade"
+                             << "a unidade";
+        QTest::newRow("UND lower case") << "und"
+                                        << "unidade"
+                                        << "a unidade";
+        QTest::newRow("KG") << "KG"
+                            << "quilo"
+                            << "o quilo";
+        QTest::newRow("KGS") << "KGS"
+                             << "quilo"
+                             << "o quilo";
+        QTest::newRow("LT") << "LT"
+                            << "litro"
+                            << "o litro";
+        QTest::newRow("LTS") << "LTS"
+                             << "litro"
+                             << "o litro";
+        QTest::newRow("ML") << "ML"
+                            << "mililitro"
+                            << "o mililitro";
+        QTest::newRow("M2") << "M2"
+                            << "metro quadrado"
+                            << "o metro quadrado";
+        QTest::newRow("CX") << "CX"
+                            << "caixa"
+                            << "a caixa";
+        QTest::newRow("FD") << "FD"
+                            << "fardo"
+                            << "o fardo";
+        QTest::newRow("PC") << "PC"
+                            << "peça"
+                            << "a peça";
+        QTest::newRow("PCT") << "PCT"
+                             << "pacote"
+                             << "o pacote";
+        QTest::newRow("PT is a pot") << "PT"
+                                     << "pote"
+                                     << "o pote";
+        QTest::newRow("DZ") << "DZ"
+                            << "dúzia"
+                            << "a dúzia";
+        QTest::newRow("LA") << "LA"
+                            << "lata"
+                            << "a lata";
+        QTest::newRow("BD") << "BD"
+                            << "bandeja"
+                            << "a bandeja";
+        QTest::newRow("FR") << "FR"
+                            << "frasco"
+                            << "o frasco";
+        QTest::newRow("TB") << "TB"
+                            << "tubo"
+                            << "o tubo";
+        QTest::newRow("CT") << "CT"
+                            << "cartela"
+                            << "a cartela";
+        QTest::newRow("PAR") << "par"
+                             << "par"
+                             << "o par";
+        QTest::newRow("blanks around") << " kg "
+                                       << "quilo"
+                                       << "o quilo";
+        QTest::newRow("unknown as written") << " Xyz "
+                                            << "Xyz"
+                                            << "Xyz";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void unidade() {
+        QFETCH(QString, unidade);
+        QFETCH(QString, falada);
+        QFETCH(QString, porUnidade);
+        QCOMPARE(LeituraPreco::unidadeFalada(unidade), falada);
+        QCOMPARE(LeituraPreco::porUnidade(unidade), porUnidade);
+    }
+
     void frase_data() {
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<double>("preco");
         QTest::addColumn<QString>("unidade");
         QTest::addColumn<QString>("frase");
         QTest::newRow("demo product") << "Arroz Branco Tipo 1" << 18.9 << "UN"
-                                      << "Arroz Branco Tipo 1, dezoito reais e noventa centavos, "
-                                         "unidade";
+                                      << "Arroz Branco Tipo 1, dezoito reais e noventa centavos "
+                                         "a unidade";
         QTest::newRow("kilo, lower case") << "Feijão Carioca" << 8.49 << "kg"
                                           << "Feijão Carioca, oito reais e quarenta e nove "
-                                             "centavos, quilo";
+                                             "centavos o quilo";
         QTest::newRow("bale") << "Arroz Branco 5kg" << 24.75 << "FD"
                               << "Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
-                                 "cinco centavos, fardo";
+                                 "cinco centavos o fardo";
+        QTest::newRow("box") << "Leite Integral 1 L" << 59.9 << "CX"
+                             << "Leite Integral um litro, cinquenta e nove reais e noventa "
+                                "centavos a caixa";
+        QTest::newRow("litre") << "Alcool" << 7.0 << "LTS"
+                               << "Alcool, sete reais o litro";
         QTest::newRow("unknown unit as written") << "Tecido" << 3.0 << " Xyz "
                                                  << "Tecido, três reais, Xyz";
         QTest::newRow("no unit") << "Pão" << 0.5 << ""
                                  << "Pão, cinquenta centavos";
         QTest::newRow("no description, spaces folded") << "  " << 1.0 << "UN"
-                                                       << "um real, unidade";
+                                                       << "um real a unidade";
         QTest::newRow("line break in description")
             << "Leite\nIntegral  1 L" << 5.0 << "UN"
-            << "Leite Integral um litro, cinco reais, unidade";
+            << "Leite Integral um litro, cinco reais a unidade";
+        // ERP descriptions run up to 120 characters: the first 60 or so are said, up to the
+        // last whole word, and the price is not kept waiting for the rest.
+        QTest::newRow("long description cut at a word")
+            << "Biscoito Recheado Chocolate com Morango Sabor Intenso Pacote Familia "
+               "Economica Grande com Doze Unidades e Brinde Especial de Natal Edicao"
+            << 9.9 << "PCT"
+            << "Biscoito Recheado Chocolate com Morango Sabor Intenso "
+               "Pacote, nove reais e noventa centavos o pacote";
+        QTest::newRow("exactly sixty characters kept whole")
+            << "Sabonete Liquido Erva Doce Refil Economico Grande 1 Litro Xy" << 1.0 << "UN"
+            << "Sabonete Liquido Erva Doce Refil Economico Grande 1 Litro Xy, um real a "
+               "unidade";
+        QTest::newRow("cut leaves no dangling separator")
+            << "Detergente Liquido Neutro Concentrado Biodegradavel Ultra - Frasco 500ml" << 2.5
+            << "FR"
+            << "Detergente Liquido Neutro Concentrado Biodegradavel Ultra, dois reais e "
+               "cinquenta centavos o frasco";
+        QTest::newRow("one word longer than the cap")
+            << QString(70, QLatin1Char('A')) << 1.0 << ""
+            << QString(60, QLatin1Char('A')) + ", um real";
     }
     void frase() {
         QFETCH(QString, descricao);
@@ -153,6 +268,60 @@ private Q_SLOTS:
         QFETCH(QString, unidade);
         QFETCH(QString, frase);
         QCOMPARE(LeituraPreco::frase(descricao, preco, unidade), std::optional<QString>(frase));
+    }
+
+    // A scale's label: what it prints follows the price per kilo.
+    void fraseComEtiqueta_data() {
+        QTest::addColumn<std::optional<double>>("total");
+        QTest::addColumn<std::optional<double>>("pesoKg");
+        QTest::addColumn<QDate>("consumirAte");
+        QTest::addColumn<QString>("resto");
+        const std::optional<double> sem;
+        QTest::newRow("total and grams")
+            << std::optional<double>(18.9) << std::optional<double>(0.742) << QDate()
+            << ", total na etiqueta dezoito reais e noventa centavos, peso setecentos e "
+               "quarenta e dois gramas";
+        QTest::newRow("total alone") << std::optional<double>(7.5) << sem << QDate()
+                                     << ", total na etiqueta sete reais e cinquenta centavos";
+        QTest::newRow("kilo and a half")
+            << sem << std::optional<double>(1.5) << QDate() << ", peso um quilo e meio";
+        QTest::newRow("kilos and grams") << sem << std::optional<double>(2.345) << QDate()
+                                         << ", peso dois quilos e trezentos e quarenta e cinco "
+                                            "gramas";
+        QTest::newRow("whole kilo")
+            << sem << std::optional<double>(1.0) << QDate() << ", peso um quilo";
+        QTest::newRow("half a kilo")
+            << sem << std::optional<double>(0.5) << QDate() << ", peso meio quilo";
+        QTest::newRow("one gram") << sem << std::optional<double>(0.001) << QDate()
+                                  << ", peso um grama";
+        QTest::newRow("weight rounded to the gram")
+            << sem << std::optional<double>(0.0999) << QDate() << ", peso cem gramas";
+        QTest::newRow("zero weight not said") << sem << std::optional<double>(0.0) << QDate() << "";
+        QTest::newRow("total beyond words not said")
+            << std::optional<double>(2000000.0) << sem << QDate() << "";
+        QTest::newRow("best before")
+            << sem << sem << QDate(2026, 12, 16)
+            << ", consumir até dezesseis de dezembro de dois mil e vinte e seis";
+        QTest::newRow("first of the month") << sem << sem << QDate(2027, 3, 1)
+                                            << ", consumir até primeiro de março de dois mil "
+                                               "e vinte e sete";
+    }
+    void fraseComEtiqueta() {
+        QFETCH(std::optional<double>, total);
+        QFETCH(std::optional<double>, pesoKg);
+        QFETCH(QDate, consumirAte);
+        QFETCH(QString, resto);
+        LeituraPreco::Etiqueta etiqueta;
+        etiqueta.total = total;
+        etiqueta.pesoKg = pesoKg;
+        if (consumirAte.isValid())
+            etiqueta.consumirAte = consumirAte;
+        QCOMPARE(LeituraPreco::frase(QStringLiteral("Queijo Prato"), 25.47, QStringLiteral("KG"),
+                                     etiqueta),
+                 std::optional<QString>(
+                     QStringLiteral("Queijo Prato, vinte e cinco reais e quarenta e sete "
+                                    "centavos o quilo") +
+                     resto));
     }
 };
 

@@ -19,26 +19,32 @@ class TstLeitorDePreco : public QObject {
 
     std::unique_ptr<TempDataDir> m_dir;
     std::shared_ptr<FakeProdutoService> m_produtos;
+    std::shared_ptr<FakeDialogs> m_dialogs;
 
     HomeController* tela() {
         auto vinculacao =
             std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
         auto imagens = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
         return new HomeController(vinculacao, std::make_shared<FakeHomeService>(), imagens,
-                                  m_produtos, std::make_shared<FakeNavigator>(),
-                                  std::make_shared<FakeDialogs>(), nullptr, {}, nullptr,
-                                  HomeTimings{}, this);
+                                  m_produtos, std::make_shared<FakeNavigator>(), m_dialogs, nullptr,
+                                  {}, nullptr, HomeTimings{}, this);
     }
 
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
         m_produtos = std::make_shared<FakeProdutoService>();
+        m_dialogs = std::make_shared<FakeDialogs>();
         m_produtos->produtos.insert("1",
                                     FakeProdutoService::produto("1", "Arroz Branco Tipo 1", 18.9));
         ProdutoModel fardo = FakeProdutoService::produto("3", "Arroz Branco 5kg", 24.75);
         fardo.unidade = QStringLiteral("FD");
         m_produtos->produtos.insert("3", fardo);
+        ProdutoModel queijo = FakeProdutoService::produto("2", "Queijo Prato", 25.47);
+        queijo.unidade = QStringLiteral("KG");
+        queijo.totalEtiqueta = 18.9;
+        queijo.pesoEtiquetaKg = 0.742;
+        m_produtos->produtos.insert("2", queijo);
         m_produtos->produtos.insert("caro",
                                     FakeProdutoService::produto("caro", "Trator", 1500000.0));
     }
@@ -57,8 +63,9 @@ private Q_SLOTS:
 
         run(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
-        QTRY_COMPARE(voz.falados(),
-                     QStringList{"Arroz Branco Tipo 1, dezoito reais e noventa centavos, unidade"});
+        QTRY_COMPARE(
+            voz.falados(),
+            QStringList{"Arroz Branco Tipo 1, dezoito reais e noventa centavos a unidade"});
         // The same code again is said again: the shopper scanned it again.
         run(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 2);
@@ -66,7 +73,7 @@ private Q_SLOTS:
         QTRY_COMPARE(voz.falados().size(), 3);
         QCOMPARE(voz.falados().last(),
                  QStringLiteral("Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
-                                "cinco centavos, fardo"));
+                                "cinco centavos o fardo"));
 
         // Not found is said too; a price beyond words is not; the next product still is.
         run(c->buscarProduto(QStringLiteral("9")));
@@ -78,6 +85,80 @@ private Q_SLOTS:
         run(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 5);
         QCOMPARE(voz.falados().last(), voz.falados().first());
+    }
+
+    // The not-found notice stays up a few seconds; a product scanned in between and then
+    // an unknown code again: "not found" is said again and cuts off the price, which is
+    // no longer on screen.
+    void naoEncontradoDepoisDeProdutoCortaOPreco() {
+        FakeVoz voz;
+        voz.encontrar(true);
+        CustomizacaoStore customizacao;
+        customizacao.setLerPrecoEmVoz(true);
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+
+        run(c->buscarProduto(QStringLiteral("9")));
+        QVERIFY(c->mostrarMensagem());
+        run(c->buscarProduto(QStringLiteral("1")));
+        QTRY_COMPARE(voz.falados().size(), 2);
+        run(c->buscarProduto(QStringLiteral("8")));
+        QVERIFY(c->mostrarMensagem());
+        QCoreApplication::processEvents();
+        QCOMPARE(voz.falados(),
+                 (QStringList{"Produto não encontrado",
+                              "Arroz Branco Tipo 1, dezoito reais e noventa centavos a unidade",
+                              "Produto não encontrado"}));
+    }
+
+    // A failed lookup opens the error dialog: the price of the product before is stopped,
+    // and a product whose turn comes while the dialog is open is not said.
+    void erroCalaAVoz() {
+        FakeVoz voz;
+        voz.encontrar(true);
+        CustomizacaoStore customizacao;
+        customizacao.setLerPrecoEmVoz(true);
+        m_dialogs->holdErrors = true;
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+
+        run(c->buscarProduto(QStringLiteral("1")));
+        QTRY_COMPARE(voz.falados().size(), 1);
+        QCOMPARE(voz.caladas, 0);
+        // A product and at once a failure: the product is not said, the failure silences.
+        run(c->buscarProduto(QStringLiteral("3")));
+        c->buscarCodigoLido(QStringLiteral("falha1"));
+        QTRY_VERIFY(c->erroAberto());
+        QCOMPARE(voz.caladas, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(voz.falados().size(), 1);
+        // The next scan closes the dialog and is said.
+        run(c->buscarProduto(QStringLiteral("3")));
+        QVERIFY(!c->erroAberto());
+        QTRY_COMPARE(voz.falados().size(), 2);
+        QCOMPARE(voz.caladas, 1);
+
+        // Switched off: an error stops nothing (nothing is being said).
+        customizacao.setLerPrecoEmVoz(false);
+        c->buscarCodigoLido(QStringLiteral("falha2"));
+        QTRY_VERIFY(c->erroAberto());
+        QCOMPARE(voz.caladas, 1);
+        c->fecharErro();
+    }
+
+    // A scale's label: the total and the weight it prints follow the price per kilo.
+    void dizOQueAEtiquetaDiz() {
+        FakeVoz voz;
+        voz.encontrar(true);
+        CustomizacaoStore customizacao;
+        customizacao.setLerPrecoEmVoz(true);
+        HomeController* c = tela();
+        new LeitorDePreco(c, &voz, &customizacao);
+        run(c->buscarProduto(QStringLiteral("2")));
+        QTRY_COMPARE(voz.falados(),
+                     QStringList{"Queijo Prato, vinte e cinco reais e quarenta e sete centavos o "
+                                 "quilo, total na etiqueta dezoito reais e noventa centavos, "
+                                 "peso setecentos e quarenta e dois gramas"});
     }
 
     void desligadoNaoDizNemProcuraVoz() {

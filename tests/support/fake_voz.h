@@ -12,6 +12,8 @@ public:
     using Voz::Voz;
 
     int verificacoes = 0;
+    // Times the speech was stopped.
+    int caladas = 0;
     QStringList falados() const { return m_falados; }
 
     void verificar() override {
@@ -23,6 +25,7 @@ public:
         m_falados << texto;
         Q_EMIT faladosChanged();
     }
+    void calar() override { ++caladas; }
 
     Q_INVOKABLE void encontrar(bool ok) {
         setEstado(ok ? Estado::disponivel : Estado::indisponivel,
@@ -32,6 +35,7 @@ public:
         setEstado(Estado::naoVerificada);
         m_falados.clear();
         verificacoes = 0;
+        caladas = 0;
         Q_EMIT faladosChanged();
     }
 

@@ -1,11 +1,32 @@
 #include "ui/voz.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 
 using namespace std::chrono_literals;
+
+namespace {
+// What the speech code logs, from any thread.
+QMutex g_mutex;
+QStringList g_mensagens;
+QtMessageHandler g_anterior = nullptr;
+
+void guardar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (texto.startsWith(QLatin1String("Voz:"))) {
+        const QMutexLocker trava(&g_mutex);
+        g_mensagens << texto;
+    }
+    g_anterior(tipo, contexto, texto);
+}
+
+QStringList mensagens() {
+    const QMutexLocker trava(&g_mutex);
+    return g_mensagens;
+}
+}  // namespace
 
 Q_DECLARE_METATYPE(QList<VozCandidata>)
 
@@ -62,7 +83,7 @@ private Q_SLOTS:
         QFETCH(bool, achaTarde);
         auto liberar = std::make_shared<QSemaphore>();
         VozDoSistema voz(
-            [liberar, achaTarde](QObject* dono) -> QTextToSpeech* {
+            [liberar, achaTarde](QObject* dono, const std::atomic<bool>&) -> QTextToSpeech* {
                 if (!liberar->tryAcquire(1, 10000))
                     return nullptr;
                 return achaTarde ? new QTextToSpeech(QStringLiteral("motor-que-nao-existe"), dono)
@@ -81,6 +102,87 @@ private Q_SLOTS:
             QTRY_COMPARE(voz.aviso(), VozDoSistema::semVoz());
             QCOMPARE(voz.estado(), Voz::Estado::indisponivel);
         }
+    }
+
+    // The search among real engines stops between engines once told to: at exit the
+    // loaders it would use are being torn down.
+    void buscaParadaNaoAbreMotores_data() {
+        QTest::addColumn<bool>("parar");
+        QTest::addColumn<int>("abertos");
+        QTest::newRow("running: every engine is tried") << false << 2;
+        QTest::newRow("stopped: none is") << true << 0;
+    }
+    void buscaParadaNaoAbreMotores() {
+        QFETCH(bool, parar);
+        QFETCH(int, abertos);
+        g_mensagens.clear();
+        g_anterior = qInstallMessageHandler(guardar);
+        const std::atomic<bool> flag(parar);
+        QObject dono;
+        QTextToSpeech* tts = VozDoSistema::procurar(
+            QStringList{QStringLiteral("motor-que-nao-existe"), QStringLiteral("outro-que-nao")},
+            &dono, flag);
+        qInstallMessageHandler(g_anterior);
+        QCOMPARE(tts, nullptr);
+        QCOMPARE(mensagens().filter(QStringLiteral("indisponível")).size(), abertos);
+        QVERIFY(dono.children().isEmpty());
+    }
+
+    // A speech daemon that answers only after the end has stopped waiting for the thread:
+    // the search left behind sees the stop at once and opens no further engine, and nothing
+    // on that thread reaches the destroyed voice. (Opening engines while the process tore
+    // down its plugin loaders crashed the kiosk on the way out.)
+    void fimParaABuscaDeixadaParaTras() {
+        struct Rastro {
+            QSemaphore comecou;
+            QSemaphore liberar;
+            QSemaphore terminou;
+            std::atomic<int> motores{0};
+            std::atomic<bool> viuParar{false};
+            std::atomic<bool> motorLiberado{false};
+            std::atomic<bool> threadLiberada{false};
+        };
+        auto rastro = std::make_shared<Rastro>();
+        g_mensagens.clear();
+        g_anterior = qInstallMessageHandler(guardar);
+        auto* voz = new VozDoSistema(
+            [rastro](QObject* dono, const std::atomic<bool>& parar) -> QTextToSpeech* {
+                QObject::connect(QThread::currentThread(), &QObject::destroyed,
+                                 [rastro] { rastro->threadLiberada = true; });
+                // Three engines; the first is held up in its daemon past the end's wait.
+                for (int i = 0; i < 3; ++i) {
+                    if (parar.load()) {
+                        rastro->viuParar = true;
+                        break;
+                    }
+                    if (i == 0) {
+                        rastro->comecou.release();
+                        rastro->liberar.tryAcquire(1, 10000);
+                    }
+                    ++rastro->motores;
+                }
+                rastro->terminou.release();
+                // A late engine: nobody is told of it, and it goes when the thread ends.
+                auto* tts = new QTextToSpeech(QStringLiteral("motor-que-nao-existe"), dono);
+                QObject::connect(tts, &QObject::destroyed,
+                                 [rastro] { rastro->motorLiberado = true; });
+                return tts;
+            },
+            10s, 50ms);
+        voz->verificar();
+        QVERIFY(rastro->comecou.tryAcquire(1, 10000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não terminou")));
+        delete voz;
+        rastro->liberar.release();
+        QVERIFY(rastro->terminou.tryAcquire(1, 10000));
+        QCOMPARE(rastro->motores.load(), 1);
+        QVERIFY(rastro->viuParar.load());
+        // The thread ends (its stop was asked for), takes the late engine with it and is
+        // itself freed; it has logged nothing but the end's own warning.
+        QTRY_VERIFY(rastro->motorLiberado.load());
+        QTRY_VERIFY(rastro->threadLiberada.load());
+        qInstallMessageHandler(g_anterior);
+        QCOMPARE(mensagens().size(), 1);
     }
 
     void motorQueNaoExisteDeixaSemVoz() {
