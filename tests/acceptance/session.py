@@ -216,6 +216,21 @@ class SessionKiosk(Kiosk):
         self.check_first_frame()
         return self
 
+    # wlroots' X11 backend opens cage's output at this size; the suite then sizes cage's
+    # window to the screen, which a store's monitor never does after start-up.
+    X11_OUTPUT_AT_START = (1024, 768)
+
+    def check_first_frame(self):
+        """No decorations on the first frame, which fills cage's output: the screen's size,
+        or the output's size before the suite resized it when the kiosk drew in between
+        (a busy machine)."""
+        f = self.wait(lambda s: s.get("firstFrame"), "the first frame")["firstFrame"]
+        size = (f["width"], f["height"])
+        if f["frame"] or size not in ((f["screenWidth"], f["screenHeight"]),
+                                      self.X11_OUTPUT_AT_START):
+            raise Failure("the first frame was not drawn full screen: %s" % f)
+        self.wait(lambda s: s["window"]["visibility"] == "fullscreen", "full screen")
+
     def stop(self):
         """The unit's ExecStop, with MAINPID, as systemd runs it; cage must then end on
         its own, status 0, without an abort."""
