@@ -194,6 +194,8 @@ VozDoSistema::~VozDoSistema() {
         qCWarning(lcUi) << "Voz: o mecanismo de voz não terminou; seguindo sem esperar";
         return;
     }
+    // The thread has ended: its engine goes now, whether or not its deferred deletion ran.
+    delete m_motor.data();
     delete m_thread;
 }
 
@@ -203,6 +205,9 @@ VozDoSistema* VozDoSistema::doProcesso() {
         std::optional<QStringList> motores;
         if (qEnvironmentVariableIsSet("TARVIO_TESTING"))
             motores = QStringList();
+        else if (qEnvironmentVariableIsSet("TARVIO_SPEECH_ENGINES"))
+            motores = qEnvironmentVariable("TARVIO_SPEECH_ENGINES")
+                          .split(QLatin1Char(','), Qt::SkipEmptyParts);
         voz = new VozDoSistema(motores, QCoreApplication::instance());
     }
     return voz;

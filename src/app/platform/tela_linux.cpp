@@ -10,6 +10,12 @@
 #include <QDebug>
 
 QCoro::Task<> TelaDesktop::manterTelaLigada() {
+    // Without an address libdbus would try to start a bus of its own through X11, which
+    // a kiosk's session never has, and keep that failed connection for good.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        qInfo().noquote() << "Sem barramento de sessão D-Bus: a tela pode apagar.";
+        co_return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qInfo().noquote() << "Sem barramento de sessão D-Bus: a tela pode apagar.";
