@@ -355,9 +355,11 @@ class Kiosk:
             "TARVIO_DATA_DIR": os.path.join(workdir, "data"),
             "TARVIO_STATE_DUMP": self.state_path,
         })
-        # The build's choice of speech engines (the sanitizer build's) goes to the kiosk.
-        if "TARVIO_SPEECH_ENGINES" in os.environ:
-            full_env["TARVIO_SPEECH_ENGINES"] = os.environ["TARVIO_SPEECH_ENGINES"]
+        # The build's choices (the sanitizer build's speech engines and scene graph) go to
+        # the kiosk.
+        for name in ("TARVIO_SPEECH_ENGINES", "QT_QUICK_BACKEND"):
+            if name in os.environ:
+                full_env[name] = os.environ[name]
         full_env.update(env or {})
         self.env = full_env
         self.binary = binary
