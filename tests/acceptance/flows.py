@@ -215,6 +215,11 @@ def flow_cloud(ctx):
     k.type("1111")
     k.wait_text("Senha inválida", page=SENHA)
     k.wait_top(SENHA)
+    # The screen gives up 15 s after it opens, typing or not: the keypad gets a screen of
+    # its own, so a slow machine cannot run the clock out between the two passwords.
+    k.click_named("botaoVoltar")
+    k.wait_top(HOME)
+    open_password_screen(k)
     # The keypad, by mouse.
     api.senha_ok = True
     for d in "1234":

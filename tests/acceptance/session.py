@@ -144,8 +144,11 @@ class SessionKiosk(Kiosk):
     def _session_env(self):
         # The unit's environment over the suite's; cage needs the X display for its window
         # and hands its client a Wayland one.
+        # Qt 6.4's software scene graph stops presenting under cage after the first frames:
+        # the session draws with OpenGL, as the unit has it, whatever the build chose.
         env = {k: v for k, v in self.env.items()
-               if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR")}
+               if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                            "QT_QUICK_BACKEND")}
         for k, v in self.package.environment.items():
             env[k] = self._map(v)
         env.update({
@@ -188,6 +191,12 @@ class SessionKiosk(Kiosk):
             self._own(self.data)
         env = self._session_env()
         command = self._prefix() + [self._map(a) for a in self.package.exec_start]
+        # The sanitizer build's libraries for the kiosk alone: cage is not built with the
+        # sanitizers and must not get its runtime.
+        preload = os.environ.get("TARVIO_SESSION_KIOSK_PRELOAD")
+        if preload:
+            kiosk = command.index(self._map("/usr/bin/tarvio"))
+            command.insert(kiosk, "LD_PRELOAD=" + preload)
         self._log = open(self.log_path, "ab")
         log("starting the session:", " ".join(command))
         self.proc = subprocess.Popen(command, cwd=self.workdir, env=env,
