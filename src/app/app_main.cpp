@@ -7,6 +7,7 @@
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
 #include "app/state_dump.h"
+#include "app/ui_watchdog.h"
 #include "core/async.h"
 #include "core/database_local.h"
 #include "core/exception.h"
@@ -155,8 +156,14 @@ int tarvioMain(int argc, char* argv[]) {
     }
     window->requestActivate();
 
-    // READY=1 at the first frame, watchdog pings from this thread's event loop.
+    // READY=1 at the first frame, watchdog pings from this thread's event loop, for a kiosk
+    // that is a service's main process.
     ServiceSupervision supervisao(platformServiceNotifier(), window);
+    // In the store session the kiosk ends itself when its UI thread freezes
+    // (TARVIO_WATCHDOG_SEC seconds; unset or 0: never).
+    std::unique_ptr<UiWatchdog> vigia;
+    if (const int segundos = Settings::value("TARVIO_WATCHDOG_SEC").trimmed().toInt(); segundos > 0)
+        vigia = std::make_unique<UiWatchdog>(std::chrono::seconds(segundos));
     // The watchdog test freezes the event loop this way; nothing else sets it.
     if (const int ms = qEnvironmentVariableIntValue("TARVIO_TEST_BLOCK_UI_AFTER_MS"); ms > 0)
         QTimer::singleShot(ms, &app, [] {

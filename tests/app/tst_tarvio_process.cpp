@@ -201,6 +201,38 @@ private Q_SLOTS:
         QVERIFY2(running, "the kiosk ended instead of freezing");
     }
 
+    // In the store session systemd cannot hear the kiosk (it sits in the session's logind
+    // scope), so the kiosk ends itself when its UI thread stops turning: the session then
+    // ends and the service starts it again. A turning UI is never taken for a frozen one.
+    void uiWatchdog_data() {
+        QTest::addColumn<QString>("blockAfterMs");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("turning") << QString() << false;
+        QTest::newRow("frozen") << QStringLiteral("3000") << true;
+    }
+    void uiWatchdog() {
+        QFETCH(QString, blockAfterMs);
+        QFETCH(bool, ends);
+        const QString log = m_dir.filePath(QStringLiteral("data/logs/tarvio.log"));
+        QFile::remove(log);
+        QProcess kiosk;
+        QMap<QString, QString> env{{QStringLiteral("TARVIO_WATCHDOG_SEC"), QStringLiteral("2")}};
+        if (!blockAfterMs.isEmpty())
+            env.insert(QStringLiteral("TARVIO_TEST_BLOCK_UI_AFTER_MS"), blockAfterMs);
+        start(kiosk, env);
+        // Frozen after 3 s, ended 2 s later; a turning one lives through many periods.
+        const bool ended = kiosk.waitForFinished(ends ? 60000 : 12000);
+        if (!ended)
+            stop(kiosk);
+        QCOMPARE(ended, ends);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QCOMPARE(text.contains(QStringLiteral("A interface está parada há")), ends);
+        if (ends)
+            QCOMPARE(kiosk.exitStatus(), QProcess::CrashExit);
+    }
+
     // A watchdog meant for another process (WATCHDOG_PID names it) is not answered.
     void watchdogOfAnotherProcess() {
         NotifyListener listener(m_dir.filePath(QStringLiteral("notify-3")));

@@ -216,13 +216,17 @@ def main():
             print("skip  systemd-analyze verify: systemd-analyze or cage not installed")
         with open(unit) as f:
             text = f.read()
-        # The supervision the store relies on: back after any exit, never locked out.
-        for line in ("Type=notify", "NotifyAccess=all", "Restart=always",
-                     "StartLimitIntervalSec=0", "StandardOutput=journal"):
+        # The supervision the store relies on: back after any exit, never locked out, a
+        # frozen kiosk ended by its own watchdog (systemd cannot hear the kiosk from the
+        # session's logind scope, so no notify type and no systemd watchdog).
+        for line in ("Type=simple", "Restart=always", "StartLimitIntervalSec=0",
+                     "StandardOutput=journal", "KillSignal=SIGHUP", "SyslogIdentifier=tarvio"):
             check(re.search(r"^%s$" % re.escape(line), text, re.M) is not None,
                   "the unit says " + line)
-        check(re.search(r"^WatchdogSec=[1-9]", text, re.M) is not None,
-              "the unit asks for a watchdog")
+        check(re.search(r"^Environment=TARVIO_WATCHDOG_SEC=[1-9]", text, re.M) is not None,
+              "the unit turns the kiosk's own watchdog on")
+        check(re.search(r"^(WatchdogSec|NotifyAccess)=", text, re.M) is None,
+              "the unit does not wait for notifications systemd cannot hear")
         check_unit(unit, text, root)
         if shutil.which("desktop-file-validate"):
             r = run("desktop-file-validate",
