@@ -196,7 +196,7 @@ class SessionKiosk(Kiosk):
         preload = os.environ.get("TARVIO_SESSION_KIOSK_PRELOAD")
         if preload:
             kiosk = command.index(self._map("/usr/bin/tarvio"))
-            command.insert(kiosk, "LD_PRELOAD=" + preload)
+            command[kiosk:kiosk] = ["/usr/bin/env", "LD_PRELOAD=" + preload]
         self._log = open(self.log_path, "ab")
         log("starting the session:", " ".join(command))
         self.proc = subprocess.Popen(command, cwd=self.workdir, env=env,
