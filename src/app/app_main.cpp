@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
+#include "app/repeticao_tecla_filter.h"
 #include "app/state_dump.h"
 #include "app/ui_watchdog.h"
 #include "core/async.h"
@@ -119,6 +120,9 @@ int tarvioMain(int argc, char* argv[]) {
                              << "não pode lê-lo: as chaves dele são ignoradas.";
     instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
+
+    RepeticaoTeclaFilter repeticaoTecla;
+    app.installEventFilter(&repeticaoTecla);
 
     AppShell shell;
     QQmlApplicationEngine engine;
