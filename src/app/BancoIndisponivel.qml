@@ -5,7 +5,8 @@ import QtQuick.Layouts
 // Full screen, in place of the kiosk, when its database cannot be opened: what is wrong,
 // where, and the way out for that cause (see AberturaBanco). A damaged file can be moved
 // aside (after asking) so the kiosk starts with a new database and has to be paired again;
-// a folder or a permission the technician fixed outside is simply tried again.
+// a folder or a permission the technician fixed outside is simply tried again. While another
+// program holds the file the screen shows that it is waiting, with nothing to press.
 Rectangle {
     id: root
 
@@ -28,6 +29,13 @@ Rectangle {
             width: Math.min(parent.width - 48, 760)
             spacing: root.height < 500 ? 10 : 16
 
+            BusyIndicator {
+                objectName: "aguardandoBanco"
+                visible: root.banco !== null && root.banco.aguardando
+                running: visible
+                implicitWidth: 56
+                implicitHeight: 56
+            }
             Text {
                 objectName: "tituloBanco"
                 Layout.fillWidth: true
@@ -41,6 +49,7 @@ Rectangle {
             Text {
                 objectName: "motivoBanco"
                 Layout.fillWidth: true
+                visible: text !== ""
                 text: root.banco ? root.banco.erro : ""
                 textFormat: Text.PlainText
                 font.pixelSize: 16
@@ -70,6 +79,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
             RowLayout {
+                visible: root.banco !== null && !root.banco.aguardando
                 Layout.alignment: Qt.AlignRight
                 spacing: 12
 

@@ -32,7 +32,8 @@ Window {
 
     Loader {
         anchors.fill: parent
-        active: !window.pronto && window.banco !== null && window.banco.erro !== ""
+        active: !window.pronto && window.banco !== null
+                && (window.banco.erro !== "" || window.banco.aguardando)
         onActiveChanged: {
             if (active)
                 setSource("BancoIndisponivel.qml", { banco: window.banco });

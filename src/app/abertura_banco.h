@@ -2,6 +2,7 @@
 
 #include "core/database_local.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -11,12 +12,15 @@
 // not touch, ...), where, and the way out for that cause. A damaged file can be moved aside
 // (renamed, never deleted) to start with a new database; for the other causes moving the
 // file would throw the pairing away without fixing anything, so once the technician has
-// fixed the folder or the permissions the kiosk simply tries again. Nothing touches the
-// file before staff choose.
+// fixed the folder or the permissions the kiosk simply tries again. A file another program
+// holds is waited for a few seconds, on screen, before it is explained; a file of a newer
+// Tarvio is only read. Nothing touches the file before staff choose.
 class AberturaBanco : public QObject {
     Q_OBJECT
     // Empty while the database opened (or is still opening).
     Q_PROPERTY(QString erro READ erro NOTIFY changed)
+    // True while another program holds the file and the open is tried again on a timer.
+    Q_PROPERTY(bool aguardando READ aguardando NOTIFY changed)
     // The screen's title and advice for the cause.
     Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
     Q_PROPERTY(QString conselho READ conselho NOTIFY changed)
@@ -33,6 +37,7 @@ public:
     using QObject::QObject;
 
     QString erro() const { return m_erro; }
+    bool aguardando() const { return m_aguardando; }
     QString titulo() const;
     QString conselho() const;
     QString caminho() const;
@@ -40,6 +45,14 @@ public:
     bool podeMover() const { return m_causa == FalhaAbertura::ArquivoDanificado; }
     QString movidoPara() const { return m_movidoPara; }
     FalhaAbertura causa() const { return m_causa; }
+
+    // Opens `database`, waiting while another program holds the file, tried again every
+    // intervaloMs until prazoEmUsoMs has passed. True once open; false after explaining why
+    // not (and printing it).
+    QCoro::Task<bool> abrir(DatabaseLocal database = DatabaseLocal());
+    void setPrazoEmUsoMs(int ms) { m_prazoEmUsoMs = ms; }
+    static constexpr int prazoEmUsoPadraoMs = 5000;
+    static constexpr int intervaloMs = 250;
 
     // The failure of the open of `database`: its cause when it says one.
     void falhou(const std::exception& e, const DatabaseLocal& database);
@@ -58,7 +71,11 @@ Q_SIGNALS:
     void recomecar();
 
 private:
+    void aguardar(const DatabaseLocal& database);
+
     QString m_erro;
+    bool m_aguardando = false;
+    int m_prazoEmUsoMs = prazoEmUsoPadraoMs;
     FalhaAbertura m_causa = FalhaAbertura::Outra;
     QString m_arquivo;
     QString m_pasta;

@@ -55,16 +55,9 @@ void installLastResortHandler() {
 // open. A database that cannot be opened is printed and explained on the window, with the
 // way out its cause has.
 QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBanco* banco) {
-    DatabaseLocal database;
-    try {
-        QCoro::Task<QSqlDatabase> aberto = database.getDb();
-        co_await std::move(aberto);
-    } catch (const std::exception& e) {
-        reportUnhandled(e);
-        banco->falhou(e, database);
+    QCoro::Task<bool> aberto = banco->abrir();
+    if (!co_await std::move(aberto))
         co_return;
-    }
-    banco->abriu();
     shell->start();
     // Looked for once, now and in the background: the settings and the first product find
     // the answer ready.

@@ -19,6 +19,8 @@
 namespace {
 const QString connectionName = QStringLiteral("ombrel.db");
 bool g_open = false;  // the process-wide handle; set once the first open succeeded
+// Qt's own busy timeout, which the statements after the open keep.
+constexpr int esperaDepoisDeAbertoMs = 5000;
 
 QString errorText(const QSqlError& e) {
     QString text = e.text().trimmed();
@@ -40,6 +42,9 @@ FalhaAbertura causaDoCodigo(int codigo) {
         case 3:  // SQLITE_PERM
         case 8:  // SQLITE_READONLY
             return FalhaAbertura::SemPermissao;
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return FalhaAbertura::EmUso;
         default:
             return FalhaAbertura::Outra;
     }
@@ -78,6 +83,53 @@ QString prepararPasta(const QString& pasta) {
                    "criar arquivos nela.")
             .arg(QDir::toNativeSeparators(pasta), Settings::userName());
     return {};
+}
+
+// What another program holding the file looks like to the person at the screen.
+DatabaseOpenException emUso(const QString& path, const QString& erro) {
+    return DatabaseOpenException(
+        FalhaAbertura::EmUso,
+        QStringLiteral("Outro programa está usando o arquivo %1 e o mantém bloqueado (%2).")
+            .arg(QDir::toNativeSeparators(path), erro));
+}
+
+// The schema version of an existing file, read through a read-only connection so that a
+// file of a newer schema is never opened for writing: SQLite may roll back a journal or
+// otherwise write on the first read of a read-write connection. -1 when the read-only read
+// cannot tell (a journal to roll back, a file that is not a database, ...): the read-write
+// open then gives its own account. A lock held by another program is reported at once.
+int versaoSomenteLeitura(const QString& path) {
+    const QString nome = connectionName + QStringLiteral("-versao");
+    int versao = -1;
+    QString ocupado;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(DatabaseLocal::esperaPorTentativaMs));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                versao = q.value(0).toInt();
+            else if (causaDoCodigo(errorCode(q.lastError())) == FalhaAbertura::EmUso)
+                ocupado = errorText(q.lastError());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (!ocupado.isEmpty())
+        throw emUso(path, ocupado);
+    return versao;
+}
+
+DatabaseOpenException versaoMaisNova(const QString& path, int versao, int conhecida) {
+    return DatabaseOpenException(
+        FalhaAbertura::VersaoMaisNova,
+        QStringLiteral("Os dados em %1 são de uma versão mais nova do Tarvio (esquema %2; esta "
+                       "versão conhece até o esquema %3). O arquivo não foi aberto para "
+                       "gravação.")
+            .arg(QDir::toNativeSeparators(path), QString::number(versao),
+                 QString::number(conhecida)));
 }
 }  // namespace
 
@@ -128,15 +180,25 @@ QSqlDatabase DatabaseLocal::open() {
                 .arg(QDir::toNativeSeparators(path),
                      info.isReadable() ? QStringLiteral("gravado") : QStringLiteral("lido"),
                      Settings::userName()));
+    if (info.exists() && info.size() > 0) {
+        if (const int versao = versaoSomenteLeitura(path); versao > m_versao)
+            throw versaoMaisNova(path, versao, m_versao);
+    }
 
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    auto fail = [&](const QString& text, FalhaAbertura causa) {
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaPorTentativaMs));
+    const auto fechar = [&] {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+    };
+    const auto fail = [&](const QString& text, FalhaAbertura causa) {
+        fechar();
+        if (causa == FalhaAbertura::EmUso)
+            throw emUso(path, text);
         throw DatabaseOpenException(
             causa, QStringLiteral("Erro ao abrir o banco de dados %1: %2").arg(path, text));
     };
@@ -149,18 +211,24 @@ QSqlDatabase DatabaseLocal::open() {
         execOrThrow(q, QStringLiteral("PRAGMA user_version"));
         const int version = q.next() ? q.value(0).toInt() : 0;
         q.finish();
+        // Checked again on the connection that writes, before it writes anything: the file
+        // may have been replaced since the read-only look.
+        if (version > m_versao)
+            throw versaoMaisNova(path, version, m_versao);
         // Proves the file can be written before anything relies on it: a read-only file
         // fails here instead of on the first save.
         execOrThrow(q, QStringLiteral("BEGIN IMMEDIATE"));
         execOrThrow(q, QStringLiteral("ROLLBACK"));
-        if (version != m_versao) {
+        // A file at this build's version is left exactly as it is; an older one is
+        // upgraded, and only then relabelled, in one transaction.
+        if (version < m_versao) {
             execOrThrow(q, QStringLiteral("BEGIN EXCLUSIVE"));
             try {
                 QStringList batch;
                 QVariantList args;
                 if (version == 0)
                     onCreate(db, batch);
-                else if (version < m_versao)
+                else
                     onUpgrade(db, version, batch, args);
                 for (const QString& sql : batch) {
                     QSqlQuery s(db);
@@ -175,7 +243,13 @@ QSqlDatabase DatabaseLocal::open() {
                 throw;
             }
         }
+        // Later statements wait for another program's lock as long as Qt's default lets
+        // them, as they always have.
+        execOrThrow(q, QStringLiteral("PRAGMA busy_timeout = %1").arg(esperaDepoisDeAbertoMs));
         onOpen(db);
+    } catch (const DatabaseOpenException&) {
+        fechar();
+        throw;
     } catch (const SqlException& e) {
         fail(e.message(), causaDoCodigo(e.codigo()));
     } catch (const DatabaseException& e) {

@@ -19,6 +19,11 @@ enum class FalhaAbertura {
     PastaInacessivel,
     // The file is there but this user may not read or write it.
     SemPermissao,
+    // The file's schema is newer than this build knows: written by a newer Tarvio that was
+    // rolled back. It is healthy and must stay as it is for that version.
+    VersaoMaisNova,
+    // Another program holds a lock on the file (a backup, an sqlite3 shell). Healthy too.
+    EmUso,
 };
 
 class DatabaseOpenException : public DatabaseException {
@@ -47,6 +52,9 @@ private:
 class DatabaseLocal {
 public:
     static constexpr int currentVersion = 4;
+    // How long one open waits for another program's lock. Short, since the open runs on
+    // the UI thread: the start-up tries again on a timer instead of waiting here.
+    static constexpr int esperaPorTentativaMs = 15;
     static inline const QString defaultName = QStringLiteral("ombrel.db");
 
     explicit DatabaseLocal(QString nomeArquivo = defaultName, int versao = currentVersion);
@@ -54,6 +62,7 @@ public:
     // The open handle, opening (and creating or upgrading) the file first when needed.
     // Throws DatabaseOpenException, with its cause, when the file cannot be opened,
     // created or upgraded; the file is then left as it was and the next call tries again.
+    // A file of a newer schema is only read, never opened for writing.
     QCoro::Task<QSqlDatabase> getDb();
     // Synchronous form of getDb for code that is already inside a database operation.
     QSqlDatabase open();

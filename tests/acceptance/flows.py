@@ -4,8 +4,10 @@ every dialog, return and time-out the next scan must still work.
     python3 flows.py FLOW --kiosk path/to/tarvio
 """
 
+import hashlib
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import time
@@ -488,7 +490,8 @@ def flow_damaged_database(ctx):
     """A database file that cannot be opened: the window says so and where, the file
     stays untouched until staff choose to move it aside (asked first), and the kiosk
     then starts afresh on the pairing screen. A folder standing where the file should be
-    gets the same way out."""
+    gets the same way out. A healthy file another program holds, and one of a newer Tarvio,
+    are not damaged: they are explained as such, never moved and never written."""
     for case in ("random bytes", "a truncated file", "a folder"):
         k = ctx.kiosk()
         databases = os.path.join(k.env["TARVIO_DATA_DIR"], "databases")
@@ -531,6 +534,92 @@ def flow_damaged_database(ctx):
                     raise Failure("the moved file is not the original")
         expect_scan(k, "1", "Arroz Branco Tipo 1")
         k.stop()
+
+    # The healthy file the last kiosk left, with its pairing.
+    path = os.path.join(databases, "ombrel.db")
+    log("database another program holds")
+    held_by_another_program(ctx, path)
+    log("database of a newer Tarvio")
+    newer_version(ctx, path)
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def offers_only_retry(k, what):
+    s = k.state()
+    if find_named(s, "moverBanco") is not None:
+        raise Failure("%s is offered the move aside" % what)
+    if find_named(s, "tentarBanco") is None:
+        raise Failure("%s is not offered Tentar de novo" % what)
+
+
+def held_by_another_program(ctx, path):
+    """A healthy file locked by another program (a backup, an sqlite3 shell): the kiosk
+    waits on screen, then says that another program is using the file and offers only to try
+    again; tried again while still held, it waits once more; released, "Tentar de novo" opens
+    it with the pairing it had."""
+    before = sha256(path)
+    con = sqlite3.connect(path, isolation_level=None)
+    con.execute("BEGIN EXCLUSIVE")
+    try:
+        k = ctx.kiosk()
+        k.start()
+        k.wait_text("Outro programa está usando o banco de dados do Tarvio", timeout=30)
+        k.wait_text("Outro programa está usando o arquivo " + path)
+        k.wait_text(path)
+        k.screenshot("banco-em-uso")
+        offers_only_retry(k, "a file in use")
+        # The wait starts at the press, so it is on screen for the suite to see.
+        waiting = lambda s: has_text(s, "aguardando o banco de dados")  # noqa: E731
+        s = k.click_named_until("tentarBanco", waiting, "the kiosk to wait for the file")
+        k.screenshot("banco-aguardando")
+        if find_named(s, "moverBanco") is not None or find_named(s, "tentarBanco") is not None:
+            raise Failure("buttons are offered while the kiosk waits for the file")
+        k.wait_text("Outro programa está usando o banco de dados do Tarvio", timeout=30)
+        if sha256(path) != before:
+            raise Failure("the file another program holds was changed")
+    finally:
+        con.execute("ROLLBACK")
+        con.close()
+    k.click_named_until("tentarBanco", lambda s: find_named(s, "tentarBanco") is None,
+                        "the explanation to go")
+    k.wait_top(HOME, timeout=60)
+    back_to_idle(k)
+    expect_scan(k, "1", "Arroz Branco Tipo 1")
+    k.stop()
+
+
+def newer_version(ctx, path):
+    """A file of a newer schema, as a newer Tarvio leaves it before the package is rolled
+    back: explained as such, only "Tentar de novo" offered, and never written."""
+    con = sqlite3.connect(path, isolation_level=None)
+    con.execute("CREATE TABLE do_futuro (x TEXT)")
+    con.execute("PRAGMA user_version = 99")
+    con.close()
+    before = sha256(path)
+    k = ctx.kiosk()
+    k.start()
+    k.wait_text("Estes dados são de uma versão mais nova do Tarvio", timeout=30)
+    k.wait_text("Instale de novo o pacote da versão mais nova do Tarvio")
+    k.wait_text(path)
+    k.screenshot("banco-versao-mais-nova")
+    offers_only_retry(k, "a file of a newer version")
+    # Tried again, the same account, told twice in the log, and the file still as it was.
+    k.click_named_until("tentarBanco",
+                        lambda s: log_count(k, "versão mais nova do Tarvio (esquema 99") >= 2,
+                        "the second try in the log")
+    k.wait_text("Estes dados são de uma versão mais nova do Tarvio")
+    if sha256(path) != before:
+        raise Failure("the file of a newer version was changed")
+    k.stop()
+
+
+def log_count(k, text):
+    with open(k.log_path, errors="replace") as f:
+        return f.read().count(text)
 
 
 def flow_not_found_codes(ctx):

@@ -1,10 +1,52 @@
 #include "app/abertura_banco.h"
+#include "await_task.h"
 #include "temp_data_dir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+
+namespace {
+QByteArray sha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
+
+// Another program's exclusive transaction on the file, as a backup tool or an sqlite3
+// shell holds it, until released.
+class Trava {
+public:
+    explicit Trava(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome());
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~Trava() { soltar(); }
+    void soltar() {
+        if (!QSqlDatabase::contains(nome()))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(nome(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome());
+    }
+
+private:
+    static QString nome() { return QStringLiteral("trava"); }
+};
+}  // namespace
 
 // The start-up's account of a database that could not be opened: each cause its title,
 // the path that matters (the folder when the folder is wrong) and its way out. Moving the
@@ -27,6 +69,12 @@ private Q_SLOTS:
         QTest::newRow("no permission") << int(FalhaAbertura::SemPermissao)
                                        << "Sem permissão para usar o banco de dados do Tarvio"
                                        << "Arquivo" << false;
+        QTest::newRow("newer version") << int(FalhaAbertura::VersaoMaisNova)
+                                       << "Estes dados são de uma versão mais nova do Tarvio"
+                                       << "Arquivo" << false;
+        QTest::newRow("in use") << int(FalhaAbertura::EmUso)
+                                << "Outro programa está usando o banco de dados do Tarvio"
+                                << "Arquivo" << false;
         QTest::newRow("anything else")
             << int(FalhaAbertura::Outra) << "Não foi possível abrir o banco de dados do Tarvio"
             << "Arquivo" << false;
@@ -81,6 +129,76 @@ private Q_SLOTS:
         banco.falhou(DatabaseException(QStringLiteral("sem causa")), DatabaseLocal());
         QCOMPARE(banco.erro(), QStringLiteral("sem causa"));
         QVERIFY(!banco.podeMover());
+    }
+
+    // Another program holding the file is waited for on the event loop, with the waiting
+    // shown, and the file stays byte for byte until the kiosk opens it. Released while the
+    // kiosk waits, it opens by itself; held past the wait, it is explained as a file in use
+    // (not a damaged one), and "Tentar de novo" after the release opens it.
+    void waitsForAFileAnotherProgramHolds_data() {
+        QTest::addColumn<bool>("soltaDuranteEspera");
+        QTest::newRow("released while waiting") << true;
+        QTest::newRow("held past the wait") << false;
+    }
+    void waitsForAFileAnotherProgramHolds() {
+        QFETCH(bool, soltaDuranteEspera);
+        TempDataDir dir;
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        DatabaseLocal().open();
+        DatabaseLocal::resetForTests();
+        const QString path = dir.databasePath();
+        const QByteArray antes = sha256(path);
+
+        AberturaBanco banco;
+        banco.setPrazoEmUsoMs(soltaDuranteEspera ? 60000 : 600);
+        QSignalSpy recomecar(&banco, &AberturaBanco::recomecar);
+        Trava trava(path);
+        bool viuEspera = false;
+        QObject::connect(&banco, &AberturaBanco::changed, &banco, [&] {
+            if (!banco.aguardando())
+                return;
+            viuEspera = true;
+            QVERIFY(banco.erro().isEmpty());
+            QVERIFY(banco.titulo().contains(u"aguardando o banco de dados"));
+            QCOMPARE(banco.caminho(), QDir::toNativeSeparators(path));
+            QCOMPARE(sha256(path), antes);
+            if (soltaDuranteEspera)
+                trava.soltar();
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Aguardando o banco de dados:")));
+        if (soltaDuranteEspera)
+            QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        else
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("Outro programa está usando o arquivo")));
+        QCOMPARE(awaitTask(banco.abrir()), soltaDuranteEspera);
+        QVERIFY(viuEspera);
+        QVERIFY(!banco.aguardando());
+        QCOMPARE(sha256(path), antes);
+        if (soltaDuranteEspera) {
+            QVERIFY(banco.erro().isEmpty());
+            return;
+        }
+        QCOMPARE(banco.causa(), FalhaAbertura::EmUso);
+        QCOMPARE(banco.titulo(),
+                 QStringLiteral("Outro programa está usando o banco de dados do Tarvio"));
+        QVERIFY2(banco.erro().contains(QStringLiteral("Outro programa está usando o arquivo ") +
+                                       QDir::toNativeSeparators(path)),
+                 qPrintable(banco.erro()));
+        QVERIFY(!banco.podeMover());
+        banco.moverERecomecar();
+        QCOMPARE(recomecar.size(), 0);
+        QCOMPARE(sha256(path), antes);
+
+        trava.soltar();
+        banco.tentarDeNovo();
+        QCOMPARE(recomecar.size(), 1);
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QVERIFY(awaitTask(banco.abrir()));
+        QVERIFY(banco.erro().isEmpty());
+        QCOMPARE(sha256(path), antes);
     }
 };
 

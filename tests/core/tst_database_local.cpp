@@ -2,26 +2,29 @@
 #include "core/exception.h"
 #include "temp_data_dir.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <memory>
 
 namespace {
 // A second, independent connection to look at the file the way another program would.
 class RawFile {
 public:
-    explicit RawFile(const QString& path) {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    explicit RawFile(const QString& path, const QString& name = QStringLiteral("raw"))
+        : m_name(name) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(path);
         m_db.open();
     }
     ~RawFile() {
         m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        QSqlDatabase::removeDatabase(m_name);
     }
     QVariant value(const QString& sql) {
         QSqlQuery q(m_db);
@@ -42,8 +45,18 @@ public:
     }
 
 private:
+    QString m_name;
     QSqlDatabase m_db;
 };
+
+QByteArray sha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
 
 int pragma(const QSqlDatabase& db, const QString& name) {
     QSqlQuery q(db);
@@ -365,6 +378,127 @@ private Q_SLOTS:
             QCOMPARE(after.readAll(), bytes);
         }
         QCOMPARE(QFileInfo(dir.databasePath()).isDir(), before.isDir());
+    }
+
+    // A file is opened for writing only at this build's version or older: an older file is
+    // upgraded (and only then relabelled) in one transaction, a file at this version is left
+    // byte for byte, and a file of a newer schema (a package rolled back after an upgrade)
+    // is refused untouched, whatever this build's version. A lock another program holds is
+    // reported as such, with the file unchanged, and the next open after its release
+    // proceeds as if nothing had happened.
+    void versionsAndLocks_data() {
+        QTest::addColumn<int>("versaoArquivo");
+        QTest::addColumn<int>("versaoBuild");
+        QTest::addColumn<QString>("trava");
+        QTest::addColumn<int>("causa");  // -1: it opens
+        QTest::addColumn<int>("versaoFinal");
+        const int abre = -1;
+        const int maisNova = int(FalhaAbertura::VersaoMaisNova);
+        const int emUso = int(FalhaAbertura::EmUso);
+        QTest::newRow("older") << 3 << 4 << "" << abre << 4;
+        QTest::newRow("equal") << 4 << 4 << "" << abre << 4;
+        QTest::newRow("newer") << 99 << 4 << "" << maisNova << 99;
+        QTest::newRow("newer by one") << 5 << 4 << "" << maisNova << 5;
+        QTest::newRow("version 4 under a build of 3") << 4 << 3 << "" << maisNova << 4;
+        QTest::newRow("exclusive lock") << 4 << 4 << "BEGIN EXCLUSIVE" << emUso << 4;
+        QTest::newRow("write lock") << 4 << 4 << "BEGIN IMMEDIATE" << emUso << 4;
+        QTest::newRow("older under a lock") << 3 << 4 << "BEGIN EXCLUSIVE" << emUso << 4;
+        QTest::newRow("newer under a lock") << 99 << 4 << "BEGIN EXCLUSIVE" << emUso << 99;
+    }
+    void versionsAndLocks() {
+        QFETCH(int, versaoArquivo);
+        QFETCH(int, versaoBuild);
+        QFETCH(QString, trava);
+        QFETCH(int, causa);
+        QFETCH(int, versaoFinal);
+        TempDataDir dir;
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/databases")));
+        {
+            RawFile raw(dir.databasePath());
+            criarArquivoVersao3(raw);
+        }
+        if (versaoArquivo > 3) {
+            // A real version-4 file, as this build leaves it, then labelled as a later
+            // version would have it, with a table this build does not know.
+            QTest::ignoreMessage(QtInfoMsg, "db version 4");
+            DatabaseLocal().open();
+            DatabaseLocal::resetForTests();
+            if (versaoArquivo > 4) {
+                RawFile raw(dir.databasePath());
+                raw.exec(QStringLiteral("CREATE TABLE do_futuro (x TEXT)"));
+                raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(versaoArquivo));
+            }
+        }
+        const QString path = dir.databasePath();
+        const QByteArray antes = sha256(path);
+        const auto tabelas = [&] {
+            RawFile raw(path, QStringLiteral("tabelas"));
+            return raw
+                .value(QStringLiteral("SELECT group_concat(name || ':' || sql, ';') FROM "
+                                      "(SELECT name, sql FROM sqlite_master ORDER BY 1)"))
+                .toString();
+        };
+        const QString tabelasAntes = tabelas();
+
+        auto travada =
+            trava.isEmpty() ? nullptr : std::make_unique<RawFile>(path, QStringLiteral("trava"));
+        if (travada)
+            travada->exec(trava);
+        // The cause of a refused open (-1 when it opens) and what it says.
+        QString mensagem;
+        const auto abrir = [&]() -> int {
+            try {
+                DatabaseLocal(DatabaseLocal::defaultName, versaoBuild).open();
+                return -1;
+            } catch (const DatabaseOpenException& e) {
+                mensagem = e.message();
+                return int(e.causa());
+            }
+        };
+        const QByteArray abriu = "db version " + QByteArray::number(versaoBuild);
+        if (causa == -1)
+            QTest::ignoreMessage(QtInfoMsg, abriu.constData());
+        QCOMPARE(abrir(), causa);
+        if (causa == int(FalhaAbertura::VersaoMaisNova))
+            QVERIFY2(mensagem.contains(u"versão mais nova do Tarvio"), qPrintable(mensagem));
+        if (causa == int(FalhaAbertura::EmUso))
+            QVERIFY2(mensagem.contains(QStringLiteral("Outro programa está usando o arquivo ") +
+                                       QDir::toNativeSeparators(path)),
+                     qPrintable(mensagem));
+        if (causa != -1) {
+            // Refused: byte for byte the file it was, and no journal left beside it.
+            QCOMPARE(sha256(path), antes);
+            QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+            // Asked again, the same answer and still nothing written.
+            QCOMPARE(abrir(), causa);
+            QCOMPARE(sha256(path), antes);
+        }
+        if (travada) {
+            // The other program lets go; the kiosk tries again.
+            travada->exec(QStringLiteral("ROLLBACK"));
+            travada.reset();
+            const int depois =
+                versaoArquivo > versaoBuild ? int(FalhaAbertura::VersaoMaisNova) : -1;
+            if (depois == -1)
+                QTest::ignoreMessage(QtInfoMsg, abriu.constData());
+            QCOMPARE(abrir(), depois);
+        }
+        DatabaseLocal::resetForTests();
+        {
+            RawFile raw(path);
+            QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), versaoFinal);
+        }
+        if (versaoArquivo >= versaoBuild) {
+            // Equal or newer: the schema and every byte as they were.
+            QCOMPARE(tabelas(), tabelasAntes);
+            QCOMPARE(sha256(path), antes);
+        } else {
+            QVERIFY(sha256(path) != antes);
+            RawFile raw(path);
+            QVERIFY(raw.columns(QStringLiteral("customizacao")).contains("etiqueta_ativa"));
+            QCOMPARE(raw.value(QStringLiteral("SELECT codigo FROM codigo_nao_encontrado")),
+                     QVariant(QStringLiteral("789")));
+        }
     }
 
     void readOnlyFileFails() {
