@@ -1,5 +1,6 @@
 #include "app/abertura_banco.h"
 #include "await_task.h"
+#include "file_hash.h"
 #include "temp_data_dir.h"
 
 #include <QCryptographicHash>
@@ -12,14 +13,6 @@
 #include <QTest>
 
 namespace {
-QByteArray sha256(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
 
 // Another program's exclusive transaction on the file, as a backup tool or an sqlite3
 // shell holds it, until released.

@@ -1,5 +1,6 @@
 #include "core/database_local.h"
 #include "core/exception.h"
+#include "file_hash.h"
 #include "temp_data_dir.h"
 
 #include <QCryptographicHash>
@@ -48,15 +49,6 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
-
-QByteArray sha256(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
 
 int pragma(const QSqlDatabase& db, const QString& name) {
     QSqlQuery q(db);
