@@ -1,8 +1,12 @@
 // The kiosk process beside a bare Qt Quick window (bench_anchor), measured in the same run
 // and interleaved: process start to first frame, start to the first frame of the
-// price-check screen, and idle CPU and resident memory with 0, 1 and 10 full-HD banners for
-// the software and the OpenGL scene graph. Prints figures, ratios and goals; asserts
-// nothing.
+// price-check screen, and idle CPU and resident memory for the software and the OpenGL
+// scene graph with no banner, one banner and three sets of ten, made as a store has them:
+// photo-like PNGs cut by the crop screen's own code, large 16-bit PNGs as a photo tool
+// exports them (also through the crop code, which keeps 16 bits), and JPEGs for
+// comparison. Prints figures, ratios and goals; asserts nothing.
+#include "configuracao/recortar/recorte_imagem.h"
+#include "core/copia_exibicao.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
 
@@ -15,9 +19,11 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QRadialGradient>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,8 +57,118 @@ void storePairing() {
     await(service.saveOrUpdate(v));
 }
 
-// A full-HD banner much like a store's: a photo-like gradient with large text, as JPEG.
-QByteArray banner(int n) {
+// A photograph as far as a PNG encoder can tell: soft shapes and gradients under a film
+// grain, so that it compresses like a photo (a plain gradient would shrink to nothing and
+// decode in no time). `bits16` paints at 16 bits per channel, grain in the low bits as a
+// photo tool's export has it.
+QImage fotoSimulada(int largura, int altura, int n, bool bits16) {
+    QImage img(largura, altura, bits16 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ceu(0, 0, 0, altura);
+        ceu.setColorAt(0, QColor::fromHsv((n * 47) % 360, 120, 235));
+        ceu.setColorAt(1, QColor::fromHsv((n * 47 + 40) % 360, 200, 110));
+        p.fillRect(img.rect(), ceu);
+        quint32 semente = 2166136261u ^ quint32(n * 16777619);
+        const auto aleatorio = [&semente](int limite) {
+            semente = semente * 1664525u + 1013904223u;
+            return int((semente >> 8) % quint32(std::max(1, limite)));
+        };
+        for (int i = 0; i < 40; ++i) {
+            const QPointF centro(aleatorio(largura), aleatorio(altura));
+            const qreal raio = 40 + aleatorio(altura / 2);
+            QRadialGradient g(centro, raio);
+            const QColor c =
+                QColor::fromHsv(aleatorio(360), 80 + aleatorio(150), 80 + aleatorio(170), 150);
+            g.setColorAt(0, c);
+            g.setColorAt(1, QColor(c.red(), c.green(), c.blue(), 0));
+            p.setBrush(g);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(centro, raio, raio);
+        }
+        QFont f;
+        f.setPixelSize(altura / 5);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(0, 0, 0, 120));
+        p.drawText(img.rect().translated(altura / 120, altura / 120), Qt::AlignCenter,
+                   QStringLiteral("OFERTA %1").arg(n + 1));
+        p.setPen(Qt::white);
+        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("OFERTA %1").arg(n + 1));
+    }
+    quint32 grao = 12345u + quint32(n);
+    for (int y = 0; y < altura; ++y) {
+        if (bits16) {
+            auto* linha = reinterpret_cast<quint16*>(img.scanLine(y));
+            for (int x = 0; x < largura * 4; ++x) {
+                if (x % 4 == 3)
+                    continue;
+                grao = grao * 1664525u + 1013904223u;
+                const int v = int(linha[x]) + int((grao >> 16) % 1025) - 512;
+                linha[x] = quint16(std::clamp(v, 0, 65535));
+            }
+        } else {
+            auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < largura; ++x) {
+                grao = grao * 1664525u + 1013904223u;
+                const int d = int((grao >> 16) % 5) - 2;
+                const QRgb c = linha[x];
+                linha[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) - d, 0, 255),
+                                std::clamp(qBlue(c) + d, 0, 255));
+            }
+        }
+    }
+    return img;
+}
+
+QByteArray codificar(const QImage& img, const char* formato, int qualidade = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, formato, qualidade);
+    return bytes;
+}
+
+// The picture file the crop screen stores for a whole-picture cut of `origem`.
+QByteArray recortado(const QByteArray& origem) {
+    QImageReader leitor;
+    QBuffer buffer;
+    buffer.setData(origem);
+    buffer.open(QIODevice::ReadOnly);
+    leitor.setDevice(&buffer);
+    const QRectF area = RecorteImagem::areaInicial(leitor.size());
+    const RecorteImagem::Corte corte = RecorteImagem::cortar(origem, area);
+    if (!corte.erro.isEmpty())
+        qFatal("corte: %s", qPrintable(corte.erro));
+    return corte.bytes;
+}
+
+struct Conjunto {
+    QString nome;
+    QList<QByteArray> arquivos;
+    QString descricao() const {
+        if (arquivos.isEmpty())
+            return nome;
+        double total = 0;
+        for (const QByteArray& a : arquivos)
+            total += double(a.size());
+        QImageReader leitor;
+        QBuffer buffer;
+        buffer.setData(arquivos.first());
+        buffer.open(QIODevice::ReadOnly);
+        leitor.setDevice(&buffer);
+        const QSize t = leitor.size();
+        return QStringLiteral("%1 (%2x%3, %4 MB each)")
+            .arg(nome)
+            .arg(t.width())
+            .arg(t.height())
+            .arg(total / arquivos.size() / 1e6, 0, 'f', 1);
+    }
+};
+
+// The JPEG set of the earlier figures: a gradient with large text, 1920x1080.
+QByteArray bannerJpeg(int n) {
     QImage img(1920, 1080, QImage::Format_RGB32);
     QPainter p(&img);
     QLinearGradient g(0, 0, 1920, 1080);
@@ -66,21 +182,47 @@ QByteArray banner(int n) {
     p.setFont(f);
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("OFERTA %1").arg(n + 1));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 85);
-    return bytes;
+    return codificar(img, "JPG", 85);
 }
 
-void setBanners(int count) {
+// The sets whose name holds one of `so` (all when empty).
+QList<Conjunto> conjuntos(const QStringList& so) {
+    const auto quer = [&so](const QString& nome) {
+        return so.isEmpty() || std::any_of(so.cbegin(), so.cend(),
+                                           [&nome](const QString& w) { return nome.contains(w); });
+    };
+    Conjunto nenhum{QStringLiteral("no banner"), {}};
+    Conjunto um{QStringLiteral("1 photo PNG, 8-bit"), {}};
+    Conjunto png{QStringLiteral("10 photo PNGs, 8-bit"), {}};
+    Conjunto png16{QStringLiteral("10 photo PNGs, 16-bit"), {}};
+    Conjunto jpeg{QStringLiteral("10 JPEGs"), {}};
+    for (int i = 0; i < 10; ++i) {
+        // A designer's 16:9 banner, cut to the banner shape by the crop code.
+        if (quer(png.nome) || (i == 0 && quer(um.nome)))
+            png.arquivos << recortado(codificar(fotoSimulada(2400, 1350, i, false), "PNG"));
+        if (quer(png16.nome))
+            png16.arquivos << recortado(codificar(fotoSimulada(2560, 1440, i, true), "PNG"));
+        if (quer(jpeg.nome))
+            jpeg.arquivos << bannerJpeg(i);
+    }
+    if (!png.arquivos.isEmpty())
+        um.arquivos << png.arquivos.first();
+    QList<Conjunto> todos;
+    for (const Conjunto& c : {nenhum, um, png, png16, jpeg}) {
+        if (quer(c.nome))
+            todos << c;
+    }
+    return todos;
+}
+
+void setBanners(const Conjunto& conjunto) {
     ImagemService service(std::make_shared<ImagemRepositoryLocal>());
     for (const auto& img : await(service.getAll()))
         await(service.remove(img));
-    for (int i = 0; i < count; ++i) {
+    for (const QByteArray& bytes : conjunto.arquivos) {
         ImagemModel img;
         img.base = BaseModel::novo();
-        img.bytes = banner(i);
+        img.bytes = bytes;
         await(service.saveOrUpdate(img));
     }
 }
@@ -175,6 +317,24 @@ struct Processo {
         }
         return std::nullopt;
     }
+    // Milliseconds from start and the line, for the first line holding `marca`.
+    std::optional<std::pair<double, QByteArray>> esperarLinha(const char* marca,
+                                                              int prazoMs = 30000) {
+        while (relogio.elapsed() < prazoMs) {
+            if (p.canReadLine() || p.waitForReadyRead(50)) {
+                while (p.canReadLine()) {
+                    const QByteArray linha = p.readLine();
+                    if (linha.contains(marca))
+                        return std::make_pair(double(relogio.nsecsElapsed()) / 1e6, linha);
+                }
+            }
+            if (p.state() == QProcess::NotRunning) {
+                lerErros();
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
     void lerErros() {
         QFile f(errosArquivo.fileName());
         if (f.open(QIODevice::ReadOnly))
@@ -220,33 +380,76 @@ double rssMiB(qint64 pid) {
     return -1;
 }
 
+double picoMiB(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : f.readAll().split('\n')) {
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 struct Repouso {
-    double cpu = -1;  // % of one core
-    double rss = -1;  // MiB
-    bool gl = false;  // the scene graph said it draws with OpenGL
+    double cpu = -1;         // % of one core
+    double rss = -1;         // MiB
+    double pico = -1;        // MiB, the most resident memory the process ever had
+    double preparo = -1;     // s from the first price-check frame until the copies were made
+    double cpuPreparo = -1;  // CPU s of the process until then
+    int construidas = -1;    // copies made by this run (0: all were there from an earlier run)
+    bool gl = false;         // the scene graph said it draws with OpenGL
 };
 
-Repouso repouso(const QString& programa, const char* marca, const QProcessEnvironment& env,
-                int segundos) {
-    Processo k;
-    k.iniciar(programa, env);
-    Repouso r;
-    if (!k.esperar(marca)) {
+// The kiosk and the bare window side by side over the same seconds, so a busy spell of
+// the machine falls on both. The kiosk is measured once its banners' display copies are
+// made (it says so on its probe line): that is what the idle screen is for its months on.
+std::pair<Repouso, Repouso> repouso(const QString& kiosk, const QString& anchor,
+                                    const QProcessEnvironment& env, int segundos, bool banners) {
+    Processo k, a;
+    k.iniciar(kiosk, env);
+    a.iniciar(anchor, env);
+    Repouso rk, ra;
+    const auto casa = k.esperar("tarvio-bench home-frame");
+    if (!casa || !a.esperar("anchor first-frame")) {
         k.parar();
-        std::printf("    (no frame: %s)\n", qPrintable(k.erros.right(400)));
-        return r;
+        a.parar();
+        std::printf("    (no frame: %s %s)\n", qPrintable(k.erros.right(400)),
+                    qPrintable(a.erros.right(400)));
+        return {rk, ra};
     }
-    QThread::msleep(3000);  // the first slides start, pictures decoded
-    const qint64 pid = k.p.processId();
-    const double cpu0 = cpuSegundos(pid);
+    if (banners) {
+        // BENCH_READY_SECONDS: how long to wait (a kiosk without display copies never says).
+        const int prazo = qEnvironmentVariableIsSet("BENCH_READY_SECONDS")
+                              ? qEnvironmentVariableIntValue("BENCH_READY_SECONDS")
+                              : 300;
+        const auto pronto = k.esperarLinha("tarvio-bench banners-ready", prazo * 1000);
+        if (!pronto) {
+            std::printf("    (the kiosk never said its banners were ready)\n");
+        } else {
+            rk.preparo = (pronto->first - *casa) / 1000.0;
+            rk.construidas = pronto->second.split(' ').last().trimmed().toInt();
+            rk.cpuPreparo = cpuSegundos(k.p.processId());
+        }
+    }
+    QThread::msleep(3000);  // the first slides start
+    const qint64 pk = k.p.processId(), pa = a.p.processId();
+    const double k0 = cpuSegundos(pk), a0 = cpuSegundos(pa);
     QElapsedTimer parede;
     parede.start();
     QThread::msleep(quint64(segundos) * 1000);
-    r.cpu = 100.0 * (cpuSegundos(pid) - cpu0) / (double(parede.elapsed()) / 1000.0);
-    r.rss = rssMiB(pid);
+    const double s = double(parede.elapsed()) / 1000.0;
+    rk.cpu = 100.0 * (cpuSegundos(pk) - k0) / s;
+    ra.cpu = 100.0 * (cpuSegundos(pa) - a0) / s;
+    rk.rss = rssMiB(pk);
+    ra.rss = rssMiB(pa);
+    rk.pico = picoMiB(pk);
+    ra.pico = picoMiB(pa);
     k.parar();
-    r.gl = k.erros.contains(QStringLiteral("OpenGL"), Qt::CaseInsensitive);
-    return r;
+    a.parar();
+    rk.gl = k.erros.contains(QStringLiteral("OpenGL"), Qt::CaseInsensitive);
+    ra.gl = a.erros.contains(QStringLiteral("OpenGL"), Qt::CaseInsensitive);
+    return {rk, ra};
 }
 
 // Starts Xvfb (and openbox, when there) on a free display for the OpenGL figures.
@@ -329,7 +532,7 @@ int main(int argc, char* argv[]) {
     std::printf("Kiosk against a bare Qt Quick window (1920x1080, one text), same run.\n");
 
     // 1. Process start to first frame, interleaved (who goes first swaps every round).
-    setBanners(0);
+    setBanners({});
     {
         QList<double> k, a;
         const QProcessEnvironment env = amb.env(Backend::Software);
@@ -369,39 +572,54 @@ int main(int argc, char* argv[]) {
             static_cast<long long>(casa.size()), m, m - 2300.0);
     }
 
-    // 3. Idle: CPU and resident memory with 0, 1 and 10 full-HD banners every 2 s.
+    // 3. Idle: CPU and resident memory for every set of banners, slides every 2 s.
     if (idle <= 0) {
         internet.quit();
         internet.wait();
         return 0;
     }
+    QElapsedTimer feitura;
+    feitura.start();
+    // BENCH_SETS: only the sets whose name holds one of these texts (e.g. "PNGs, 8;JPEG");
+    // BENCH_BACKENDS: "software", "OpenGL" or both.
+    const QStringList soConjuntos =
+        qEnvironmentVariable("BENCH_SETS").split(u';', Qt::SkipEmptyParts);
+    const QString soBackends = qEnvironmentVariable("BENCH_BACKENDS");
+    const QList<Conjunto> sets = conjuntos(soConjuntos);
+    std::printf("banner sets made in %.1f s:\n", double(feitura.elapsed()) / 1000.0);
+    for (const Conjunto& c : sets)
+        std::printf("  %s\n", qPrintable(c.descricao()));
     ServidorX x;
     const bool comGl = x.iniciar();
     amb.display = x.display;
     for (const Backend b : {Backend::Software, Backend::OpenGL}) {
-        const char* nome = b == Backend::Software ? "software (offscreen)" : "OpenGL (Xvfb)";
+        const char* nome = b == Backend::Software ? "software" : "OpenGL";
+        if (!soBackends.isEmpty() && !soBackends.contains(QLatin1String(nome)))
+            continue;
         if (b == Backend::OpenGL && !comGl) {
             std::printf("idle, OpenGL: not run (no Xvfb to draw on)\n");
             continue;
         }
         const QProcessEnvironment env = amb.env(b);
-        const Repouso base = repouso(anchor, "anchor first-frame", env, idle);
-        std::printf("idle %-22s bare window: CPU %5.2f %%, resident %6.1f MiB%s\n", nome, base.cpu,
-                    base.rss,
-                    b == Backend::OpenGL
-                        ? (base.gl ? " (drew with OpenGL)" : " (OpenGL NOT confirmed by Qt's log)")
-                        : "");
-        for (const int banners : {0, 1, 10}) {
-            setBanners(banners);
-            const Repouso r = repouso(kiosk, "tarvio-bench home-frame", env, idle);
-            const double limite = b == Backend::Software ? 3.0 : 2.0;
+        const double limite = b == Backend::Software ? 3.0 : 2.0;
+        for (const Conjunto& c : sets) {
+            // Every set starts without display copies: the first start makes them.
+            QDir(CopiaExibicao::pasta()).removeRecursively();
+            setBanners(c);
+            const auto [k, a] = repouso(kiosk, anchor, env, idle, !c.arquivos.isEmpty());
             std::printf(
-                "idle %-22s %2d banners: CPU %5.2f %%%s, resident %6.1f MiB, %.2fx the "
-                "bare window (goal <= %.0fx)%s\n",
-                nome, banners, r.cpu,
-                banners == 10 && b == Backend::Software ? " (goal < 5 %)" : "", r.rss,
-                base.rss > 0 ? r.rss / base.rss : 0.0, limite,
-                b == Backend::OpenGL && !r.gl ? " [OpenGL not confirmed]" : "");
+                "idle %-8s %-22s CPU %5.2f %%%s, bare window %4.2f %%; resident %6.1f MiB, "
+                "bare window %5.1f MiB, ratio %.2fx (goal <= %.0fx); peak %6.1f MiB%s%s\n",
+                nome, qPrintable(c.nome), k.cpu,
+                c.arquivos.size() == 10 && b == Backend::Software ? " (goal < 5 %)" : "", a.cpu,
+                k.rss, a.rss, a.rss > 0 ? k.rss / a.rss : 0.0, limite, k.pico,
+                b == Backend::OpenGL && !(k.gl && a.gl) ? " [OpenGL not confirmed]" : "",
+                k.preparo >= 0 ? qPrintable(QStringLiteral("; %1 display copies made in %2 s "
+                                                           "(%3 CPU s since start)")
+                                                .arg(k.construidas)
+                                                .arg(k.preparo, 0, 'f', 1)
+                                                .arg(k.cpuPreparo, 0, 'f', 1))
+                               : "");
         }
     }
     internet.quit();

@@ -11,9 +11,11 @@
 
 #include <libpq-fe.h>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -66,6 +68,57 @@ std::pair<Figura, Figura> medirPares(const std::function<void(int)>& fonte,
     return {{a.at(N / 2), a.at(int(N * 0.95))}, {b.at(N / 2), b.at(int(N * 0.95))}};
 }
 
+// As medirPares, for a source awaited the way the price-check screen awaits it: from a
+// coroutine on the running event loop (one nested loop per lookup would add its own
+// start and stop to every figure of the source and none to the bare transport's).
+QCoro::Task<std::pair<Figura, Figura>> medirParesNoLaco(std::function<QCoro::Task<>(int)> fonte,
+                                                        std::function<QCoro::Task<>(int)> nua) {
+    QList<double> a, b;
+    a.reserve(N);
+    b.reserve(N);
+    for (int i = 0; i < N; ++i) {
+        for (int lado = 0; lado < 2; ++lado) {
+            QElapsedTimer e;
+            e.start();
+            const bool daFonte = (i + lado) % 2;
+            QCoro::Task<> uma = daFonte ? fonte(i) : nua(i);
+            co_await std::move(uma);
+            (daFonte ? a : b) << e.nsecsElapsed() / 1e6;
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    co_return std::pair<Figura, Figura>{{a.at(N / 2), a.at(int(N * 0.95))},
+                                        {b.at(N / 2), b.at(int(N * 0.95))}};
+}
+
+// The prepared statement on a held connection, awaited on the event loop as the source
+// awaits its own: sent, then the socket watched until the answer is whole. The distance
+// from the blocking call to this is the event loop's wake-up, which no source on the
+// loop can avoid.
+QCoro::Task<> preparadoNoLaco(PGconn* c, QByteArray valor) {
+    const char* vals[] = {valor.constData()};
+    if (!PQsendQueryPrepared(c, "produto", 1, vals, nullptr, nullptr, 0))
+        qFatal("PQsendQueryPrepared: %s", PQerrorMessage(c));
+    QSocketNotifier leitura(PQsocket(c), QSocketNotifier::Read);
+    while (true) {
+        if (!PQconsumeInput(c))
+            qFatal("PQconsumeInput: %s", PQerrorMessage(c));
+        if (!PQisBusy(c))
+            break;
+        auto chegada = qCoro(&leitura, &QSocketNotifier::activated);
+        co_await std::move(chegada);
+    }
+    int linhas = -1;
+    while (PGresult* r = PQgetResult(c)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            linhas = PQntuples(r);
+        PQclear(r);
+    }
+    if (linhas != 1)
+        qFatal("produto ausente");
+}
+
 void imprimir(const char* nome, Figura f, Figura base) {
     std::printf(
         "%-34s median %7.3f ms  p95 %7.3f ms  (bare: median %7.3f, p95 %7.3f; ratio %.2fx)\n", nome,
@@ -95,8 +148,9 @@ int main(int argc, char** argv) {
         f.vincular(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta(), true);
         const auto hub = std::make_shared<ProdutoHubDorsa>(
             std::make_shared<DorsaDatabase>(f.vinculacaoService()));
-        const auto erp = [&](int i) {
-            if (!aguardar(hub->getProduto(codigo(i))))
+        const auto erp = [hub](int i) -> QCoro::Task<> {
+            QCoro::Task<std::optional<ProdutoModel>> consulta = hub->getProduto(codigo(i));
+            if (!co_await std::move(consulta))
                 qFatal("produto ausente");
         };
         const QByteArray conninfo =
@@ -109,17 +163,25 @@ int main(int argc, char** argv) {
         // statement prepared on it once.
         PGconn* mantida = PQconnectdb(conninfo.constData());
         PQclear(PQprepare(mantida, "produto", sql.constData(), 1, nullptr));
-        const auto bare = [&](int i) {
+        const auto bare = [&](int i) -> QCoro::Task<> {
             const QByteArray v = codigo(i).toUtf8();
             const char* vals[] = {v.constData()};
             PGresult* r = PQexecPrepared(mantida, "produto", 1, vals, nullptr, nullptr, 0);
             if (PQntuples(r) != 1)
                 qFatal("produto ausente");
             PQclear(r);
+            co_return;
         };
-        erp(0);  // the source's own connection is opened and its statement prepared
-        const auto [fonte, nua] = medirPares(erp, bare);
+        const auto bareNoLaco = [&](int i) { return preparadoNoLaco(mantida, codigo(i).toUtf8()); };
+        aguardar(erp(0));  // the source's own connection is opened and its statement prepared
+        const auto [fonte, nua] = aguardar(medirParesNoLaco(erp, bare));
         imprimir("ERP source (100,000 products)", fonte, nua);
+        const auto [fonte2, noLaco] = aguardar(medirParesNoLaco(erp, bareNoLaco));
+        imprimir("ERP source, against libpq async", fonte2, noLaco);
+        // Read on every lookup, so that a pairing changed by the settings is followed at once.
+        const Figura leitura = medir([&](int) { aguardar(f.vinculacaoService()->getFirst()); });
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (SQLite)",
+                    leitura.mediana, leitura.p95);
         PQfinish(mantida);
         // What every lookup cost before the connection was kept: libpq opening one,
         // running the statement and closing it.
