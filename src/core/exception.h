@@ -54,3 +54,11 @@ QString exceptionText(const std::exception& e);
 // Stack trace of a failure when it carries one, else the trace of the caller.
 QString exceptionStack(const std::exception& e);
 QString currentStackTrace();
+
+// A failure caught to be shown once its handler is left: a coroutine cannot await inside
+// a catch block, so a screen catches into one of these and shows it after.
+struct Falha {
+    QString texto;
+    QString pilha;
+    static Falha de(const std::exception& e) { return {exceptionText(e), exceptionStack(e)}; }
+};

@@ -19,11 +19,6 @@ const QString kErroServidor = QStringLiteral(
     "Erro ao conectar ao servidor.\nVerifique se o IP e Porta estão corretos, e se o servidor "
     "está online e tente novamente.");
 
-struct Falha {
-    QString text;
-    QString stack;
-};
-
 // The connection test under the progress dialog: a missing host or port counts as a
 // failure, and the test's answer itself is not looked at.
 QCoro::Task<QVariant> testarServidor(std::shared_ptr<IHomeService> service, QString host,
@@ -284,12 +279,12 @@ QCoro::Task<> HomeController::buscarCodigoLidoTask(QString codigoBarra) {
     try {
         co_await buscarProduto(codigoBarra);
     } catch (const std::exception& e) {
-        falha = Falha{exceptionText(e), exceptionStack(e)};
+        falha = Falha::de(e);
         consulta = m_publicada;  // a failure is passed on only when it is the answer out
     }
     if (!self || !falha)
         co_return;
-    co_await mostrarErro(falha->text, falha->stack, consulta);
+    co_await mostrarErro(falha->texto, falha->pilha, consulta);
 }
 
 QCoro::Task<> HomeController::mostrarErro(QString texto, QString stack, quint64 consulta) {
@@ -403,7 +398,7 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
     try {
         co_await testarConexaoServidor();
     } catch (const std::exception& e) {
-        falha = Falha{exceptionText(e), exceptionStack(e)};
+        falha = Falha::de(e);
     }
     if (!self)
         co_return;
@@ -415,7 +410,7 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
             const QVariant semArgumentos;
             co_await navigator->push(rota, semArgumentos);
         } catch (const std::exception& e) {
-            falha = Falha{exceptionText(e), exceptionStack(e)};
+            falha = Falha::de(e);
         }
     }
     if (!self || !falha)
@@ -423,11 +418,12 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
     // A scan made since (right after the address dialog closed) is newer than this
     // failure: its answer is what the screen shows.
     if (m_consultas != leituras) {
-        qCInfo(lcHome).noquote() << "Falha ao abrir as configurações, não mostrada:" << falha->text;
+        qCInfo(lcHome).noquote() << "Falha ao abrir as configurações, não mostrada:"
+                                 << falha->texto;
         co_return;
     }
     // Answers to the scans made before the long press do not close it.
-    co_await mostrarErro(falha->text, falha->stack, leituras);
+    co_await mostrarErro(falha->texto, falha->pilha, leituras);
 }
 
 void HomeController::irParaConfiguracoes() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exception.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -68,3 +70,10 @@ public:
         std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) = 0;
     virtual void toast(const QString& message) = 0;
 };
+
+// A caught failure in the error dialog. The dialogs are held here, not through the screen
+// that caught it, which may be gone by the time the failure is shown.
+inline QCoro::Task<> mostrarFalha(std::shared_ptr<IDialogs> dialogs, Falha falha) {
+    QCoro::Task<> aviso = dialogs->error(falha.texto, falha.pilha);
+    co_await std::move(aviso);
+}

@@ -137,15 +137,15 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
 
     // A failed save is shown like any failure the user started; the dialog stays open
     // with the values typed, for another attempt.
-    std::optional<std::pair<QString, QString>> falhaSalvar;
+    std::optional<Falha> falhaSalvar;
     try {
         QCoro::Task<> salvando = onSalvar(ip, porta);
         co_await std::move(salvando);
     } catch (const std::exception& e) {
-        falhaSalvar.emplace(exceptionText(e), exceptionStack(e));
+        falhaSalvar = Falha::de(e);
     }
     if (falhaSalvar) {
-        QCoro::Task<> aviso = dialogs->error(falhaSalvar->first, falhaSalvar->second);
+        QCoro::Task<> aviso = mostrarFalha(dialogs, *falhaSalvar);
         co_await std::move(aviso);
         co_return;
     }

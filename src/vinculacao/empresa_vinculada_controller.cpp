@@ -141,20 +141,23 @@ void EmpresaVinculadaController::testar() {
 QCoro::Task<> EmpresaVinculadaController::testarComDialogo() {
     const auto dialogs = m_dialogs;
     std::optional<bool> resposta;
-    QString falha, stack;
+    Falha falha;
     try {
         resposta = co_await testarConexao();
     } catch (const std::exception& e) {
-        falha = exceptionText(e);
-        stack = exceptionStack(e);
+        falha = Falha::de(e);
     }
     if (!resposta) {
-        co_await dialogs->error(
-            QStringLiteral("Não foi possível conectar ao servidor.\nErro: ") + falha, stack);
+        falha.texto.prepend(QStringLiteral("Não foi possível conectar ao servidor.\nErro: "));
+        QCoro::Task<> aviso = mostrarFalha(dialogs, falha);
+        co_await std::move(aviso);
     } else if (*resposta) {
-        co_await dialogs->success(QStringLiteral("Conexão realizada com sucesso."));
+        QCoro::Task<> aviso = dialogs->success(QStringLiteral("Conexão realizada com sucesso."));
+        co_await std::move(aviso);
     } else {
-        co_await dialogs->error(QStringLiteral("Não foi possível conectar ao servidor."));
+        QCoro::Task<> aviso =
+            dialogs->error(QStringLiteral("Não foi possível conectar ao servidor."));
+        co_await std::move(aviso);
     }
 }
 
@@ -166,19 +169,19 @@ void EmpresaVinculadaController::salvar() {
 
 QCoro::Task<> EmpresaVinculadaController::salvarComDialogo() {
     const auto dialogs = m_dialogs;
-    std::optional<QString> falha;
-    QString stack;
+    std::optional<Falha> falha;
     try {
         co_await save();
     } catch (const std::exception& e) {
-        falha = exceptionText(e);
-        stack = exceptionStack(e);
+        falha = Falha::de(e);
     }
     if (falha) {
-        co_await dialogs->error(
-            QStringLiteral("Não foi possível salvar as configurações.Erro: ") + *falha, stack);
+        falha->texto.prepend(QStringLiteral("Não foi possível salvar as configurações.Erro: "));
+        QCoro::Task<> aviso = mostrarFalha(dialogs, *falha);
+        co_await std::move(aviso);
     } else {
-        co_await dialogs->success(QStringLiteral("Configurações salvas com sucesso."));
+        QCoro::Task<> aviso = dialogs->success(QStringLiteral("Configurações salvas com sucesso."));
+        co_await std::move(aviso);
     }
 }
 

@@ -49,18 +49,16 @@ void VinculacaoController::vincular(const QString& documento) {
 
 QCoro::Task<> VinculacaoController::submeter() {
     QPointer<VinculacaoController> self(this);
-    std::optional<QString> texto;
-    QString stack;
+    std::optional<Falha> falha;
     try {
         co_await gerarCodigo();
     } catch (const std::exception& e) {
-        texto = exceptionText(e);
-        stack = exceptionStack(e);
+        falha = Falha::de(e);
     }
-    if (!texto || !self)
+    if (!falha || !self)
         co_return;
     if (m_onErro)
-        m_onErro(*texto, stack);
+        m_onErro(falha->texto, falha->pilha);
     setEtapa(1);
 }
 

@@ -111,7 +111,7 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        spawn(m_dialogs->error(exceptionText(e), exceptionStack(e)));
+        spawn(mostrarFalha(m_dialogs, Falha::de(e)));
         limparSeIntacta();
     }
 }

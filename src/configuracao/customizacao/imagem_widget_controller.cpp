@@ -38,8 +38,6 @@ Leitura lerArquivo(const QString& caminho) {
     return leitura;
 }
 
-using Falha = std::optional<std::pair<QString, QString>>;
-
 }  // namespace
 
 ImagemWidgetController::ImagemWidgetController(std::shared_ptr<IImagemService> service,
@@ -109,7 +107,7 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
     const auto navigator = m_navigator;
     if (arquivo.isEmpty() || m_lendoArquivo)
         co_return;
-    Falha falha;
+    std::optional<Falha> falha;
     try {
         if (!arquivo.isLocalFile())
             throw MessageException(
@@ -135,12 +133,12 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
             Q_EMIT imagensChanged();
         }
     } catch (const std::exception& e) {
-        falha.emplace(exceptionText(e), exceptionStack(e));
+        falha = Falha::de(e);
     }
     if (self)
         setLendoArquivo(false);
     if (falha)
-        co_await dialogs->error(falha->first, falha->second);
+        co_await mostrarFalha(dialogs, *falha);
 }
 
 void ImagemWidgetController::excluir(ImagemStore* imagem) {
@@ -155,15 +153,15 @@ QCoro::Task<> ImagemWidgetController::excluirAsync(ImagemStore* imagem) {
         QStringLiteral("Deseja mesmo excluir a imagem?"), QStringLiteral("EXCLUIR"));
     if (!confirmado || !self || !alvo)
         co_return;
-    Falha falha;
+    std::optional<Falha> falha;
     try {
         co_await deletar(alvo.data());
     } catch (const std::exception& e) {
-        falha.emplace(QStringLiteral("Erro ao deletar imagem \nErro: ") + exceptionText(e),
-                      exceptionStack(e));
+        falha = Falha{QStringLiteral("Erro ao deletar imagem \nErro: ") + exceptionText(e),
+                      exceptionStack(e)};
     }
     if (falha && self)
-        co_await dialogs->error(falha->first, falha->second);
+        co_await mostrarFalha(dialogs, *falha);
 }
 
 void ImagemWidgetController::excluirTodas() {
@@ -177,15 +175,15 @@ QCoro::Task<> ImagemWidgetController::excluirTodasAsync() {
         QStringLiteral("Deseja mesmo excluir todas as imagens?"), QStringLiteral("EXCLUIR"));
     if (!confirmado || !self)
         co_return;
-    Falha falha;
+    std::optional<Falha> falha;
     try {
         co_await deletarTodas();
     } catch (const std::exception& e) {
-        falha.emplace(QStringLiteral("Erro ao deletar todas imagens: \nErro: ") + exceptionText(e),
-                      exceptionStack(e));
+        falha = Falha{QStringLiteral("Erro ao deletar todas imagens: \nErro: ") + exceptionText(e),
+                      exceptionStack(e)};
     }
     if (falha)
-        co_await dialogs->error(falha->first, falha->second);
+        co_await mostrarFalha(dialogs, *falha);
 }
 
 void ImagemWidgetController::selecionar(ImagemStore* imagem) {

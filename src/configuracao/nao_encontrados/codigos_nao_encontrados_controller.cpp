@@ -84,17 +84,17 @@ QCoro::Task<> CodigosNaoEncontradosController::limparAsync() {
         QStringLiteral("LIMPAR"));
     if (!confirmado || !self)
         co_return;
-    std::optional<std::pair<QString, QString>> falha;
+    std::optional<Falha> falha;
     try {
         co_await repositorio->limpar();
     } catch (const std::exception& e) {
-        falha.emplace(QStringLiteral("Erro ao limpar a lista: ") + semPrefixo(e),
-                      exceptionStack(e));
+        falha =
+            Falha{QStringLiteral("Erro ao limpar a lista: ") + semPrefixo(e), exceptionStack(e)};
     }
     if (self)
         co_await load();
     if (falha)
-        co_await dialogs->error(falha->first, falha->second);
+        co_await mostrarFalha(dialogs, *falha);
 }
 
 void CodigosNaoEncontradosController::iniciar() {

@@ -82,7 +82,7 @@ void RecortarImagemController::cortarESalvar(const QRectF& area) {
 QCoro::Task<> RecortarImagemController::cortarESalvarAsync(QRectF area) {
     QPointer self(this);
     const auto dialogs = m_dialogs;
-    std::optional<std::pair<QString, QString>> falha;
+    std::optional<Falha> falha;
     try {
         if (m_preparando || m_previa.isNull())
             throw Exception(QStringLiteral("Falha ao cortar a imagem"));
@@ -100,11 +100,11 @@ QCoro::Task<> RecortarImagemController::cortarESalvarAsync(QRectF area) {
             co_return;
         m_navigator->pop(QVariant::fromValue<QObject*>(m_imagem));
     } catch (const std::exception& e) {
-        falha.emplace(exceptionText(e), exceptionStack(e));
+        falha = Falha::de(e);
     }
     // The screen stays with a busy button: only "Cancelar" leaves it now.
     if (falha)
-        co_await dialogs->error(falha->first, falha->second);
+        co_await mostrarFalha(dialogs, *falha);
 }
 
 void RecortarImagemController::cancelar() {
