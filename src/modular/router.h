@@ -2,6 +2,7 @@
 
 #include "modular/navigator.h"
 #include "modular/route.h"
+#include "modular/route_table.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -18,21 +19,6 @@
 #include <optional>
 
 class Injector;
-
-// One screen route of the whole tree, with everything it inherits from the module routes
-// above it.
-struct RouteInfo {
-    QString path;    // full path as the table shows it, e.g. "/home/autenticacao/"
-    QString screen;  // qrc URL of the screen
-    Transition transition = Transition::Standard;
-    int durationMs = 300;
-    QStringList guards;
-    // Modules that must be registered while the route is open, outermost first (the root
-    // module is registered for the whole run and not listed).
-    QStringList modules;
-    // For a nested child route: the path of the route whose screen holds the outlet.
-    QString parentPath;
-};
 
 // Decides whether a route may open. When it may not, the router opens redirectTo()
 // instead.
@@ -91,9 +77,9 @@ private:
     std::shared_ptr<Completion> m_completion = std::make_shared<Completion>();
 };
 
-// The route table and the route stack. The table is read from the module tree starting at
-// the root module; opening a route registers its modules in the injector (and closing it
-// unregisters them), so screens find their bindings while they are open.
+// The page stack over the route table (route_table.h). The table is read from the module
+// tree starting at the root module; opening a route registers its modules in the injector
+// (and closing it unregisters them), so screens find their bindings while they are open.
 class Router : public QObject, public INavigator {
     Q_OBJECT
 public:
@@ -113,11 +99,15 @@ public:
     QString rootModule() const { return m_rootModule; }
     Injector* injector() const { return m_injector; }
 
-    const QList<RouteInfo>& routes() const { return m_routes; }
-    std::optional<RouteInfo> match(const QString& absolutePath) const;
+    const QList<RouteInfo>& routes() const { return m_table.routes(); }
+    std::optional<RouteInfo> match(const QString& absolutePath) const {
+        return m_table.match(absolutePath);
+    }
     // Absolute form of a path, relative ones taken against the open route.
     QString resolve(const QString& path) const;
-    static QString resolveAgainst(const QString& path, const QString& base);
+    static QString resolveAgainst(const QString& path, const QString& base) {
+        return RouteTable::resolveAgainst(path, base);
+    }
 
     void navigate(const QString& path) override;
     QCoro::Task<QVariant> push(const QString& path, const QVariant& arguments = {}) override;
@@ -147,18 +137,12 @@ private:
     void closeEntry(RouteEntry* entry, const QVariant& result);
     void registerModules(const RouteInfo& route);
     void unregisterModules(const RouteInfo& route);
-    void readTable();
-    void walk(const QString& module, const QString& mount, const QStringList& chain,
-              const QStringList& guards, std::optional<std::pair<Transition, int>> transition,
-              const QString& nestedParent, int depth);
-    static QString key(const QString& path);
 
     Injector* m_injector;
     QString m_rootModule;
     bool m_started = false;
     QHash<QString, GuardFactory> m_guards;
-    QList<RouteInfo> m_routes;
-    QHash<QString, int> m_byKey;
+    RouteTable m_table;
     QList<RouteEntry*> m_stack;
     quint64 m_generation = 0;
     QString m_lastPath;

@@ -88,6 +88,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor grey900 READ grey900 CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
+    // No fill: a flat button's background while it is not hovered.
+    Q_PROPERTY(QColor transparent READ transparent CONSTANT)
     // Default colour of text on pages and cards; display-large text is white.
     Q_PROPERTY(QColor textColor READ textColor CONSTANT)
     Q_PROPERTY(QColor displayLargeColor READ displayLargeColor CONSTANT)
@@ -186,6 +188,7 @@ public:
     static QColor grey900() { return QColor::fromRgb(QRgb(0x212121)); }
     static QColor red() { return QColor::fromRgb(QRgb(0xF44336)); }
     static QColor green() { return QColor::fromRgb(QRgb(0x4CAF50)); }
+    static QColor transparent() { return QColor(Qt::transparent); }
     static QColor textColor() { return onSurface(); }
     static QColor displayLargeColor() { return white(); }
     static QColor helperText() { return grey700(); }

@@ -58,52 +58,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Every route of the kiosk's table: screen, transition, guards and whether it shows
-    // inside the settings menu's outlet.
-    void routeTable_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<bool>("fadeIn");
-        QTest::addColumn<bool>("guarded");
-        QTest::addColumn<QString>("parent");
-        const QString menu = QStringLiteral("/home/autenticacao/configuracao/");
-        QTest::newRow("splash") << "/"
-                                << "SplashPage" << false << true << "";
-        QTest::newRow("home") << "/home/"
-                              << "HomePage" << false << true << "";
-        QTest::newRow("home without slash") << "/home"
-                                            << "HomePage" << false << true << "";
-        QTest::newRow("password") << "/home/autenticacao/"
-                                  << "AutenticacaoPage" << true << true << "";
-        QTest::newRow("menu") << menu << "ConfiguracaoPage" << true << true << "";
-        QTest::newRow("company") << "/home/autenticacao/configuracao/vinculacaoConfig/"
-                                 << "EmpresaVinculadaPage" << true << true << menu;
-        QTest::newRow("customisation") << "/home/autenticacao/configuracao/customizacao/"
-                                       << "CustomizacaoPage" << true << true << menu;
-        QTest::newRow("crop") << "/home/autenticacao/configuracao/customizacao/crop/"
-                              << "RecortarImagemPage" << true << true << "";
-        QTest::newRow("crop without slash") << "/home/autenticacao/configuracao/customizacao/crop"
-                                            << "RecortarImagemPage" << true << true << "";
-        QTest::newRow("pairing") << "/vinculacao/"
-                                 << "VinculacaoPage" << true << false << "";
-    }
-    void routeTable() {
-        QFETCH(QString, path);
-        QFETCH(QString, screen);
-        QFETCH(bool, fadeIn);
-        QFETCH(bool, guarded);
-        QFETCH(QString, parent);
-        const auto route = m_router->match(path);
-        QVERIFY2(route, qPrintable(path));
-        QCOMPARE(route->screen, screenUrl(screen));
-        QCOMPARE(route->transition == Transition::FadeIn, fadeIn);
-        QCOMPARE(route->durationMs, 300);
-        QCOMPARE(route->guards,
-                 guarded ? QStringList{QStringLiteral("VinculacaoGuard")} : QStringList{});
-        QCOMPARE(route->parentPath, parent);
-        QCOMPARE(m_router->routes().size(), 8);
-    }
-
     void relativePaths_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("path");

@@ -55,7 +55,7 @@ ColumnLayout {
         background: Rectangle {
             radius: 24
             color: escolha.marcada ? AppController.customizacao.corPrimaria
-                                   : (escolha.hovered ? "#F5F5F5" : "white")
+                                   : (escolha.hovered ? Theme.grey100 : Theme.white)
             border.color: AppController.customizacao.corPrimaria
             border.width: 1
         }
@@ -63,7 +63,7 @@ ColumnLayout {
             text: escolha.text
             textFormat: Text.PlainText
             font: Theme.bodyLarge
-            color: escolha.marcada ? "white" : Theme.textColor
+            color: escolha.marcada ? Theme.white : Theme.textColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -112,15 +112,15 @@ ColumnLayout {
                 implicitWidth: 52
                 implicitHeight: 28
                 radius: 14
-                color: interruptor.checked ? AppController.customizacao.corPrimaria : "#E0E0E0"
+                color: interruptor.checked ? AppController.customizacao.corPrimaria : Theme.grey300
                 Rectangle {
                     x: interruptor.checked ? parent.width - width - 3 : 3
                     y: 3
                     width: 22
                     height: 22
                     radius: 11
-                    color: "white"
-                    border.color: "#BDBDBD"
+                    color: Theme.white
+                    border.color: Theme.grey400
                 }
             }
         }
