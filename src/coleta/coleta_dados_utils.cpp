@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "core/text_utils.h"
-#include "produto/produto_model.h"
 
 #include <QNetworkAccessManager>
 
@@ -72,10 +71,6 @@ void ColetaDadosUtils::consultas(const QString& codigoBarra, const QString& desc
     detalhe.insert(QStringLiteral("descricao"), descricao);
     detalhe.insert(QStringLiteral("preco"), preco);
     send(std::move(detalhe), ColetaDadosEventoEnum::consultas, std::nullopt);
-}
-
-void ColetaDadosUtils::consultas(const ProdutoModel& produto) {
-    consultas(produto.codigoBarra, produto.descricao, produto.preco);
 }
 
 OrderedJsonObject ColetaDadosUtils::detalheVinculacao(const VinculacaoModel& vinculacao) {

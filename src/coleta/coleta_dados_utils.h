@@ -7,8 +7,6 @@
 #include <memory>
 #include <optional>
 
-struct ProdutoModel;
-
 // Usage event kinds; the name is what the analytics service receives.
 enum class ColetaDadosEventoEnum {
     vinculou = 1,     // "Vinculou aplicativo"
@@ -30,7 +28,6 @@ public:
     static std::shared_ptr<ColetaDados> padrao();
 
     // A product lookup that found a product.
-    void consultas(const ProdutoModel& produto);
     void consultas(const QString& codigoBarra, const QString& descricao, double preco);
     // A pairing, after its record was saved.
     void vinculacao(const VinculacaoModel& vinculacao);

@@ -240,7 +240,7 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
         // Not shown, but looked up all the same: the usage event says so, as the
         // not-found count does for a code the source did not know.
         if (model && !model->codigoBarra.isEmpty() && m_coleta)
-            m_coleta->consultas(*model);
+            m_coleta->consultas(model->codigoBarra, model->descricao, model->preco);
         co_return;
     }
     m_publicada = consulta;
@@ -257,7 +257,7 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     setProduto(ProdutoStoreFactory::fromModel(*model, this));
     // The shopper sees the price first; the usage event reads storage and device files.
     if (!model->codigoBarra.isEmpty() && m_coleta)
-        m_coleta->consultas(*model);
+        m_coleta->consultas(model->codigoBarra, model->descricao, model->preco);
 }
 
 void HomeController::mensagemDialog() {

@@ -1,7 +1,6 @@
 #include "../home/support/loopback_http.h"
 #include "../home/support/run_task.h"
 #include "coleta/coleta_dados_utils.h"
-#include "produto/produto_model.h"
 #include "temp_data_dir.h"
 
 #include <QCoreApplication>
@@ -86,11 +85,7 @@ private Q_SLOTS:
     // The body is written in the service's key order (device first, then the event), to
     // the events path with the access key.
     void lookupWithoutPairing() {
-        ProdutoModel p;
-        p.codigoBarra = QStringLiteral("789");
-        p.descricao = QStringLiteral("Café \"Tradicional\" 500g");
-        p.preco = 4.5;
-        utils().consultas(p);
+        utils().consultas(QStringLiteral("789"), QStringLiteral("Café \"Tradicional\" 500g"), 4.5);
         const QByteArray body = nextBody();
         QCOMPARE(
             body,
