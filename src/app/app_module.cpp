@@ -4,6 +4,7 @@
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 #include "modular/vinculacao_guard.h"
+#include "produto/fonte_de_precos.h"
 #include "ui/app_controller.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
@@ -19,8 +20,8 @@ void AppModule::binds(Binds& b) const {
     b.singleton<INavigator>([navigator](Injector&) { return navigator; });
     b.singleton<IDialogs>([](Injector&) { return Dialogs::shared(); });
     b.factory<IServidorConfigDialog>([](Injector& i) {
-        return std::make_shared<QmlServidorConfigDialog>(
-            Dialogs::instance(), i.get<IDialogs>(), QmlServidorConfigDialog::fontePeloInjector(i));
+        return std::make_shared<QmlServidorConfigDialog>(Dialogs::instance(), i.get<IDialogs>(),
+                                                         testadorDaFonte(i.get<FonteDePrecos>()));
     });
 }
 

@@ -1,11 +1,11 @@
 #include "app/modulos.h"
 
 #include "app/app_module.h"
+#include "app/produto_module.h"
 #include "app/splash_module.h"
 #include "configuracao/configuracao_modules.h"
 #include "home/home_module.h"
 #include "modular/injector.h"
-#include "produto/produto_module.h"
 #include "vinculacao/empresa_vinculada_module.h"
 #include "vinculacao/vinculacao_module.h"
 

@@ -5,7 +5,6 @@
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
-#include "produto/produto_hub.h"
 #include "ui/servidor_config_dialog.h"
 
 #include <QDebug>
@@ -38,14 +37,14 @@ QCoro::Task<> salvarServidor(QPointer<VinculacaoStore> store,
 
 SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                    std::shared_ptr<INavigator> navigator,
-                                   std::shared_ptr<ITela> tela, EscolherHub escolherHub,
+                                   std::shared_ptr<ITela> tela, TestadorConexao testador,
                                    std::shared_ptr<IServidorConfigDialog> servidorConfig,
                                    QObject* parent)
     : QObject(parent),
       m_vinculacaoService(std::move(vinculacaoService)),
       m_navigator(std::move(navigator)),
       m_tela(std::move(tela)),
-      m_escolherHub(std::move(escolherHub)),
+      m_testador(std::move(testador)),
       m_servidorConfig(std::move(servidorConfig)) {
     m_paraHome.setSingleShot(true);
     m_paraHome.setInterval(esperaHomeMs);
@@ -98,15 +97,13 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     try {
         // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
         // awaited expression when the task fails.
-        QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = m_escolherHub();
-        const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
+        const TestadorConexao testador = m_testador;
         const std::optional<QString> host = opcional(store->host());
         const std::optional<QString> porta = opcional(store->porta());
         // Only a failure counts: a server that answers "no" is looked at by the price-check
         // screen, not here.
-        QCoro::Task<bool> teste = hub->testarConexao(host, porta);
+        QCoro::Task<bool> teste = testador(host, porta);
         co_await std::move(teste);
-        hub->dispose();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
         falha = causa(e);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/tela.h"
+#include "core/testador_conexao.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -14,7 +15,6 @@
 class INavigator;
 class IServidorConfigDialog;
 class IVinculacaoService;
-class ProdutoHub;
 class VinculacaoStore;
 struct VinculacaoModel;
 
@@ -27,16 +27,14 @@ class SplashController : public QObject {
     QML_UNCREATABLE("made by the module bindings: Modular.get(\"SplashController\")")
     Q_PROPERTY(qreal opacity READ opacity NOTIFY opacityChanged)
 public:
-    // Chooses the price source of the stored pairing (ProdutoHub::instancia).
-    using EscolherHub = std::function<QCoro::Task<std::shared_ptr<ProdutoHub>>()>;
-
     static constexpr int atrasoTelaCheiaMs = 300;
     static constexpr int atrasoLogoMs = 500;
     static constexpr int esperaHomeMs = 2000;
 
     SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                      std::shared_ptr<INavigator> navigator, std::shared_ptr<ITela> tela,
-                     EscolherHub escolherHub, std::shared_ptr<IServidorConfigDialog> servidorConfig,
+                     TestadorConexao testador,
+                     std::shared_ptr<IServidorConfigDialog> servidorConfig,
                      QObject* parent = nullptr);
     ~SplashController() override;
 
@@ -61,7 +59,7 @@ private:
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<ITela> m_tela;
-    EscolherHub m_escolherHub;
+    TestadorConexao m_testador;
     std::shared_ptr<IServidorConfigDialog> m_servidorConfig;
     qreal m_opacity = 0;
     QTimer m_paraHome;

@@ -4,7 +4,7 @@
 #include "app/splash_controller.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
-#include "produto/produto_hub.h"
+#include "produto/fonte_de_precos.h"
 #include "ui/servidor_config_dialog.h"
 
 QStringList SplashModule::imports() const {
@@ -13,11 +13,9 @@ QStringList SplashModule::imports() const {
 
 void SplashModule::binds(Binds& b) const {
     b.qobject<SplashController>([](Injector& i) {
-        Injector* injector = &i;
         return new SplashController(
             i.get<IVinculacaoService>(), i.get<INavigator>(), std::make_shared<TelaDesktop>(),
-            [injector] { return ProdutoHub::instancia(*injector); },
-            i.get<IServidorConfigDialog>());
+            testadorDaFonte(i.get<FonteDePrecos>()), i.get<IServidorConfigDialog>());
     });
 }
 

@@ -13,6 +13,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
+#include "produto/fonte_de_precos.h"
 #include "ui/voz.h"
 
 namespace {
@@ -35,7 +36,7 @@ CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
 
 void AutenticacaoModule::binds(Binds& b) const {
     b.factory<IAutenticacaoService>(
-        [](Injector& i) { return std::make_shared<AutenticacaoService>(i); });
+        [](Injector& i) { return std::make_shared<AutenticacaoService>(i.get<FonteDePrecos>()); });
     b.qobject<AutenticacaoController>([](Injector& i) {
         return new AutenticacaoController(i.get<IAutenticacaoService>(),
                                           i.get<IVinculacaoService>(), i.get<INavigator>(),

@@ -9,7 +9,7 @@
 #include <optional>
 
 // The management system a store uses. The numeric value is used on the wire and in the
-// local database; the position in the enumeration (0..3) picks the price source.
+// local database, and picks the price source (TabelaDeFontes).
 namespace AplicativoEnumNs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(AplicativoEnum)

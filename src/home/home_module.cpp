@@ -2,6 +2,7 @@
 
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
+#include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
 #include "home/home_service.h"
 #include "home/leitor_de_preco.h"
@@ -55,11 +56,8 @@ void HomeModule::binds(Binds& b) const {
     b.factory<IImagemService>([](Injector& i) {
         return std::make_shared<ImagemService>(i.get<IImagemRepositoryLocal>());
     });
-    b.factory<IHomeService>([](Injector& i) {
-        Injector* injector = &i;
-        return std::make_shared<HomeService>(
-            i.get<IVinculacaoService>(), [injector] { return ProdutoHub::instancia(*injector); });
-    });
+    b.factory<IHomeService>(
+        [](Injector& i) { return std::make_shared<HomeService>(i.get<FonteDePrecos>()); });
     b.qobject<HomeController>([](Injector& i) {
         // The watcher owns its network access; the controller owns the watcher.
         auto* network = new QNetworkAccessManager;

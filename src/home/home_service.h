@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/vinculacao_repository_local.h"
-#include "produto/completer.h"
-#include "produto/produto_hub.h"
+#include "core/records.h"
+#include "produto/fonte_de_precos.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,8 +15,8 @@ public:
     // set up. Fails when the source could not be chosen.
     virtual QCoro::Task<> monitorarVinculo(AcaoDesvinculado onDesvinculado,
                                            VinculacaoModel vinculacao) = 0;
-    // Chooses a new source for the stored pairing (so a just-saved address is used) and
-    // tests the connection at host and port.
+    // Tests the connection at host and port on a source chosen anew from the stored
+    // pairing, so a just-saved address is used.
     virtual QCoro::Task<bool> testarConexao(std::optional<QString> host,
                                             std::optional<QString> porta) = 0;
     // Ends the watch (the ERP source's listening connection with it).
@@ -27,11 +25,7 @@ public:
 
 class HomeService : public IHomeService {
 public:
-    using Instancia = std::function<QCoro::Task<std::shared_ptr<ProdutoHub>>()>;
-
-    // The pairing service is taken for the bindings' sake and not used further. The source
-    // is chosen at once, without waiting.
-    HomeService(std::shared_ptr<IVinculacaoService> vinculacaoService, Instancia instancia);
+    explicit HomeService(std::shared_ptr<FonteDePrecos> fonte);
     ~HomeService() override;
 
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado onDesvinculado,
@@ -41,12 +35,5 @@ public:
     void dispose() override;
 
 private:
-    struct State {
-        std::shared_ptr<ProdutoHub> hub;
-        Completer ready;
-        bool disposed = false;
-    };
-    std::shared_ptr<IVinculacaoService> m_vinculacaoService;
-    Instancia m_instancia;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<FonteDePrecos> m_fonte;
 };

@@ -8,13 +8,11 @@
 #include <memory>
 #include <optional>
 
-class Injector;
-
 // The unpairing action a price source runs when the management system revokes the pairing.
 using AcaoDesvinculado = std::function<QCoro::Task<>()>;
 
 // A price source: speaks to the store's management system. The stored pairing decides
-// which one the kiosk uses (instancia).
+// which one the kiosk uses (TabelaDeFontes, held by a FonteDePrecos).
 class ProdutoHub {
 public:
     virtual ~ProdutoHub() = default;
@@ -31,9 +29,4 @@ public:
                                             std::optional<QString> porta) = 0;
     // Ends any watch this source keeps (listening connection, timers).
     virtual void dispose() {}
-
-    // A new source for the stored pairing, built through the module bindings. Fails with
-    // "Aplicativo não está vinculado." without a pairing and "Aplicativo não suportado."
-    // for an application that is not a price source.
-    static QCoro::Task<std::shared_ptr<ProdutoHub>> instancia(Injector& injector);
 };

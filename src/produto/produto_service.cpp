@@ -1,23 +1,18 @@
 #include "produto/produto_service.h"
 
-#include "core/async.h"
-#include "modular/injector.h"
 #include "produto/etiqueta_balanca.h"
 #include "produto/gs1.h"
 
 namespace {
-QCoro::Task<> escolher(std::shared_ptr<ProdutoHub>* destino, Completer ready,
-                       QCoro::Task<std::shared_ptr<ProdutoHub>> escolha,
-                       std::shared_ptr<void> keepAlive) {
-    try {
-        *destino = co_await std::move(escolha);
-        ready.complete();
-    } catch (...) {
-        ready.fail(std::current_exception());
-    }
-    (void)keepAlive;
+// Asks the source once its choice has ended.
+QCoro::Task<std::optional<ProdutoModel>> perguntar(std::shared_ptr<FonteDePrecos> fonte,
+                                                   QString codigo) {
+    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = fonte->fonte();
+    const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
+    QCoro::Task<std::optional<ProdutoModel>> busca = hub->getProduto(std::move(codigo));
+    std::optional<ProdutoModel> produto = co_await std::move(busca);
+    co_return produto;
 }
-
 }  // namespace
 
 QCoro::Task<ConsultaProduto> IProdutoService::consultar(QString codigoLido) {
@@ -26,19 +21,9 @@ QCoro::Task<ConsultaProduto> IProdutoService::consultar(QString codigoLido) {
     co_return ConsultaProduto{std::move(produto), codigoLido};
 }
 
-ProdutoService::ProdutoService(Injector& injector, LayoutEtiquetaProvider layoutEtiqueta)
-    : m_state(std::make_shared<State>()), m_layoutEtiqueta(std::move(layoutEtiqueta)) {
-    // The frame keeps the state alive, so the service may go away while the choice runs.
-    spawn(escolher(&m_state->hub, m_state->ready, ProdutoHub::instancia(injector), m_state));
-}
-
-ProdutoService::~ProdutoService() = default;
-
-QCoro::Task<std::shared_ptr<ProdutoHub>> ProdutoService::hub() {
-    const auto state = m_state;
-    co_await state->ready.wait();
-    co_return state->hub;
-}
+ProdutoService::ProdutoService(std::shared_ptr<FonteDePrecos> fonte,
+                               LayoutEtiquetaProvider layoutEtiqueta)
+    : m_fonte(std::move(fonte)), m_layoutEtiqueta(std::move(layoutEtiqueta)) {}
 
 bool ProdutoService::codigoConsultavel(const QString& codigo) {
     if (codigo.trimmed().isEmpty())
@@ -59,7 +44,7 @@ QCoro::Task<std::optional<ProdutoModel>> ProdutoService::getProduto(QString codi
 }
 
 QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
-    const auto state = m_state;
+    const auto fonte = m_fonte;
     const LayoutEtiquetaProvider layoutEtiqueta = m_layoutEtiqueta;
     const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoLido);
     const QString codigo = Gs1::semIdentificador(codigoLido);
@@ -71,8 +56,7 @@ QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
         if (etiqueta.tipo == EtiquetaBalanca::Tipo::invalida)
             co_return ConsultaProduto{};
         if (etiqueta.tipo == EtiquetaBalanca::Tipo::valida) {
-            co_await state->ready.wait();
-            auto busca = state->hub->getProduto(etiqueta.leitura.chave);
+            auto busca = perguntar(fonte, etiqueta.leitura.chave);
             std::optional<ProdutoModel> produto = co_await busca;
             if (produto)
                 EtiquetaBalanca::aplicar(*produto, etiqueta.leitura);
@@ -83,8 +67,7 @@ QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     // An empty code would name another resource than a product (GET ".../Ombrel/"). A raw
     // GS1 string holds separators, so only its GTIN can be asked for.
     if (codigoConsultavel(codigo)) {
-        co_await state->ready.wait();
-        auto busca = state->hub->getProduto(codigo);
+        auto busca = perguntar(fonte, codigo);
         std::optional<ProdutoModel> produto = co_await busca;
         if (produto || !gs1)
             co_return ConsultaProduto{std::move(produto), codigo};
@@ -93,9 +76,8 @@ QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     }
     // A GS1 2D code that the store does not know as scanned: its GTIN, with the batch and
     // dates of this very pack.
-    co_await state->ready.wait();
     const QString gtin = gs1->codigoBarra();
-    auto buscaGtin = state->hub->getProduto(gtin);
+    auto buscaGtin = perguntar(fonte, gtin);
     std::optional<ProdutoModel> produto = co_await buscaGtin;
     if (produto) {
         produto->lote = gs1->lote;

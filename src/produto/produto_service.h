@@ -1,13 +1,9 @@
 #pragma once
 
 #include "core/records.h"
-#include "produto/completer.h"
-#include "produto/produto_hub.h"
+#include "produto/fonte_de_precos.h"
 
-#include <QPointer>
 #include <functional>
-
-class Injector;
 
 // One lookup's answer and the code a price source was last asked for: empty when none was
 // asked (a code refused at once). A GS1 code is asked for by its GTIN, a scale label by its
@@ -29,12 +25,12 @@ public:
 // The store's scale label layout as it stands at the moment of a lookup.
 using LayoutEtiquetaProvider = std::function<QCoro::Task<LayoutEtiquetaBalanca>()>;
 
-// Chooses the price source once, when it is made, without waiting; every lookup waits for
-// that choice, and a failed choice fails every lookup with the same failure.
+// Looks products up on the price source of the stored pairing; every lookup waits for its
+// choice, and a failed choice fails every lookup with the same failure.
 class ProdutoService : public IProdutoService {
 public:
-    explicit ProdutoService(Injector& injector, LayoutEtiquetaProvider layoutEtiqueta = {});
-    ~ProdutoService() override;
+    explicit ProdutoService(std::shared_ptr<FonteDePrecos> fonte,
+                            LayoutEtiquetaProvider layoutEtiqueta = {});
 
     // Empty, blank and control-character codes are not found without asking any source. A
     // scanner's symbology identifier ("]E0", "]d2", ...) is no part of the code. A GS1
@@ -46,14 +42,7 @@ public:
     QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
     static bool codigoConsultavel(const QString& codigo);
 
-    // The chosen source once ready (for the screens that also need the other operations).
-    QCoro::Task<std::shared_ptr<ProdutoHub>> hub();
-
 private:
-    struct State {
-        std::shared_ptr<ProdutoHub> hub;
-        Completer ready;
-    };
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<FonteDePrecos> m_fonte;
     LayoutEtiquetaProvider m_layoutEtiqueta;
 };

@@ -4,7 +4,6 @@
 #include "core/exception.h"
 #include "core/validators.h"
 #include "dialogs.h"
-#include "produto/produto_hub.h"
 
 #include <optional>
 #include <utility>
@@ -25,7 +24,7 @@ ServidorConfigController::ServidorConfigController(QString ip, QString porta,
                                                    bool mostrarBotaoCancelar, QString mensagem,
                                                    IServidorConfigDialog::OnSalvar onSalvar,
                                                    std::shared_ptr<IDialogs> dialogs,
-                                                   EscolherFonte escolherFonte, QObject* parent)
+                                                   TestadorConexao testador, QObject* parent)
     : QObject(parent),
       m_ip(std::move(ip)),
       m_porta(std::move(porta)),
@@ -34,7 +33,7 @@ ServidorConfigController::ServidorConfigController(QString ip, QString porta,
       m_podeFechar(mostrarBotaoCancelar),
       m_onSalvar(std::move(onSalvar)),
       m_dialogs(std::move(dialogs)),
-      m_escolherFonte(std::move(escolherFonte)) {}
+      m_testador(std::move(testador)) {}
 
 void ServidorConfigController::setIp(const QString& ip) {
     if (m_ip != ip) {
@@ -101,22 +100,16 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
     const QString porta = m_porta;
     auto dialogs = m_dialogs;
     auto onSalvar = m_onSalvar;
+    const TestadorConexao testador = m_testador;
 
     // Tasks are made in statements of their own and then awaited: g++ 12 mishandles
     // temporaries with destructors (lambdas, std::function) inside a co_await expression.
-
-    // Not caught here: without a price source the failure is printed and the dialog stays.
-    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = m_escolherFonte();
-    std::shared_ptr<ProdutoHub> fonte = co_await std::move(escolha);
-    if (!self)
-        co_return;
-
     bool conectou = false;
     std::optional<QString> falhaStack;
     try {
         std::function<QCoro::Task<QVariant>(LoadingDialogController*)> teste =
-            [fonte, ip, porta](LoadingDialogController*) -> QCoro::Task<QVariant> {
-            QCoro::Task<bool> conexao = fonte->testarConexao(ip, porta);
+            [testador, ip, porta](LoadingDialogController*) -> QCoro::Task<QVariant> {
+            QCoro::Task<bool> conexao = testador(ip, porta);
             const bool ok = co_await std::move(conexao);
             co_return QVariant(ok);
         };
@@ -159,8 +152,8 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
 }
 
 QmlServidorConfigDialog::QmlServidorConfigDialog(Dialogs* host, std::shared_ptr<IDialogs> dialogs,
-                                                 EscolherFonte escolherFonte)
-    : m_host(host), m_dialogs(std::move(dialogs)), m_escolherFonte(std::move(escolherFonte)) {}
+                                                 TestadorConexao testador)
+    : m_host(host), m_dialogs(std::move(dialogs)), m_testador(std::move(testador)) {}
 
 QCoro::Task<bool> QmlServidorConfigDialog::configurar(VinculacaoStore* vinculacao,
                                                       OnSalvar onSalvar, bool mostrarBotaoCancelar,
@@ -171,16 +164,11 @@ QCoro::Task<bool> QmlServidorConfigDialog::configurar(VinculacaoStore* vinculaca
     const QString porta = vinculacao ? vinculacao->porta() : QString();
     auto* controller =
         new ServidorConfigController(ip, porta, mostrarBotaoCancelar, std::move(mensagem),
-                                     std::move(onSalvar), m_dialogs, m_escolherFonte);
+                                     std::move(onSalvar), m_dialogs, m_testador);
     auto* request = new DialogRequest(DialogRequest::ServidorConfig, {});
     request->setController(controller);
     // The controller goes with the request, after the dialog has let go of both.
     controller->setParent(request);
     const QVariant resultado = co_await m_host->show(request);
     co_return resultado.typeId() == QMetaType::Bool&& resultado.toBool();
-}
-
-EscolherFonte QmlServidorConfigDialog::fontePeloInjector(Injector& injector) {
-    Injector* i = &injector;
-    return [i]() { return ProdutoHub::instancia(*i); };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stores.h"
+#include "core/testador_conexao.h"
 #include "modular/dialogs.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -12,8 +13,6 @@
 #include <memory>
 
 class Dialogs;
-class Injector;
-class ProdutoHub;
 
 // The "Reconfigurar servidor" dialog: asks for a new IP and port of the store's local
 // server, tests them against the price source and hands them to the caller to save.
@@ -25,8 +24,8 @@ class ProdutoHub;
 //       /*mostrarBotaoCancelar=*/true);
 // The app binds it as
 //   b.factory<IServidorConfigDialog>([](Injector& i) {
-//       return std::make_shared<QmlServidorConfigDialog>(
-//           Dialogs::instance(), i.get<IDialogs>(), QmlServidorConfigDialog::fontePeloInjector(i));
+//       return std::make_shared<QmlServidorConfigDialog>(Dialogs::instance(), i.get<IDialogs>(),
+//                                                        testadorDaFonte(i.get<FonteDePrecos>()));
 //   });
 // Tests hand in a recording fake of this interface.
 class IServidorConfigDialog {
@@ -43,9 +42,6 @@ public:
                                          bool mostrarBotaoCancelar = false,
                                          QString mensagem = {}) = 0;
 };
-
-// Chooses the price source for the stored pairing (ProdutoHub::instancia in the app).
-using EscolherFonte = std::function<QCoro::Task<std::shared_ptr<ProdutoHub>>()>;
 
 // State of one open "Reconfigurar servidor" dialog; ServidorConfigDialog.qml binds to it.
 class ServidorConfigController : public QObject {
@@ -67,7 +63,7 @@ class ServidorConfigController : public QObject {
 public:
     ServidorConfigController(QString ip, QString porta, bool mostrarBotaoCancelar, QString mensagem,
                              IServidorConfigDialog::OnSalvar onSalvar,
-                             std::shared_ptr<IDialogs> dialogs, EscolherFonte escolherFonte,
+                             std::shared_ptr<IDialogs> dialogs, TestadorConexao testador,
                              QObject* parent = nullptr);
 
     QString ip() const { return m_ip; }
@@ -82,8 +78,7 @@ public:
     bool podeFechar() const { return m_podeFechar; }
     bool salvando() const { return m_salvando; }
 
-    // "SALVAR": starts salvarTask without waiting; a failure to choose the price source is
-    // printed and the dialog stays open.
+    // "SALVAR": starts salvarTask without waiting.
     Q_INVOKABLE void salvar();
     // Validates both fields, tests them under a progress dialog and, when the server
     // answers, saves them through onSalvar and asks the dialog to close with true.
@@ -111,24 +106,20 @@ private:
     bool m_salvando = false;
     IServidorConfigDialog::OnSalvar m_onSalvar;
     std::shared_ptr<IDialogs> m_dialogs;
-    EscolherFonte m_escolherFonte;
+    TestadorConexao m_testador;
 };
 
 // IServidorConfigDialog drawn by the DialogHost.
 class QmlServidorConfigDialog : public IServidorConfigDialog {
 public:
     QmlServidorConfigDialog(Dialogs* host, std::shared_ptr<IDialogs> dialogs,
-                            EscolherFonte escolherFonte);
+                            TestadorConexao testador);
 
     QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
                                  bool mostrarBotaoCancelar = false, QString mensagem = {}) override;
 
-    // ProdutoHub::instancia over the given injector, which must outlive the dialog (the
-    // app's injector lives for the whole run).
-    static EscolherFonte fontePeloInjector(Injector& injector);
-
 private:
     QPointer<Dialogs> m_host;
     std::shared_ptr<IDialogs> m_dialogs;
-    EscolherFonte m_escolherFonte;
+    TestadorConexao m_testador;
 };

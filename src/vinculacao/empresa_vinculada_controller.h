@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stores.h"
+#include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -26,9 +27,6 @@ class EmpresaVinculadaController : public QObject {
     Q_PROPERTY(bool testandoConexao READ testandoConexao NOTIFY testandoConexaoChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
 public:
-    // Asks the price source of the stored pairing whether a server answers there.
-    using TestadorConexao =
-        std::function<QCoro::Task<bool>(std::optional<QString> host, std::optional<QString> porta)>;
     using RegistrarEvento = std::function<void(const VinculacaoModel&)>;
 
     EmpresaVinculadaController(std::shared_ptr<IVinculacaoService> service,

@@ -4,9 +4,8 @@
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
-#include "produto/dorsa_database.h"
+#include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
-#include "produto/produto_hub_dorsa.h"
 #include "temp_data_dir.h"
 #include "ui/servidor_config_dialog.h"
 
@@ -112,14 +111,17 @@ class TestSplashController : public QObject {
                                std::shared_ptr<IVinculacaoService> outro = {}) {
             return new SplashController(
                 outro ? outro : service, navigator, tela,
-                [this, resposta, escolhaFalha]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
+                [this, resposta, escolhaFalha](std::optional<QString> host,
+                                               std::optional<QString> porta) -> QCoro::Task<bool> {
                     ++escolhas;
                     if (escolhaFalha)
                         throw Exception(QStringLiteral("Aplicativo não suportado."));
                     auto hub = std::make_shared<FakeHub>();
                     hub->resposta = resposta;
                     hub->testes = &testes;
-                    co_return hub;
+                    QCoro::Task<bool> teste = hub->testarConexao(std::move(host), std::move(porta));
+                    const bool ok = co_await std::move(teste);
+                    co_return ok;
                 },
                 dialog);
         }
@@ -213,13 +215,9 @@ private Q_SLOTS:
         QCoro::waitFor(f.service->saveOrUpdate(v));
         const QByteArray senha = qgetenv("TARVIO_ERP_DB_PASSWORD");
         qputenv("TARVIO_ERP_DB_PASSWORD", "nao-e-a-senha");
-        auto banco = std::make_shared<DorsaDatabase>(f.service);
         QScopedPointer<SplashController> splash(new SplashController(
             f.service, f.navigator, f.tela,
-            [banco]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                co_return std::make_shared<ProdutoHubDorsa>(banco);
-            },
-            f.dialog));
+            testadorDaFonte(std::make_shared<FonteDePrecos>(f.service)), f.dialog));
 
         QCoro::waitFor(splash->carregar(nullptr));
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);

@@ -9,6 +9,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "fakes.h"
 #include "modular/injector.h"
+#include "produto/fonte_de_precos.h"
 #include "produto/produto_exceptions.h"
 #include "spawned_tasks.h"
 #include "temp_data_dir.h"
@@ -211,21 +212,8 @@ void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept() {
 void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
     // No pairing stored: the price source cannot be chosen. The check must end with that
     // reason rather than wait for ever.
-    class Vinculacao : public Module {
-    public:
-        QString name() const override { return QStringLiteral("Vinculacao"); }
-        void binds(Binds& b) const override {
-            b.factory<IVinculacaoService>([](Injector&) {
-                return std::make_shared<VinculacaoService>(
-                    std::make_shared<VinculacaoRepositoryLocal>());
-            });
-        }
-    };
-    Injector injector;
-    injector.addModuleType(QStringLiteral("Vinculacao"),
-                           [] { return std::make_unique<Vinculacao>(); });
-    injector.registerModule(QStringLiteral("Vinculacao"));
-    AutenticacaoService service(injector);
+    AutenticacaoService service(std::make_shared<FonteDePrecos>(
+        std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>())));
     QString failure;
     auto check = [&]() -> QCoro::Task<> {
         try {

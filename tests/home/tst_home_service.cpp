@@ -1,8 +1,10 @@
 #include "core/exception.h"
+#include "core/vinculacao_repository_local.h"
 #include "home/home_service.h"
 #include "support/run_task.h"
 
 #include <QCoroSignal>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,44 @@ Q_SIGNALS:
     void open();
 };
 
+// The stored pairing, read only once the gate opens (when one is given); none when
+// `vinculado` is false.
+class GatedVinculacao : public IVinculacaoService {
+public:
+    explicit GatedVinculacao(Gate* gate = nullptr, bool vinculado = true)
+        : m_gate(gate), m_vinculado(vinculado) {}
+    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+        ++leituras;
+        QPointer<Gate> gate = std::exchange(m_gate, nullptr);
+        if (gate)
+            co_await qCoro(gate.data(), &Gate::open);
+        if (!m_vinculado)
+            co_return std::nullopt;
+        VinculacaoModel v;
+        v.dadosAplicativo.aplicativo = AplicativoEnum::lojaDemo;
+        co_return v;
+    }
+    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return {}; }
+    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel v) override { co_return v; }
+    QCoro::Task<> remove(VinculacaoModel) override { co_return; }
+
+    int leituras = 0;
+
+private:
+    Gate* m_gate;
+    bool m_vinculado;
+};
+
+// A price source over the fakes: every choice gets the same recording hub.
+std::shared_ptr<FonteDePrecos> fonteSobre(std::shared_ptr<GatedVinculacao> vinculacao,
+                                          std::shared_ptr<RecordingHub> hub) {
+    const TabelaDeFontes tabela{
+        {AplicativoEnum::lojaDemo, [hub](const std::shared_ptr<IVinculacaoService>&) {
+             return std::static_pointer_cast<ProdutoHub>(hub);
+         }}};
+    return std::make_shared<FonteDePrecos>(std::move(vinculacao), tabela);
+}
+
 }  // namespace
 
 class TstHomeService : public QObject {
@@ -43,17 +83,8 @@ private Q_SLOTS:
     void watchWaitsForChoiceAndEndsWithService() {
         auto hub = std::make_shared<RecordingHub>();
         Gate gate;
-        int made = 0;
-        auto service = std::make_unique<HomeService>(
-            nullptr, [&]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                return [](Gate* g, std::shared_ptr<RecordingHub> h,
-                          int* n) -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                    ++*n;
-                    if (*n == 1)
-                        co_await qCoro(g, &Gate::open);
-                    co_return h;
-                }(&gate, hub, &made);
-            });
+        const auto vinculacao = std::make_shared<GatedVinculacao>(&gate);
+        auto service = std::make_unique<HomeService>(fonteSobre(vinculacao, hub));
         VinculacaoModel v;
         v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
         QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
@@ -66,7 +97,9 @@ private Q_SLOTS:
         QVERIFY(
             test::run(service->testarConexao(QStringLiteral("10.0.0.9"), QStringLiteral("5433"))));
         QCOMPARE(hub->testados, QStringList{"10.0.0.9:5433"});
-        QCOMPARE(made, 2);
+        QCOMPARE(vinculacao->leituras, 2);
+        // The tested source is disposed after its test.
+        QCOMPARE(hub->disposed, 1);
 
         const int before = hub->disposed;
         service.reset();
@@ -79,13 +112,7 @@ private Q_SLOTS:
         auto hub = std::make_shared<RecordingHub>();
         Gate gate;
         auto service = std::make_unique<HomeService>(
-            nullptr, [&]() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                return [](Gate* g, std::shared_ptr<RecordingHub> h)
-                           -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                    co_await qCoro(g, &Gate::open);
-                    co_return h;
-                }(&gate, hub);
-            });
+            fonteSobre(std::make_shared<GatedVinculacao>(&gate), hub));
         VinculacaoModel v;
         QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
         service->dispose();
@@ -95,21 +122,34 @@ private Q_SLOTS:
         QCOMPARE(hub->disposed, 1);
     }
 
-    // A failed choice fails the watch with the same failure.
+    // A failed choice fails the watch and the connection test with its own failure: an
+    // application no row serves, and no pairing at all.
+    void failedChoice_data() {
+        QTest::addColumn<bool>("vinculado");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("not served") << true << "Exception: Aplicativo não suportado.";
+        QTest::newRow("not paired") << false << "Exception: Aplicativo não está vinculado.";
+    }
     void failedChoice() {
-        HomeService service(nullptr, []() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-            return []() -> QCoro::Task<std::shared_ptr<ProdutoHub>> {
-                throw Exception(QStringLiteral("Aplicativo não suportado."));
-                co_return std::shared_ptr<ProdutoHub>();
-            }();
-        });
+        QFETCH(bool, vinculado);
+        QFETCH(QString, falha);
+        HomeService service(std::make_shared<FonteDePrecos>(
+            std::make_shared<GatedVinculacao>(nullptr, vinculado), TabelaDeFontes{}));
         VinculacaoModel v;
-        try {
-            test::run(service.monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v));
-            QFAIL("no failure");
-        } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Aplicativo não suportado."));
-        }
+        const auto falhaDe = [](QCoro::Task<> task) -> QString {
+            try {
+                test::run(std::move(task));
+            } catch (const Exception& e) {
+                return e.toString();
+            }
+            return QStringLiteral("no failure");
+        };
+        QCOMPARE(falhaDe(service.monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v)), falha);
+        const auto teste = [&service]() -> QCoro::Task<> {
+            QCoro::Task<bool> t = service.testarConexao(std::nullopt, std::nullopt);
+            co_await std::move(t);
+        };
+        QCOMPARE(falhaDe(teste()), falha);
     }
 };
 

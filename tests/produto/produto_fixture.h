@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/produto_module.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/injector.h"
-#include "produto/produto_module.h"
 
 #include <QCoroTask>
 #include <QEventLoop>

@@ -144,7 +144,7 @@ private Q_SLOTS:
     void servicoConsultaPelaChave() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
-        ProdutoService comEtiqueta(f.injector,
+        ProdutoService comEtiqueta(f.injector.get<FonteDePrecos>(),
                                    [] { return constante(layout(4, Valor::precoTotal)); });
         ConsultaProduto r = aguardar(comEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(r.produto);
@@ -160,7 +160,8 @@ private Q_SLOTS:
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("9"));
 
-        ProdutoService semEtiqueta(f.injector, [] { return constante(LayoutEtiquetaBalanca{}); });
+        ProdutoService semEtiqueta(f.injector.get<FonteDePrecos>(),
+                                   [] { return constante(LayoutEtiquetaBalanca{}); });
         r = aguardar(semEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("2000100018903"));

@@ -1,4 +1,5 @@
 #include "fake_http_server.h"
+#include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
 #include "produto/produto_hub_dorsa.h"
 #include "produto/produto_hub_mock.h"
@@ -24,7 +25,8 @@ private Q_SLOTS:
                 "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
     }
 
-    void instanciaPorAplicativo_data() {
+    // The shipped table: one row per price source, picked by the value the pairing stores.
+    void escolhaPorAplicativo_data() {
         QTest::addColumn<AplicativoEnum>("aplicativo");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("falha");
@@ -37,18 +39,21 @@ private Q_SLOTS:
         QTest::newRow("pavo") << AplicativoEnum::pavo << ""
                               << "Exception: Aplicativo não suportado.";
     }
-    void instanciaPorAplicativo() {
+    void escolhaPorAplicativo() {
         QFETCH(AplicativoEnum, aplicativo);
         QFETCH(QString, tipo);
         QFETCH(QString, falha);
         ProdutoFixture f;
         f.vincular(aplicativo, QStringLiteral("127.0.0.1"), QStringLiteral("5432"));
+        const auto escolher = [&f] {
+            return FonteDePrecos::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
+        };
         if (!falha.isEmpty()) {
-            QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)), falha);
+            QCOMPARE(falhaDe(escolher()), falha);
             return;
         }
-        const auto primeiro = aguardar(ProdutoHub::instancia(f.injector));
-        const auto segundo = aguardar(ProdutoHub::instancia(f.injector));
+        const auto primeiro = aguardar(escolher());
+        const auto segundo = aguardar(escolher());
         QVERIFY(primeiro && segundo);
         QVERIFY(primeiro.get() != segundo.get());
         const bool certo =
@@ -58,15 +63,16 @@ private Q_SLOTS:
         QVERIFY2(certo, qPrintable(tipo));
     }
 
-    void instanciaSemVinculacao() {
+    void escolhaSemVinculacao() {
         ProdutoFixture f;
-        QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        const auto escolher = [&f] {
+            return FonteDePrecos::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
+        };
+        QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
         // A deleted pairing counts as none.
         const VinculacaoModel v = f.vincular(AplicativoEnum::lojaDemo);
         aguardar(f.vinculacaoService()->remove(v));
-        QCOMPARE(falhaDe(ProdutoHub::instancia(f.injector)),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
 
     // The service chooses once; a failed choice fails every lookup the same way, and

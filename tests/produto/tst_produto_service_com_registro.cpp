@@ -77,8 +77,8 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(aplicativo);
         const auto registro = std::make_shared<RegistroGravado>();
-        ProdutoServiceComRegistro servico(std::make_shared<ProdutoService>(f.injector), registro,
-                                          0);
+        ProdutoServiceComRegistro servico(
+            std::make_shared<ProdutoService>(f.injector.get<FonteDePrecos>()), registro, 0);
         try {
             aguardar(servico.getProduto(codigo));
         } catch (const std::exception&) {
@@ -88,8 +88,8 @@ private Q_SLOTS:
         // counted (on a source that answers), an earlier count would have been too.
         ProdutoFixture demo;
         demo.vincular(AplicativoEnum::lojaDemo);
-        ProdutoServiceComRegistro depois(std::make_shared<ProdutoService>(demo.injector), registro,
-                                         0);
+        ProdutoServiceComRegistro depois(
+            std::make_shared<ProdutoService>(demo.injector.get<FonteDePrecos>()), registro, 0);
         aguardar(depois.getProduto(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);

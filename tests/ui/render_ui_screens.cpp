@@ -2,7 +2,6 @@
 // for looking at: render_ui_screens <output dir>. Not a test; it asserts nothing.
 #include "core/async.h"
 #include "pending.h"
-#include "produto/produto_hub.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
 #include "ui_window.h"
@@ -24,8 +23,8 @@ void save(UiWindow& ui, const QString& dir, const QString& name) {
     qInfo().noquote() << file;
 }
 
-QCoro::Task<std::shared_ptr<ProdutoHub>> semFonte() {
-    co_return std::shared_ptr<ProdutoHub>();
+QCoro::Task<bool> semServidor(std::optional<QString>, std::optional<QString>) {
+    co_return false;
 }
 }  // namespace
 
@@ -86,7 +85,7 @@ int main(int argc, char* argv[]) {
             VinculacaoStore store;
             store.setHost(QStringLiteral("192.168.0.10"));
             store.setPorta(QStringLiteral("5432"));
-            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), [] { return semFonte(); });
+            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), semServidor);
             auto p = follow(dialog.configurar(
                 &store, [](QString, QString) -> QCoro::Task<> { co_return; }, true));
             settle(600);
@@ -96,7 +95,7 @@ int main(int argc, char* argv[]) {
             UiWindow ui(size);
             VinculacaoStore store;
             store.setPorta(QStringLiteral("5432"));
-            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), [] { return semFonte(); });
+            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), semServidor);
             auto p = follow(dialog.configurar(
                 &store, [](QString, QString) -> QCoro::Task<> { co_return; }, false));
             settle(300);

@@ -1,7 +1,6 @@
 #include "core/async.h"
 #include "core/exception.h"
 #include "pending.h"
-#include "produto/produto_hub.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
 #include "ui_window.h"
@@ -10,33 +9,17 @@
 #include <QTest>
 
 namespace {
-// A price source whose server answers at "10.0.0.2", refuses at "10.0.0.3" and cannot be
-// reached anywhere else.
-class FakeHub : public ProdutoHub {
-public:
-    QList<QPair<QString, QString>>* chamadas = nullptr;
-
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<> validarSenha(QString) override { co_return; }
-    QCoro::Task<> monitorarVinculo(AcaoDesvinculado, VinculacaoModel) override { co_return; }
-    QCoro::Task<bool> testarConexao(std::optional<QString> host,
-                                    std::optional<QString> porta) override {
-        chamadas->append({host.value_or(QString()), porta.value_or(QString())});
-        co_await sleepFor(100);
-        if (host == QStringLiteral("10.0.0.2"))
-            co_return true;
-        if (host == QStringLiteral("10.0.0.3"))
-            co_return false;
-        throw Exception(QStringLiteral("connection timed out"));
-    }
-};
-
-QCoro::Task<std::shared_ptr<ProdutoHub>> escolherFake(QList<QPair<QString, QString>>* chamadas) {
-    auto hub = std::make_shared<FakeHub>();
-    hub->chamadas = chamadas;
-    co_return hub;
+// A connection test whose server answers at "10.0.0.2", refuses at "10.0.0.3" and cannot
+// be reached anywhere else.
+QCoro::Task<bool> testarFake(QList<QPair<QString, QString>>* chamadas, std::optional<QString> host,
+                             std::optional<QString> porta) {
+    chamadas->append({host.value_or(QString()), porta.value_or(QString())});
+    co_await sleepFor(100);
+    if (host == QStringLiteral("10.0.0.2"))
+        co_return true;
+    if (host == QStringLiteral("10.0.0.3"))
+        co_return false;
+    throw Exception(QStringLiteral("connection timed out"));
 }
 
 const QString kFalha = QStringLiteral(
@@ -53,8 +36,11 @@ private:
     QList<QPair<QString, QString>> m_salvos;
 
     QmlServidorConfigDialog dialog() {
-        return QmlServidorConfigDialog(Dialogs::instance(), Dialogs::shared(),
-                                       [this]() { return escolherFake(&m_chamadas); });
+        return QmlServidorConfigDialog(
+            Dialogs::instance(), Dialogs::shared(),
+            [this](std::optional<QString> host, std::optional<QString> porta) {
+                return testarFake(&m_chamadas, std::move(host), std::move(porta));
+            });
     }
 
     IServidorConfigDialog::OnSalvar onSalvar() {

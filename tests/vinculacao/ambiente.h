@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/produto_module.h"
 #include "fakes.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
 #include "modular/router.h"
-#include "produto/produto_module.h"
 #include "temp_data_dir.h"
 #include "vinculacao/empresa_vinculada_module.h"
 #include "vinculacao/vinculacao_controller.h"

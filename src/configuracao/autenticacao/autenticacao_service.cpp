@@ -1,52 +1,16 @@
 #include "configuracao/autenticacao/autenticacao_service.h"
 
-#include "core/async.h"
-#include "produto/completer.h"
-#include "produto/produto_hub.h"
+#include "produto/fonte_de_precos.h"
 
-#include <exception>
-
-// Shared with the task that chooses the source, which may end after the service is gone.
-struct AutenticacaoService::Estado {
-    std::shared_ptr<ProdutoHub> hub;
-    Completer pronto;
-};
-
-namespace {
-
-QCoro::Task<> escolherFonte(Injector& injector,
-                            std::shared_ptr<AutenticacaoService::Estado> estado);
-
-}  // namespace
-
-AutenticacaoService::AutenticacaoService(Injector& injector)
-    : m_estado(std::make_shared<Estado>()) {
-    spawn(escolherFonte(injector, m_estado));
-}
-
-AutenticacaoService::~AutenticacaoService() {
-    if (m_estado->hub)
-        m_estado->hub->dispose();
-}
+AutenticacaoService::AutenticacaoService(std::shared_ptr<FonteDePrecos> fonte)
+    : m_fonte(std::move(fonte)) {}
 
 QCoro::Task<> AutenticacaoService::validarSenha(QString senha) {
-    const auto estado = m_estado;
+    const auto fonte = m_fonte;
     // When no source could be chosen the check fails with that reason instead of
     // waiting for ever.
-    co_await estado->pronto.wait();
-    co_await estado->hub->validarSenha(senha);
+    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = fonte->fonte();
+    const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
+    QCoro::Task<> validacao = hub->validarSenha(std::move(senha));
+    co_await std::move(validacao);
 }
-
-namespace {
-
-QCoro::Task<> escolherFonte(Injector& injector,
-                            std::shared_ptr<AutenticacaoService::Estado> estado) {
-    try {
-        estado->hub = co_await ProdutoHub::instancia(injector);
-        estado->pronto.complete();
-    } catch (...) {
-        estado->pronto.fail(std::current_exception());
-    }
-}
-
-}  // namespace

@@ -13,21 +13,16 @@ public:
     virtual QCoro::Task<> validarSenha(QString senha) = 0;
 };
 
-class Injector;
-class ProdutoHub;
+class FonteDePrecos;
 
 // Asks the price source of the stored pairing. The source is chosen as soon as the
 // service is made, so the first check does not wait for it.
 class AutenticacaoService : public IAutenticacaoService {
 public:
-    explicit AutenticacaoService(Injector& injector);
-    ~AutenticacaoService() override;
+    explicit AutenticacaoService(std::shared_ptr<FonteDePrecos> fonte);
 
     QCoro::Task<> validarSenha(QString senha) override;
 
-    // The chosen source and the signal that the choice has ended.
-    struct Estado;
-
 private:
-    std::shared_ptr<Estado> m_estado;
+    std::shared_ptr<FonteDePrecos> m_fonte;
 };

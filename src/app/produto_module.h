@@ -2,7 +2,8 @@
 
 #include "modular/injector.h"
 
-// Bindings of the price sources and the product service (no routes).
+// Bindings of the price source and the product service (no routes). A FonteDePrecos is made
+// for each user of it, and chooses its source from TabelaDeFontes::padrao().
 class ProdutoModule : public Module {
 public:
     QString name() const override { return QStringLiteral("ProdutoModule"); }

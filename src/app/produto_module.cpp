@@ -1,11 +1,9 @@
-#include "produto/produto_module.h"
+#include "app/produto_module.h"
 
 #include "core/customizacao_repository_local.h"
 #include "core/exception.h"
 #include "core/vinculacao_repository_local.h"
-#include "produto/produto_hub_dorsa.h"
-#include "produto/produto_hub_mock.h"
-#include "produto/produto_hub_velto.h"
+#include "produto/fonte_de_precos.h"
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
 
@@ -27,23 +25,14 @@ QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoServ
 }  // namespace
 
 void ProdutoModule::binds(Binds& b) const {
+    b.factory<FonteDePrecos>(
+        [](Injector& i) { return std::make_shared<FonteDePrecos>(i.get<IVinculacaoService>()); });
     b.factory<IProdutoService>([](Injector& i) {
         const auto customizacao =
             std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
         LayoutEtiquetaProvider layout = [customizacao] { return layoutSalvo(customizacao); };
         return std::make_shared<ProdutoServiceComRegistro>(
-            std::make_shared<ProdutoService>(i, std::move(layout)),
+            std::make_shared<ProdutoService>(i.get<FonteDePrecos>(), std::move(layout)),
             std::make_shared<CodigoNaoEncontradoRepositoryLocal>());
     });
-    b.factory<ProdutoHubVelto>(
-        [](Injector& i) { return std::make_shared<ProdutoHubVelto>(i.get<VeltoCloudApi>()); });
-    b.factory<ProdutoHubDorsa>(
-        [](Injector& i) { return std::make_shared<ProdutoHubDorsa>(i.get<DorsaDatabase>()); });
-    b.factory<ProdutoHubMock>([](Injector&) { return std::make_shared<ProdutoHubMock>(); });
-    b.factory<VeltoCloudApi>([](Injector& i) {
-        return std::make_shared<VeltoCloudApi>(i.get<IVinculacaoService>(),
-                                               std::make_shared<QNetworkAccessManager>());
-    });
-    b.factory<DorsaDatabase>(
-        [](Injector& i) { return std::make_shared<DorsaDatabase>(i.get<IVinculacaoService>()); });
 }
