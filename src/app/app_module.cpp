@@ -1,5 +1,7 @@
 #include "app/app_module.h"
 
+#include "app/splash_module.h"
+#include "configuracao/configuracao_modules.h"
 #include "core/customizacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
@@ -7,9 +9,10 @@
 #include "ui/app_controller.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
+#include "vinculacao/vinculacao_module.h"
 
 QStringList AppModule::imports() const {
-    return {QStringLiteral("VinculacaoModule"), QStringLiteral("CustomizacaoModule")};
+    return {moduleName<VinculacaoModule>(), moduleName<CustomizacaoModule>()};
 }
 
 void AppModule::binds(Binds& b) const {
@@ -26,8 +29,8 @@ void AppModule::binds(Binds& b) const {
 
 QList<Route> AppModule::routes() const {
     return {
-        Route::moduleRoute(QStringLiteral("/"), QStringLiteral("SplashModule"), std::nullopt,
-                           {VinculacaoGuard::name}),
-        Route::moduleRoute(QStringLiteral("/vinculacao"), QStringLiteral("VinculacaoModule")),
+        Route::moduleRoute<SplashModule>(QStringLiteral("/"), std::nullopt,
+                                         {VinculacaoGuard::name}),
+        Route::moduleRoute<VinculacaoModule>(QStringLiteral("/vinculacao")),
     };
 }

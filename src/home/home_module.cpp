@@ -1,24 +1,26 @@
 #include "home/home_module.h"
 
+#include "configuracao/configuracao_modules.h"
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
 #include "home/home_controller.h"
 #include "home/home_service.h"
 #include "home/leitor_de_preco.h"
 #include "home/reachability_watcher.h"
+#include "produto/produto_module.h"
 #include "ui/servidor_config_dialog.h"
 
 #include <QNetworkAccessManager>
 
 QStringList HomeModule::imports() const {
-    return {QStringLiteral("ProdutoModule"), QStringLiteral("CustomizacaoModule")};
+    return {moduleName<ProdutoModule>(), moduleName<CustomizacaoModule>()};
 }
 
 QList<Route> HomeModule::routes() const {
     return {
-        Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Home/HomePage.qml")),
-        Route::moduleRoute(QStringLiteral("/autenticacao"), QStringLiteral("AutenticacaoModule"),
-                           Transition::FadeIn),
+        Route::child<HomeController>(QStringLiteral("/"),
+                                     QStringLiteral("qrc:/Tarvio/Home/HomePage.qml")),
+        Route::moduleRoute<AutenticacaoModule>(QStringLiteral("/autenticacao"), Transition::FadeIn),
     };
 }
 

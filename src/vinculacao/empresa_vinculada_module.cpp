@@ -5,6 +5,7 @@
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 #include "produto/produto_hub.h"
+#include "produto/produto_module.h"
 #include "vinculacao/empresa_vinculada_controller.h"
 
 namespace {
@@ -21,7 +22,7 @@ QCoro::Task<bool> testarNaFonte(Injector* injector, std::optional<QString> host,
 QStringList EmpresaVinculadaModule::imports() const {
     // The price sources, so that the connection test also works when the page is opened
     // on its own route and not below the price-check screen.
-    return {QStringLiteral("ProdutoModule")};
+    return {moduleName<ProdutoModule>()};
 }
 
 void EmpresaVinculadaModule::binds(Binds& b) const {
@@ -39,6 +40,6 @@ void EmpresaVinculadaModule::binds(Binds& b) const {
 }
 
 QList<Route> EmpresaVinculadaModule::routes() const {
-    return {Route::child(QStringLiteral("/"),
-                         QStringLiteral("qrc:/Tarvio/Vinculacao/EmpresaVinculadaPage.qml"))};
+    return {Route::child<EmpresaVinculadaController>(
+        QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Vinculacao/EmpresaVinculadaPage.qml"))};
 }
