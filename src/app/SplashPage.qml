@@ -1,6 +1,5 @@
 import QtQuick
 import Tarvio
-import Tarvio.Modular
 import Tarvio.Ui
 
 // The first screen: the logo fades in while the kiosk turns full screen, keeps the
@@ -8,7 +7,7 @@ import Tarvio.Ui
 Rectangle {
     id: page
 
-    property SplashController controller: Modular.get("SplashController", page)
+    required property SplashController controller
 
     color: Theme.pageBackground
 

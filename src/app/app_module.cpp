@@ -1,5 +1,8 @@
 #include "app/app_module.h"
 
+#include "app/produto_module.h"
+#include "app/splash_module.h"
+#include "configuracao/configuracao_modules.h"
 #include "core/customizacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
@@ -8,9 +11,12 @@
 #include "ui/app_controller.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
+#include "vinculacao/vinculacao_module.h"
 
 QStringList AppModule::imports() const {
-    return {QStringLiteral("VinculacaoModule"), QStringLiteral("CustomizacaoModule")};
+    // The price source's bindings for every screen below, whichever route opened it.
+    return {moduleName<VinculacaoModule>(), moduleName<CustomizacaoModule>(),
+            moduleName<ProdutoModule>()};
 }
 
 void AppModule::binds(Binds& b) const {
@@ -27,8 +33,8 @@ void AppModule::binds(Binds& b) const {
 
 QList<Route> AppModule::routes() const {
     return {
-        Route::moduleRoute(QStringLiteral("/"), QStringLiteral("SplashModule"), std::nullopt,
-                           {VinculacaoGuard::name}),
-        Route::moduleRoute(QStringLiteral("/vinculacao"), QStringLiteral("VinculacaoModule")),
+        Route::moduleRoute<SplashModule>(QStringLiteral("/"), std::nullopt,
+                                         {VinculacaoGuard::name}),
+        Route::moduleRoute<VinculacaoModule>(QStringLiteral("/vinculacao")),
     };
 }

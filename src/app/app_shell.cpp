@@ -1,6 +1,6 @@
 #include "app/app_shell.h"
 
-#include "app/modulos.h"
+#include "app/app_module.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
@@ -8,13 +8,16 @@
 #include "modular/vinculacao_guard.h"
 #include "ui/app_controller.h"
 
-AppShell::AppShell(QObject* parent)
-    : QObject(parent),
-      m_injector(new Injector),
-      m_router(new Router(m_injector, QStringLiteral("AppModule"))),
-      m_modular(new Modular(m_injector, m_router)) {
-    // The router lives as long as the shell; the bindings hand it out without owning it.
-    registrarModulos(*m_injector, std::shared_ptr<INavigator>(m_router, [](INavigator*) {}));
+AppShell::AppShell(QObject* parent) : QObject(parent), m_injector(new Injector) {
+    // The root module is the one built with an argument, so this injector alone knows
+    // it; every other module is named by its type where it is mounted or imported. The
+    // router lives as long as the shell; the bindings hand it out without owning it.
+    const QString root = m_injector->addModuleType([this] {
+        return std::make_unique<AppModule>(
+            std::shared_ptr<INavigator>(m_router, [](INavigator*) {}));
+    });
+    m_router = new Router(m_injector, root);
+    m_modular = new Modular(m_injector, m_router);
     m_router->addGuardType(VinculacaoGuard::name, [](Injector& i) {
         return std::make_unique<VinculacaoGuard>(i.get<IVinculacaoService>());
     });

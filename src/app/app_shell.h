@@ -25,6 +25,6 @@ public:
 
 private:
     Injector* m_injector;
-    Router* m_router;
-    Modular* m_modular;
+    Router* m_router = nullptr;
+    Modular* m_modular = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
+#include "vinculacao/vinculacao_module.h"
 
 #include <QDebug>
 
@@ -23,6 +24,10 @@ QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoServ
     co_return LayoutEtiquetaBalanca{};
 }
 }  // namespace
+
+QStringList ProdutoModule::imports() const {
+    return {moduleName<VinculacaoModule>()};
+}
 
 void ProdutoModule::binds(Binds& b) const {
     b.factory<FonteDePrecos>(

@@ -7,6 +7,6 @@
 class ProdutoModule : public Module {
 public:
     QString name() const override { return QStringLiteral("ProdutoModule"); }
-    QStringList imports() const override { return {QStringLiteral("VinculacaoModule")}; }
+    QStringList imports() const override;
     void binds(Binds& b) const override;
 };

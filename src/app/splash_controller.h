@@ -24,7 +24,7 @@ struct VinculacaoModel;
 class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the module bindings: Modular.get(\"SplashController\")")
+    QML_UNCREATABLE("made by SplashModule")
     Q_PROPERTY(qreal opacity READ opacity NOTIFY opacityChanged)
 public:
     static constexpr int atrasoTelaCheiaMs = 300;

@@ -3,12 +3,14 @@
 #include "app/platform/tela.h"
 #include "app/splash_controller.h"
 #include "core/vinculacao_repository_local.h"
+#include "home/home_module.h"
 #include "modular/navigator.h"
 #include "produto/fonte_de_precos.h"
 #include "ui/servidor_config_dialog.h"
+#include "vinculacao/vinculacao_module.h"
 
 QStringList SplashModule::imports() const {
-    return {QStringLiteral("VinculacaoModule"), QStringLiteral("ProdutoModule")};
+    return {moduleName<VinculacaoModule>()};
 }
 
 void SplashModule::binds(Binds& b) const {
@@ -21,7 +23,8 @@ void SplashModule::binds(Binds& b) const {
 
 QList<Route> SplashModule::routes() const {
     return {
-        Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/SplashPage.qml")),
-        Route::moduleRoute(QStringLiteral("/home"), QStringLiteral("HomeModule")),
+        Route::child<SplashController>(QStringLiteral("/"),
+                                       QStringLiteral("qrc:/Tarvio/SplashPage.qml")),
+        Route::moduleRoute<HomeModule>(QStringLiteral("/home")),
     };
 }

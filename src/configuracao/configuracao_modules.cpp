@@ -15,6 +15,7 @@
 #include "modular/navigator.h"
 #include "produto/fonte_de_precos.h"
 #include "ui/voz.h"
+#include "vinculacao/empresa_vinculada_module.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void AutenticacaoModule::binds(Binds& b) const {
 }
 
 QList<Route> AutenticacaoModule::routes() const {
-    return {Route::child(QStringLiteral("/"), tela("AutenticacaoPage.qml")),
-            Route::moduleRoute(QStringLiteral("/configuracao"),
-                               QStringLiteral("ConfiguracaoModule"), Transition::FadeIn)};
+    return {Route::child<AutenticacaoController>(QStringLiteral("/"), tela("AutenticacaoPage.qml")),
+            Route::moduleRoute<ConfiguracaoModule>(QStringLiteral("/configuracao"),
+                                                   Transition::FadeIn)};
 }
 
 void ConfiguracaoModule::binds(Binds& b) const {
@@ -57,14 +58,14 @@ void ConfiguracaoModule::binds(Binds& b) const {
 }
 
 QList<Route> ConfiguracaoModule::routes() const {
-    return {Route::child(
+    return {Route::child<ConfiguracaoController>(
         QStringLiteral("/"), tela("ConfiguracaoPage.qml"), std::nullopt,
-        {Route::moduleRoute(QStringLiteral("/vinculacaoConfig"),
-                            QStringLiteral("EmpresaVinculadaModule"), Transition::FadeIn),
-         Route::moduleRoute(QStringLiteral("/customizacao"), QStringLiteral("CustomizacaoModule"),
-                            Transition::FadeIn),
-         Route::moduleRoute(QStringLiteral("/codigosNaoEncontrados"),
-                            QStringLiteral("CodigosNaoEncontradosModule"), Transition::FadeIn)})};
+        {Route::moduleRoute<EmpresaVinculadaModule>(QStringLiteral("/vinculacaoConfig"),
+                                                    Transition::FadeIn),
+         Route::moduleRoute<CustomizacaoModule>(QStringLiteral("/customizacao"),
+                                                Transition::FadeIn),
+         Route::moduleRoute<CodigosNaoEncontradosModule>(QStringLiteral("/codigosNaoEncontrados"),
+                                                         Transition::FadeIn)})};
 }
 
 void CodigosNaoEncontradosModule::binds(Binds& b) const {
@@ -77,7 +78,8 @@ void CodigosNaoEncontradosModule::binds(Binds& b) const {
 }
 
 QList<Route> CodigosNaoEncontradosModule::routes() const {
-    return {Route::child(QStringLiteral("/"), tela("CodigosNaoEncontradosPage.qml"))};
+    return {Route::child<CodigosNaoEncontradosController>(QStringLiteral("/"),
+                                                          tela("CodigosNaoEncontradosPage.qml"))};
 }
 
 void CustomizacaoModule::binds(Binds& b) const {
@@ -97,9 +99,13 @@ void CustomizacaoModule::binds(Binds& b) const {
 }
 
 QList<Route> CustomizacaoModule::routes() const {
-    return {Route::child(QStringLiteral("/"), tela("CustomizacaoPage.qml")),
-            Route::moduleRoute(QStringLiteral("/crop"), QStringLiteral("RecortarImagemModule"),
-                               Transition::FadeIn)};
+    return {Route::child<CustomizacaoController>(QStringLiteral("/"), tela("CustomizacaoPage.qml"))
+                .withController<ImagemWidgetController>(QStringLiteral("imagens")),
+            Route::moduleRoute<RecortarImagemModule>(QStringLiteral("/crop"), Transition::FadeIn)};
+}
+
+QStringList CustomizacaoModule::imports() const {
+    return {moduleName<RecortarImagemModule>()};
 }
 
 void RecortarImagemModule::binds(Binds& b) const {
@@ -115,18 +121,6 @@ void RecortarImagemModule::binds(Binds& b) const {
 }
 
 QList<Route> RecortarImagemModule::routes() const {
-    return {Route::child(QStringLiteral("/"), tela("RecortarImagemPage.qml"))};
-}
-
-void registrarModulosConfiguracao(Injector& injector) {
-    injector.addModuleType(QStringLiteral("AutenticacaoModule"),
-                           [] { return std::make_unique<AutenticacaoModule>(); });
-    injector.addModuleType(QStringLiteral("ConfiguracaoModule"),
-                           [] { return std::make_unique<ConfiguracaoModule>(); });
-    injector.addModuleType(QStringLiteral("CustomizacaoModule"),
-                           [] { return std::make_unique<CustomizacaoModule>(); });
-    injector.addModuleType(QStringLiteral("RecortarImagemModule"),
-                           [] { return std::make_unique<RecortarImagemModule>(); });
-    injector.addModuleType(QStringLiteral("CodigosNaoEncontradosModule"),
-                           [] { return std::make_unique<CodigosNaoEncontradosModule>(); });
+    return {Route::child<RecortarImagemController>(QStringLiteral("/"),
+                                                   tela("RecortarImagemPage.qml"))};
 }

@@ -21,7 +21,7 @@ public:
 class CustomizacaoModule : public Module {
 public:
     QString name() const override { return QStringLiteral("CustomizacaoModule"); }
-    QStringList imports() const override { return {QStringLiteral("RecortarImagemModule")}; }
+    QStringList imports() const override;
     void binds(Binds& b) const override;
     QList<Route> routes() const override;
 };
@@ -40,6 +40,3 @@ public:
     void binds(Binds& b) const override;
     QList<Route> routes() const override;
 };
-
-// Makes the settings modules known to the injector by name.
-void registrarModulosConfiguracao(Injector& injector);

@@ -1,6 +1,5 @@
 import QtQuick
 import Tarvio.Home
-import Tarvio.Modular
 import Tarvio.Ui
 
 // The price-check screen: collects what the barcode scanner types, looks each code up and
@@ -8,7 +7,7 @@ import Tarvio.Ui
 FocusScope {
     id: page
 
-    property HomeController controller: Modular.get("HomeController", page)
+    required property HomeController controller
     // Characters typed by the scanner since its last Enter.
     property string codigoLido: ""
     readonly property bool mostrandoProduto: controller !== null && controller.produto !== null

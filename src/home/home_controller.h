@@ -44,7 +44,7 @@ struct HomeTimings {
 class HomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the module bindings: Modular.get(\"HomeController\")")
+    QML_UNCREATABLE("made by HomeModule")
     Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemChanged)
     Q_PROPERTY(bool mostrarMensagem READ mostrarMensagem NOTIFY mensagemChanged)
     Q_PROPERTY(QQmlListProperty<ImagemStore> imagens READ imagensList NOTIFY imagensChanged)

@@ -1,5 +1,6 @@
 #include "home/home_module.h"
 
+#include "configuracao/configuracao_modules.h"
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
@@ -12,14 +13,14 @@
 #include <QNetworkAccessManager>
 
 QStringList HomeModule::imports() const {
-    return {QStringLiteral("ProdutoModule"), QStringLiteral("CustomizacaoModule")};
+    return {moduleName<CustomizacaoModule>()};
 }
 
 QList<Route> HomeModule::routes() const {
     return {
-        Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Home/HomePage.qml")),
-        Route::moduleRoute(QStringLiteral("/autenticacao"), QStringLiteral("AutenticacaoModule"),
-                           Transition::FadeIn),
+        Route::child<HomeController>(QStringLiteral("/"),
+                                     QStringLiteral("qrc:/Tarvio/Home/HomePage.qml")),
+        Route::moduleRoute<AutenticacaoModule>(QStringLiteral("/autenticacao"), Transition::FadeIn),
     };
 }
 

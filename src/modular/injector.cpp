@@ -24,15 +24,19 @@ void Injector::addModuleType(const QString& name, ModuleFactory factory) {
     m_moduleTypes.insert(name, std::move(factory));
 }
 
-bool Injector::hasModuleType(const QString& name) const {
-    return m_moduleTypes.contains(name);
+QString Injector::addModuleType(ModuleFactory factory) {
+    const QString name = factory()->name();
+    addModuleType(name, std::move(factory));
+    return name;
 }
 
 std::unique_ptr<Module> Injector::makeModule(const QString& name) const {
     const auto it = m_moduleTypes.constFind(name);
-    if (it == m_moduleTypes.constEnd())
-        throw Exception(QStringLiteral("Módulo desconhecido: %1").arg(name));
-    return (*it)();
+    if (it != m_moduleTypes.constEnd())
+        return (*it)();
+    if (auto module = ModuleTypes::make(name))
+        return module;
+    throw Exception(QStringLiteral("Módulo desconhecido: %1").arg(name));
 }
 
 bool Injector::isRegistered(const QString& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exception.h"
+#include "modular/module_types.h"
 #include "modular/route.h"
 
 #include <QHash>
@@ -63,14 +64,16 @@ private:
 class Injector : public QObject {
     Q_OBJECT
 public:
-    using ModuleFactory = std::function<std::unique_ptr<Module>()>;
+    using ModuleFactory = ModuleTypes::Factory;
 
     explicit Injector(QObject* parent = nullptr);
     ~Injector() override;
 
-    // Names every module the application has (the route table refers to them by name).
+    // A module known to this injector alone, ahead of the types every injector knows
+    // (module_types.h): one built with arguments, like the root module, or a test's
+    // stand-in. The second form takes the name from the module and returns it.
     void addModuleType(const QString& name, ModuleFactory factory);
-    bool hasModuleType(const QString& name) const;
+    QString addModuleType(ModuleFactory factory);
     // The module's declaration (routes, imports) without registering its bindings.
     std::unique_ptr<Module> makeModule(const QString& name) const;
 
@@ -108,6 +111,7 @@ class Module {
 public:
     virtual ~Module() = default;
     virtual QString name() const = 0;
+    // Names of the modules registered with this one: {moduleName<ProdutoModule>()}.
     virtual QStringList imports() const { return {}; }
     virtual void binds(Binds&) const {}
     virtual QList<Route> routes() const { return {}; }

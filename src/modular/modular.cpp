@@ -10,7 +10,11 @@
 #include <QJSEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <memory>
+#include <vector>
 
 namespace {
 QPointer<Modular> s_instance;
@@ -26,6 +30,20 @@ QCoro::Task<QVariant> pushFromQml(QPointer<Router> router, QString path, QVarian
         reportUnhandled(e);
         co_return QVariant();
     }
+}
+
+// The required properties a screen was left without, from the component's errors: Qt 6.4
+// marks a QML property required in no metaobject and names the missing ones only there.
+QStringList unsetRequired(const QList<QQmlError>& errors) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^Required property (\\S+) was not initialized"));
+    QStringList missing;
+    for (const QQmlError& e : errors) {
+        const QRegularExpressionMatch m = pattern.match(e.description());
+        if (m.hasMatch())
+            missing << m.captured(1);
+    }
+    return missing;
 }
 }  // namespace
 
@@ -117,39 +135,81 @@ QQuickItem* Modular::createScreen(QObject* entryObject, QQuickItem* parent) {
         m_lastScreenError = QStringLiteral("Rota inválida");
         return nullptr;
     }
-    QQmlComponent* c = component(engine, entry->screen());
-    if (!c->isReady()) {
-        m_lastScreenError = c->isError() ? c->errorString() : QStringLiteral("Tela não carregada");
+    const QString screenName = entry->screen().fileName();
+    const auto fail = [this, entry](const QString& error) {
+        m_lastScreenError = error;
         qWarning().noquote() << "Tela" << entry->screen().toString()
-                             << "não pôde ser criada:" << m_lastScreenError;
+                             << "não pôde ser criada:" << error;
         return nullptr;
+    };
+    QQmlComponent* c = component(engine, entry->screen());
+    if (!c->isReady())
+        return fail(c->isError() ? c->errorString() : QStringLiteral("Tela não carregada"));
+
+    // The controllers first: one the bindings cannot build leaves no half-made screen. A
+    // singleton stays with the injector; a new one goes to the screen, as Modular.get's
+    // owner argument does.
+    QVariantMap initial;
+    std::vector<std::unique_ptr<QObject>> owned;
+    for (const ScreenController& sc : entry->info().controllers) {
+        try {
+            QObject* controller = m_injector->create(sc.className);
+            if (m_injector->isSingleton(sc.className)) {
+                QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+            } else {
+                QJSEngine::setObjectOwnership(controller, QJSEngine::JavaScriptOwnership);
+                owned.emplace_back(controller);
+            }
+            initial.insert(sc.property, QVariant::fromValue(controller));
+        } catch (const std::exception& e) {
+            return fail(QStringLiteral("O controlador %1 da tela %2 não pôde ser criado: %3")
+                            .arg(sc.className, screenName, exceptionText(e)));
+        }
     }
+
     QQmlContext* context = qmlContext(parent);
     QObject* object = c->beginCreate(context ? context : engine->rootContext());
-    if (!object) {
-        m_lastScreenError = c->errorString();
-        qWarning().noquote() << "Tela" << entry->screen().toString()
-                             << "não pôde ser criada:" << m_lastScreenError;
-        return nullptr;
+    if (!object)
+        return fail(c->errorString());
+    // From here on the object is completed even when it is going to be thrown away, as
+    // QQmlComponent asks of a creation it began.
+    QString problem;
+    for (auto it = initial.cbegin(); it != initial.cend() && problem.isEmpty(); ++it) {
+        if (object->metaObject()->indexOfProperty(it.key().toUtf8().constData()) < 0)
+            problem = QStringLiteral(
+                          "A tela %1 não declara a propriedade \"%2\" que a rota %3 "
+                          "lhe entrega")
+                          .arg(screenName, it.key(), entry->path());
     }
     if (object->metaObject()->indexOfProperty("args") >= 0)
-        c->setInitialProperties(object, {{QStringLiteral("args"), entry->args()}});
+        initial.insert(QStringLiteral("args"), entry->args());
+    if (problem.isEmpty())
+        c->setInitialProperties(object, initial);
+    for (auto& controller : owned)
+        controller.release()->setParent(object);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item)
         item->setParentItem(parent);
     object->setParent(parent);
     c->completeCreate();
-    if (c->isError()) {
-        m_lastScreenError = c->errorString();
-        qWarning().noquote() << "Tela" << entry->screen().toString()
-                             << "falhou ao abrir:" << m_lastScreenError;
-        delete object;
-        return nullptr;
+    if (problem.isEmpty() && c->isError()) {
+        const QStringList missing = unsetRequired(c->errors());
+        problem = missing.isEmpty()
+                      ? c->errorString()
+                      : QStringLiteral(
+                            "A tela %1 exige a propriedade \"%2\", que a rota %3 não "
+                            "lhe entrega")
+                            .arg(screenName, missing.join(QStringLiteral("\", \"")), entry->path());
     }
-    if (!item) {
-        m_lastScreenError = QStringLiteral("A tela não é um item visual");
+    if (problem.isEmpty() && !item)
+        problem = QStringLiteral("A tela não é um item visual");
+    if (!problem.isEmpty()) {
         delete object;
-        return nullptr;
+        // A component keeps the errors of its last creation and would report them again
+        // at the next one: the next attempt starts from a new component.
+        m_components.remove(entry->screen());
+        delete c;
+        return fail(problem);
     }
     QJSEngine::setObjectOwnership(item, QJSEngine::CppOwnership);
     return item;

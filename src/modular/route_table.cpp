@@ -54,11 +54,12 @@ void RouteTable::walk(const ModuleRoutes& routesOf, const QString& module, const
             return Inherited(std::pair(*r.transition, r.durationMs));
         return inherited;
     };
-    const auto makeInfo = [](const QString& path, const QString& screen, const QStringList& g,
-                             Inherited t, const QStringList& modules, const QString& parent) {
+    const auto makeInfo = [](const QString& path, const Route& r, const QStringList& g, Inherited t,
+                             const QStringList& modules, const QString& parent) {
         RouteInfo info;
         info.path = path;
-        info.screen = screen;
+        info.screen = r.screen;
+        info.controllers = r.controllers;
         info.transition = t ? t->first : Transition::Standard;
         info.durationMs = t ? t->second : 300;
         info.guards = g;
@@ -79,7 +80,7 @@ void RouteTable::walk(const ModuleRoutes& routesOf, const QString& module, const
                  t, parent, depth + 1);
             continue;
         }
-        const RouteInfo info = makeInfo(full, r.screen, g, t, chain, parent);
+        const RouteInfo info = makeInfo(full, r, g, t, chain, parent);
         add(info);
         for (const Route& c : r.children) {
             const QString childFull = joinPath(withoutTrailingSlash(full), c.path);
@@ -89,7 +90,7 @@ void RouteTable::walk(const ModuleRoutes& routesOf, const QString& module, const
                 walk(routesOf, c.module, withoutTrailingSlash(childFull),
                      chain + QStringList{c.module}, cg, ct, info.path, depth + 1);
             else
-                add(makeInfo(childFull, c.screen, cg, ct, chain, info.path));
+                add(makeInfo(childFull, c, cg, ct, chain, info.path));
         }
     }
 }

@@ -15,6 +15,7 @@
 struct RouteInfo {
     QString path;    // full path as the table shows it, e.g. "/home/autenticacao/"
     QString screen;  // qrc URL of the screen
+    QList<ScreenController> controllers;  // what the screen is handed when it is built
     Transition transition = Transition::Standard;
     int durationMs = 300;
     QStringList guards;

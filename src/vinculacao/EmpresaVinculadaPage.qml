@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvio.Core
 import Tarvio.Ui
-import Tarvio.Modular
 import Tarvio.Vinculacao
 
 // Settings page of the pairing: company, management system, the store server's address
@@ -10,7 +9,7 @@ import Tarvio.Vinculacao
 Item {
     id: root
 
-    property EmpresaVinculadaController controller: Modular.get("EmpresaVinculadaController", root)
+    required property EmpresaVinculadaController controller
     readonly property VinculacaoStore vinculacao: root.controller ? root.controller.vinculacao : null
     readonly property color corPrimaria: AppController.customizacao.corPrimaria
     readonly property color verdeClaro: "#E8F5E9"

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvio.Core
 import Tarvio.Ui
-import Tarvio.Modular
 import Tarvio.Vinculacao
 
 // The screen of an unpaired kiosk: the customer's document (stage 1), then the pairing
@@ -13,7 +12,7 @@ FocusScope {
     property string titulo: "Tarvio"
     property url logo: "qrc:/assets/images/svg/logo_app.svg"
     property url fundo: "qrc:/assets/images/svg/background.svg"
-    property VinculacaoController controller: Modular.get("VinculacaoController", root)
+    required property VinculacaoController controller
     readonly property color corPrimaria: AppController.customizacao.corPrimaria
     // Short windows (down to 620x400) get a smaller logo and tighter spacing, so both
     // stages fit without scrolling.

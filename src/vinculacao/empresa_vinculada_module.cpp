@@ -7,12 +7,6 @@
 #include "produto/fonte_de_precos.h"
 #include "vinculacao/empresa_vinculada_controller.h"
 
-QStringList EmpresaVinculadaModule::imports() const {
-    // The price sources, so that the connection test also works when the page is opened
-    // on its own route and not below the price-check screen.
-    return {QStringLiteral("ProdutoModule")};
-}
-
 void EmpresaVinculadaModule::binds(Binds& b) const {
     b.qobject<EmpresaVinculadaController>([](Injector& i) {
         auto service = i.get<IVinculacaoService>();
@@ -26,6 +20,6 @@ void EmpresaVinculadaModule::binds(Binds& b) const {
 }
 
 QList<Route> EmpresaVinculadaModule::routes() const {
-    return {Route::child(QStringLiteral("/"),
-                         QStringLiteral("qrc:/Tarvio/Vinculacao/EmpresaVinculadaPage.qml"))};
+    return {Route::child<EmpresaVinculadaController>(
+        QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Vinculacao/EmpresaVinculadaPage.qml"))};
 }

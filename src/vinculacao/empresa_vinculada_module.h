@@ -6,7 +6,6 @@
 class EmpresaVinculadaModule : public Module {
 public:
     QString name() const override { return QStringLiteral("EmpresaVinculadaModule"); }
-    QStringList imports() const override;
     void binds(Binds& b) const override;
     QList<Route> routes() const override;
 };

@@ -35,9 +35,9 @@ void VinculacaoModule::binds(Binds& b) const {
 }
 
 QList<Route> VinculacaoModule::routes() const {
-    return {Route::child(QStringLiteral("/"),
-                         QStringLiteral("qrc:/Tarvio/Vinculacao/VinculacaoPage.qml"),
-                         Transition::FadeIn)};
+    return {Route::child<VinculacaoController>(
+        QStringLiteral("/"), QStringLiteral("qrc:/Tarvio/Vinculacao/VinculacaoPage.qml"),
+        Transition::FadeIn)};
 }
 
 namespace VinculacaoRecebida {

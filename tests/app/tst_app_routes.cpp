@@ -7,7 +7,7 @@
 #include <QTest>
 
 // The kiosk's real module tree: every path of its route table reaches its screen with
-// its transition and guard, and every screen file is in the executable.
+// its transition, guard and controllers, and every screen file is in the executable.
 class TestAppRoutes : public QObject {
     Q_OBJECT
 
@@ -31,24 +31,36 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fadeIn");
         QTest::addColumn<bool>("guarded");
         QTest::addColumn<bool>("inMenu");
+        // What the screen is handed, "property=Class" apart by spaces.
+        QTest::addColumn<QString>("controllers");
         QTest::newRow("/") << "/"
-                           << "SplashPage.qml" << false << true << false;
+                           << "SplashPage.qml" << false << true << false
+                           << "controller=SplashController";
         QTest::newRow("/home/") << "/home/"
-                                << "HomePage.qml" << false << true << false;
+                                << "HomePage.qml" << false << true << false
+                                << "controller=HomeController";
         QTest::newRow("/home/autenticacao/") << "/home/autenticacao/"
-                                             << "AutenticacaoPage.qml" << true << true << false;
+                                             << "AutenticacaoPage.qml" << true << true << false
+                                             << "controller=AutenticacaoController";
         QTest::newRow("menu") << "/home/autenticacao/configuracao/"
-                              << "ConfiguracaoPage.qml" << true << true << false;
+                              << "ConfiguracaoPage.qml" << true << true << false
+                              << "controller=ConfiguracaoController";
         QTest::newRow("company") << "/home/autenticacao/configuracao/vinculacaoConfig/"
-                                 << "EmpresaVinculadaPage.qml" << true << true << true;
-        QTest::newRow("customisation") << "/home/autenticacao/configuracao/customizacao/"
-                                       << "CustomizacaoPage.qml" << true << true << true;
+                                 << "EmpresaVinculadaPage.qml" << true << true << true
+                                 << "controller=EmpresaVinculadaController";
+        QTest::newRow("customisation")
+            << "/home/autenticacao/configuracao/customizacao/"
+            << "CustomizacaoPage.qml" << true << true << true
+            << "controller=CustomizacaoController imagens=ImagemWidgetController";
         QTest::newRow("not found codes") << "/home/autenticacao/configuracao/codigosNaoEncontrados/"
-                                         << "CodigosNaoEncontradosPage.qml" << true << true << true;
+                                         << "CodigosNaoEncontradosPage.qml" << true << true << true
+                                         << "controller=CodigosNaoEncontradosController";
         QTest::newRow("crop") << "/home/autenticacao/configuracao/customizacao/crop/"
-                              << "RecortarImagemPage.qml" << true << true << false;
-        QTest::newRow("/vinculacao/") << "/vinculacao/"
-                                      << "VinculacaoPage.qml" << true << false << false;
+                              << "RecortarImagemPage.qml" << true << true << false
+                              << "controller=RecortarImagemController";
+        QTest::newRow("/vinculacao/")
+            << "/vinculacao/"
+            << "VinculacaoPage.qml" << true << false << false << "controller=VinculacaoController";
     }
     void table() {
         QFETCH(QString, path);
@@ -56,6 +68,7 @@ private Q_SLOTS:
         QFETCH(bool, fadeIn);
         QFETCH(bool, guarded);
         QFETCH(bool, inMenu);
+        QFETCH(QString, controllers);
         const auto route = m_shell->router()->match(path);
         QVERIFY2(route, qPrintable(path));
         QVERIFY2(route->screen.endsWith(QLatin1Char('/') + screen), qPrintable(route->screen));
@@ -65,6 +78,10 @@ private Q_SLOTS:
         QCOMPARE(route->parentPath.isEmpty(), !inMenu);
         if (inMenu)
             QCOMPARE(route->parentPath, QStringLiteral("/home/autenticacao/configuracao/"));
+        QStringList handed;
+        for (const ScreenController& c : route->controllers)
+            handed << c.property + QLatin1Char('=') + c.className;
+        QCOMPARE(handed.join(QLatin1Char(' ')), controllers);
         QVERIFY2(QFile::exists(QLatin1Char(':') + QUrl(route->screen).path()),
                  qPrintable(route->screen));
     }

@@ -95,9 +95,10 @@ inline void addKioskModules(Injector& injector, std::shared_ptr<FakeVinculacaoSe
     add(new TestModule(
         QStringLiteral("AppModule"),
         {QStringLiteral("VinculacaoModule"), QStringLiteral("CustomizacaoModule")},
-        {Route::moduleRoute(QStringLiteral("/"), QStringLiteral("SplashModule"), std::nullopt,
-                            {QStringLiteral("VinculacaoGuard")}),
-         Route::moduleRoute(QStringLiteral("/vinculacao"), QStringLiteral("VinculacaoModule"))},
+        {Route::moduleRouteByName(QStringLiteral("/"), QStringLiteral("SplashModule"), std::nullopt,
+                                  {QStringLiteral("VinculacaoGuard")}),
+         Route::moduleRouteByName(QStringLiteral("/vinculacao"),
+                                  QStringLiteral("VinculacaoModule"))},
         [](Binds& b) {
             b.qobjectSingleton<SharedProbe>([](Injector&) { return new SharedProbe; });
         }));
@@ -105,29 +106,29 @@ inline void addKioskModules(Injector& injector, std::shared_ptr<FakeVinculacaoSe
         QStringLiteral("SplashModule"),
         {QStringLiteral("VinculacaoModule"), QStringLiteral("ProdutoModule")},
         {Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("SplashPage"))),
-         Route::moduleRoute(QStringLiteral("/home"), QStringLiteral("HomeModule"))}));
+         Route::moduleRouteByName(QStringLiteral("/home"), QStringLiteral("HomeModule"))}));
     add(new TestModule(QStringLiteral("HomeModule"),
                        {QStringLiteral("ProdutoModule"), QStringLiteral("CustomizacaoModule")},
                        {Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("HomePage"))),
-                        Route::moduleRoute(QStringLiteral("/autenticacao"),
-                                           QStringLiteral("AutenticacaoModule"), fade)},
+                        Route::moduleRouteByName(QStringLiteral("/autenticacao"),
+                                                 QStringLiteral("AutenticacaoModule"), fade)},
                        [](Binds& b) { b.qobject<Probe>([](Injector&) { return new Probe; }); }));
     add(new TestModule(
         QStringLiteral("AutenticacaoModule"), {},
         {Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("AutenticacaoPage"))),
-         Route::moduleRoute(QStringLiteral("/configuracao"), QStringLiteral("ConfiguracaoModule"),
-                            fade)}));
+         Route::moduleRouteByName(QStringLiteral("/configuracao"),
+                                  QStringLiteral("ConfiguracaoModule"), fade)}));
     Route menu = Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("ConfiguracaoPage")));
-    menu.children = {Route::moduleRoute(QStringLiteral("/vinculacaoConfig"),
-                                        QStringLiteral("EmpresaVinculadaModule"), fade),
-                     Route::moduleRoute(QStringLiteral("/customizacao"),
-                                        QStringLiteral("CustomizacaoModule"), fade)};
+    menu.children = {Route::moduleRouteByName(QStringLiteral("/vinculacaoConfig"),
+                                              QStringLiteral("EmpresaVinculadaModule"), fade),
+                     Route::moduleRouteByName(QStringLiteral("/customizacao"),
+                                              QStringLiteral("CustomizacaoModule"), fade)};
     add(new TestModule(QStringLiteral("ConfiguracaoModule"), {}, {menu}));
     add(new TestModule(
         QStringLiteral("CustomizacaoModule"), {QStringLiteral("RecortarImagemModule")},
         {Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("CustomizacaoPage"))),
-         Route::moduleRoute(QStringLiteral("/crop"), QStringLiteral("RecortarImagemModule"),
-                            fade)}));
+         Route::moduleRouteByName(QStringLiteral("/crop"), QStringLiteral("RecortarImagemModule"),
+                                  fade)}));
     add(new TestModule(
         QStringLiteral("RecortarImagemModule"), {},
         {Route::child(QStringLiteral("/"), screenUrl(QStringLiteral("RecortarImagemPage")))}));

@@ -149,16 +149,18 @@ private Q_SLOTS:
     // own, their transition unless it has its own, the modules between it and the root.
     void inheritance() {
         const auto fade = Transition::FadeIn;
-        Route admin = Route::moduleRoute(QStringLiteral("/admin"), QStringLiteral("Admin"), fade,
-                                         {QStringLiteral("A")});
+        Route admin = Route::moduleRouteByName(QStringLiteral("/admin"), QStringLiteral("Admin"),
+                                               fade, {QStringLiteral("A")});
         admin.durationMs = 500;
         Route lista = Route::child(QStringLiteral("/lista"), QStringLiteral("qrc:/Lista.qml"),
                                    Transition::Standard);
         lista.guards = {QStringLiteral("B")};
-        Route painel = Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Painel.qml"));
+        Route painel = Route::child<Probe>(QStringLiteral("/"), QStringLiteral("qrc:/Painel.qml"))
+                           .withController<SharedProbe>(QStringLiteral("painel"));
         painel.children = {
-            Route::child(QStringLiteral("detalhe"), QStringLiteral("qrc:/Detalhe.qml")),
-            Route::moduleRoute(QStringLiteral("/extra"), QStringLiteral("Extra"))};
+            Route::child<SharedProbe>(QStringLiteral("detalhe"),
+                                      QStringLiteral("qrc:/Detalhe.qml")),
+            Route::moduleRouteByName(QStringLiteral("/extra"), QStringLiteral("Extra"))};
         const QHash<QString, QList<Route>> tree{
             {QStringLiteral("Raiz"),
              {Route::child(QStringLiteral("/"), QStringLiteral("qrc:/Inicio.qml")), admin}},
@@ -178,6 +180,7 @@ private Q_SLOTS:
         QVERIFY(inicio->transition == Transition::Standard);
         QCOMPARE(inicio->durationMs, 300);
         QVERIFY(inicio->guards.isEmpty() && inicio->modules.isEmpty());
+        QVERIFY(inicio->controllers.isEmpty());
 
         const auto painelInfo = table.match(QStringLiteral("/admin"));
         QVERIFY(painelInfo->transition == fade);
@@ -185,10 +188,17 @@ private Q_SLOTS:
         QCOMPARE(painelInfo->guards, QStringList{QStringLiteral("A")});
         QCOMPARE(painelInfo->modules, QStringList{QStringLiteral("Admin")});
         QVERIFY(painelInfo->parentPath.isEmpty());
+        // The screen's controllers travel with its route, named as the injector knows them.
+        QCOMPARE(
+            painelInfo->controllers,
+            (QList<ScreenController>{{QStringLiteral("controller"), QStringLiteral("Probe")},
+                                     {QStringLiteral("painel"), QStringLiteral("SharedProbe")}}));
 
         const auto detalhe = table.match(QStringLiteral("/admin/detalhe"));
         QCOMPARE(detalhe->parentPath, QStringLiteral("/admin/"));
         QVERIFY(detalhe->transition == fade);
+        QCOMPARE(detalhe->controllers, (QList<ScreenController>{{QStringLiteral("controller"),
+                                                                 QStringLiteral("SharedProbe")}}));
 
         // Only the mounted module's "/" goes into the outlet; its other routes are pages.
         const auto extra = table.match(QStringLiteral("/admin/extra"));
@@ -230,11 +240,11 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QHash<QString, QList<Route>> tree{
             {QStringLiteral("Ciclo"),
-             {Route::moduleRoute(QStringLiteral("/volta"), QStringLiteral("Outro"))}},
+             {Route::moduleRouteByName(QStringLiteral("/volta"), QStringLiteral("Outro"))}},
             {QStringLiteral("Outro"),
-             {Route::moduleRoute(QStringLiteral("/ida"), QStringLiteral("Ciclo"))}},
+             {Route::moduleRouteByName(QStringLiteral("/ida"), QStringLiteral("Ciclo"))}},
             {QStringLiteral("Orfao"),
-             {Route::moduleRoute(QStringLiteral("/x"), QStringLiteral("Nenhum"))}}};
+             {Route::moduleRouteByName(QStringLiteral("/x"), QStringLiteral("Nenhum"))}}};
         try {
             readTree(tree, root);
             QFAIL("a broken tree was read");

@@ -5,9 +5,15 @@
 #include "temp_data_dir.h"
 #include "test_modules.h"
 
+#include <QFile>
 #include <QJSEngine>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,6 +28,83 @@ VinculacaoModel pairing() {
 QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) {
     *out = co_await std::move(task);
 }
+
+// A module named by its type where it is mounted: no injector is told about it.
+class FolhaModule : public Module {
+public:
+    static inline QString screen;
+
+    QString name() const override { return QStringLiteral("FolhaModule"); }
+    void binds(Binds& b) const override {
+        b.qobject<Probe>([](Injector&) { return new Probe; });
+    }
+    QList<Route> routes() const override {
+        return {Route::child<Probe>(QStringLiteral("/"), screen)};
+    }
+};
+
+// Screens built the way the route host builds them: small QML files, routes of a module
+// by name, a factory-bound Probe and a singleton SharedProbe.
+class Screens {
+public:
+    Screens() {
+        write(QStringLiteral("Comum.qml"), "Item { required property QtObject controller }");
+        write(QStringLiteral("Dupla.qml"),
+              "Item {\n required property QtObject controller\n"
+              " required property QtObject imagens\n}");
+        write(QStringLiteral("Livre.qml"), "Item {}");
+        const auto tela = [this](const char* file) {
+            return QUrl::fromLocalFile(m_dir.filePath(QLatin1String(file))).toString();
+        };
+        FolhaModule::screen = tela("Comum.qml");
+        const QList<Route> routes{
+            Route::child<Probe>(QStringLiteral("/fabrica"), tela("Comum.qml")),
+            Route::child<SharedProbe>(QStringLiteral("/unico"), tela("Comum.qml")),
+            Route::child<Probe>(QStringLiteral("/dupla"), tela("Dupla.qml"))
+                .withController<SharedProbe>(QStringLiteral("imagens")),
+            Route::child(QStringLiteral("/semControlador"), tela("Comum.qml")),
+            Route::child<Probe>(QStringLiteral("/semPropriedade"), tela("Livre.qml")),
+            Route::child<QObject>(QStringLiteral("/semLigacao"), tela("Comum.qml")),
+            Route::moduleRoute<FolhaModule>(QStringLiteral("/folha")),
+        };
+        m_injector.addModuleType(QStringLiteral("Telas"), [routes] {
+            return std::make_unique<TestModule>(
+                QStringLiteral("Telas"), QStringList{}, routes, [](Binds& b) {
+                    b.qobject<Probe>([](Injector&) { return new Probe; });
+                    b.qobjectSingleton<SharedProbe>([](Injector&) { return new SharedProbe; });
+                });
+        });
+        m_router.start();
+        Modular::setInstance(&m_modular);
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent host(&m_engine);
+        host.setData("import QtQuick\nItem { width: 800; height: 600 }", QUrl());
+        m_host.reset(qobject_cast<QQuickItem*>(host.create()));
+    }
+    ~Screens() { Modular::setInstance(nullptr); }
+
+    RouteEntry* open(const QString& path) { return QCoro::waitFor(m_router.go(path)); }
+
+    Injector& injector() { return m_injector; }
+    Modular& modular() { return m_modular; }
+    QQmlEngine& engine() { return m_engine; }
+    QQuickItem* host() const { return m_host.get(); }
+
+private:
+    void write(const QString& name, const QByteArray& body) {
+        QFile f(m_dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("import QtQuick\n" + body + "\n");
+    }
+
+    QTemporaryDir m_dir;
+    // Outlives the framework, which keeps the screens' components.
+    QQmlEngine m_engine;
+    Injector m_injector;
+    Router m_router{&m_injector, QStringLiteral("Telas")};
+    Modular m_modular{&m_injector, &m_router};
+    std::unique_ptr<QQuickItem> m_host;
+};
 }  // namespace
 
 class TestRouter : public QObject {
@@ -278,6 +361,93 @@ private Q_SLOTS:
             QCOMPARE(m_router->top()->error(), QStringLiteral("Rota não encontrada: /nada"));
             QCOMPARE(m_router->top()->screen(), QUrl(Router::notFoundScreen));
         }
+    }
+
+    // A screen gets the controllers its route names in its required properties: a new one
+    // it owns for a factory binding, the shared one for a singleton.
+    void screenGetsItsControllers_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("properties");
+        QTest::addColumn<QStringList>("classes");
+        QTest::newRow("factory") << "/fabrica" << QStringList{"controller"} << QStringList{"Probe"};
+        QTest::newRow("singleton")
+            << "/unico" << QStringList{"controller"} << QStringList{"SharedProbe"};
+        QTest::newRow("two controllers") << "/dupla" << QStringList{"controller", "imagens"}
+                                         << QStringList{"Probe", "SharedProbe"};
+        QTest::newRow("module named by its type")
+            << "/folha" << QStringList{"controller"} << QStringList{"Probe"};
+    }
+    void screenGetsItsControllers() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, properties);
+        QFETCH(QStringList, classes);
+        Screens screens;
+        RouteEntry* entry = screens.open(path);
+        QVERIFY(entry && entry->error().isEmpty());
+        QPointer<QQuickItem> screen(screens.modular().createScreen(entry, screens.host()));
+        QVERIFY2(screen, qPrintable(screens.modular().lastScreenError()));
+        QObject* shared = screens.injector().create(QStringLiteral("SharedProbe"));
+        QList<QPointer<QObject>> owned;
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            QObject* controller = screen->property(qPrintable(properties.at(i))).value<QObject*>();
+            QVERIFY(controller);
+            QCOMPARE(QString::fromLatin1(controller->metaObject()->className()), classes.at(i));
+            if (classes.at(i) == QLatin1String("SharedProbe")) {
+                QCOMPARE(controller, shared);
+                QCOMPARE(QJSEngine::objectOwnership(controller), QJSEngine::CppOwnership);
+            } else {
+                QCOMPARE(controller->parent(), screen.data());
+                QCOMPARE(QJSEngine::objectOwnership(controller), QJSEngine::JavaScriptOwnership);
+                owned << controller;
+            }
+        }
+        delete screen.data();
+        for (const auto& controller : owned)
+            QVERIFY(!controller);
+        QCOMPARE(screens.injector().create(QStringLiteral("SharedProbe")), shared);
+    }
+
+    // A screen and its route that do not agree on the controllers give no screen but a
+    // reason, which the route's page shows instead of an empty window.
+    void screenWithoutItsControllers_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("route names no controller")
+            << "/semControlador"
+            << "A tela Comum.qml exige a propriedade \"controller\", que a rota /semControlador "
+               "não lhe entrega";
+        QTest::newRow("screen declares no controller")
+            << "/semPropriedade"
+            << "A tela Livre.qml não declara a propriedade \"controller\" que a rota "
+               "/semPropriedade lhe entrega";
+        QTest::newRow("controller not bound")
+            << "/semLigacao"
+            << "O controlador QObject da tela Comum.qml não pôde ser criado: Exception: Nenhuma "
+               "dependência registrada para QObject";
+    }
+    void screenWithoutItsControllers() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        Screens screens;
+        RouteEntry* entry = screens.open(path);
+        QVERIFY(entry && entry->error().isEmpty());
+        const QRegularExpression warning(QStringLiteral("não pôde ser criada: ") +
+                                         QRegularExpression::escape(reason));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QVERIFY(!screens.modular().createScreen(entry, screens.host()));
+        QCOMPARE(screens.modular().lastScreenError(), reason);
+
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QQmlComponent pageComponent(&screens.engine());
+        pageComponent.setData("import Tarvio.Modular\nRoutePage {}", QUrl());
+        std::unique_ptr<QObject> page(pageComponent.createWithInitialProperties(
+            {{QStringLiteral("routeEntry"), QVariant::fromValue<QObject*>(entry)}}));
+        QVERIFY2(page, qPrintable(pageComponent.errorString()));
+        auto* shown = page->property("screen").value<QQuickItem*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->property("message").toString(),
+                 QStringLiteral("Não foi possível abrir a tela %1").arg(entry->path()));
+        QCOMPARE(shown->property("details").toString(), reason);
     }
 
     // Of two route changes, the later wins even when the earlier is still at its guard.

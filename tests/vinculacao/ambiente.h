@@ -48,6 +48,8 @@ public:
         m_injector.registerModule(QStringLiteral("TesteModule"));
         m_injector.registerModule(QStringLiteral("VinculacaoModule"));
         m_injector.registerModule(QStringLiteral("EmpresaVinculadaModule"));
+        // The app's root module imports the price source's bindings for every screen.
+        m_injector.registerModule(QStringLiteral("ProdutoModule"));
         m_router = std::make_unique<Router>(&m_injector, QStringLiteral("TesteModule"));
         m_modular = std::make_unique<Modular>(&m_injector, m_router.get());
         Modular::setInstance(m_modular.get());

@@ -30,7 +30,7 @@ class TstVinculacaoTelas : public QObject {
     QQuickWindow* abrir(QQmlApplicationEngine& engine, const QByteArray& tela, QSize tamanho) {
         const QByteArray qml =
             "import QtQuick\nimport QtQuick.Window\nimport Tarvio.Ui\n"
-            "import Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
+            "import Tarvio.Modular\nimport Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
             "Window { width: " +
             QByteArray::number(tamanho.width()) +
             "; height: " + QByteArray::number(tamanho.height()) +
@@ -125,8 +125,11 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         QQmlApplicationEngine engine;
         // The module's own controller: nothing is submitted here.
-        QQuickWindow* janela = abrir(
-            engine, "VinculacaoPage { objectName: \"pagina\"; anchors.fill: parent }", tamanho);
+        QQuickWindow* janela = abrir(engine,
+                                     "VinculacaoPage { id: pagina; objectName: \"pagina\";"
+                                     " anchors.fill: parent;"
+                                     " controller: Modular.get(\"VinculacaoController\", pagina) }",
+                                     tamanho);
         QVERIFY(janela);
         for (const char c : QByteArrayLiteral("12abc34501de35"))
             QTest::keyClick(janela, c);
@@ -156,7 +159,9 @@ private Q_SLOTS:
         m_ambiente->armazenarVinculacao(servidorLocal);
         QQmlApplicationEngine engine;
         QQuickWindow* janela =
-            abrir(engine, "EmpresaVinculadaPage { objectName: \"pagina\"; anchors.fill: parent }",
+            abrir(engine,
+                  "EmpresaVinculadaPage { id: pagina; objectName: \"pagina\"; anchors.fill: parent;"
+                  " controller: Modular.get(\"EmpresaVinculadaController\", pagina) }",
                   tamanho);
         QVERIFY(janela);
         auto* pagina = janela->findChild<QQuickItem*>(QStringLiteral("pagina"));

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvio.Modular
 import Tarvio.Ui
 import Tarvio.Configuracao
 
@@ -11,7 +10,7 @@ import Tarvio.Configuracao
 FocusScope {
     id: page
 
-    property AutenticacaoController controller: Modular.get("AutenticacaoController", page)
+    required property AutenticacaoController controller
     property int tempoLimiteMs: 15000
     readonly property color corPrimaria: AppController.customizacao.corPrimaria
     // Exposed for tests: how far the time-out bar has run (0 to 1).

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvio.Modular
 import Tarvio.Ui
 import Tarvio.Configuracao
 
@@ -11,8 +10,8 @@ import Tarvio.Configuracao
 FocusScope {
     id: page
 
-    property CustomizacaoController controller: Modular.get("CustomizacaoController", page)
-    property ImagemWidgetController imagens: Modular.get("ImagemWidgetController", page)
+    required property CustomizacaoController controller
+    required property ImagemWidgetController imagens
     readonly property alias seletorCor: seletorCor
 
     Component.onCompleted: {

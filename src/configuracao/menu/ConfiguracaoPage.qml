@@ -11,7 +11,7 @@ import Tarvio.Configuracao
 FocusScope {
     id: page
 
-    property ConfiguracaoController controller: Modular.get("ConfiguracaoController", page)
+    required property ConfiguracaoController controller
     // Above this width the rail shows its labels.
     readonly property bool estendido: width > 1200
     // Where child screens show; tests put a plain item in its place.

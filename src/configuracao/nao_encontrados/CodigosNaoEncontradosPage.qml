@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvio.Modular
 import Tarvio.Ui
 import Tarvio.Configuracao
 
@@ -11,8 +10,7 @@ import Tarvio.Configuracao
 FocusScope {
     id: page
 
-    property CodigosNaoEncontradosController controller: Modular.get(
-                                                             "CodigosNaoEncontradosController", page)
+    required property CodigosNaoEncontradosController controller
     // Narrow outlets put the dates under the code instead of beside it.
     readonly property bool estreita: width < 900
 

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvio.Modular
 import Tarvio.Ui
 import Tarvio.Configuracao
 
@@ -12,7 +11,7 @@ FocusScope {
 
     // The picture's bytes, given by the route.
     property var args
-    property RecortarImagemController controller: Modular.get("RecortarImagemController", page)
+    required property RecortarImagemController controller
     readonly property alias cropView: cropView
 
     Component.onCompleted: {

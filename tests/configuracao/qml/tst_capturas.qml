@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 // Renders every settings screen at the kiosk's sizes into TARVIO_SCREENSHOTS_DIR (skipped
@@ -16,27 +17,44 @@ Item {
 
         Component {
             id: autenticacao
-            AutenticacaoPage {}
+            AutenticacaoPage {
+                id: pagina1
+                controller: Modular.get("AutenticacaoController", pagina1)
+            }
         }
         Component {
             id: menu
             ConfiguracaoPage {
+                id: pagina2
+                controller: Modular.get("ConfiguracaoController", pagina2)
                 outlet: Component {
-                    CustomizacaoPage {}
+                    CustomizacaoPage {
+                        id: pagina3
+                        controller: Modular.get("CustomizacaoController", pagina3)
+                        imagens: Modular.get("ImagemWidgetController", pagina3)
+                    }
                 }
             }
         }
         Component {
             id: menuNaoEncontrados
             ConfiguracaoPage {
+                id: pagina4
+                controller: Modular.get("ConfiguracaoController", pagina4)
                 outlet: Component {
-                    CodigosNaoEncontradosPage {}
+                    CodigosNaoEncontradosPage {
+                        id: pagina5
+                        controller: Modular.get("CodigosNaoEncontradosController", pagina5)
+                    }
                 }
             }
         }
         Component {
             id: recorte
-            RecortarImagemPage {}
+            RecortarImagemPage {
+                id: pagina6
+                controller: Modular.get("RecortarImagemController", pagina6)
+            }
         }
 
         function tamanhos() {

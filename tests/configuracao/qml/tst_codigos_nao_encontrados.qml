@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -15,6 +16,8 @@ Item {
         Component {
             id: menuComponent
             ConfiguracaoPage {
+                id: pagina1
+                controller: Modular.get("ConfiguracaoController", pagina1)
                 height: raiz.height
                 outlet: Component {
                     Rectangle {}
@@ -23,7 +26,10 @@ Item {
         }
         Component {
             id: paginaComponent
-            CodigosNaoEncontradosPage {}
+            CodigosNaoEncontradosPage {
+                id: pagina2
+                controller: Modular.get("CodigosNaoEncontradosController", pagina2)
+            }
         }
 
         function test_entradaDoMenuAbreALista() {

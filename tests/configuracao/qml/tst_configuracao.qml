@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -16,6 +17,8 @@ Item {
         Component {
             id: telaComponent
             ConfiguracaoPage {
+                id: pagina1
+                controller: Modular.get("ConfiguracaoController", pagina1)
                 height: raiz.height
                 outlet: Component {
                     Rectangle {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Tarvio.Configuracao
 import Tarvio.Ui
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -18,6 +19,9 @@ Item {
         Component {
             id: telaComponent
             CustomizacaoPage {
+                id: pagina1
+                controller: Modular.get("CustomizacaoController", pagina1)
+                imagens: Modular.get("ImagemWidgetController", pagina1)
                 width: raiz.width
                 height: raiz.height
             }

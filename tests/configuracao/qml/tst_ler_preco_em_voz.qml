@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvio.Ui
 import Tarvio.Configuracao
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -15,7 +16,11 @@ Item {
 
         Component {
             id: telaComponent
-            CustomizacaoPage {}
+            CustomizacaoPage {
+                id: pagina1
+                controller: Modular.get("CustomizacaoController", pagina1)
+                imagens: Modular.get("ImagemWidgetController", pagina1)
+            }
         }
 
         function abrir() {

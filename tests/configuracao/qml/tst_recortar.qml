@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
+import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -15,6 +16,8 @@ Item {
         Component {
             id: telaComponent
             RecortarImagemPage {
+                id: pagina1
+                controller: Modular.get("RecortarImagemController", pagina1)
                 width: raiz.width
                 height: raiz.height
             }

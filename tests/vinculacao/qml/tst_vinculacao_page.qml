@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Tarvio.Modular
 import Tarvio.Vinculacao
 import Tarvio.VinculacaoTeste
 
@@ -22,6 +23,8 @@ Item {
         id: paginaReal
 
         VinculacaoPage {
+            id: pagina1
+            controller: Modular.get("VinculacaoController", pagina1)
             anchors.fill: parent
         }
     }

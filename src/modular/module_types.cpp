@@ -1,0 +1,23 @@
+#include "modular/module_types.h"
+
+#include "modular/injector.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, ModuleTypes::Factory>& types() {
+    static QHash<QString, ModuleTypes::Factory> known;
+    return known;
+}
+}  // namespace
+
+QString ModuleTypes::add(const Factory& factory) {
+    const QString name = factory()->name();
+    types().insert(name, factory);
+    return name;
+}
+
+std::unique_ptr<Module> ModuleTypes::make(const QString& name) {
+    const auto it = types().constFind(name);
+    return it == types().constEnd() ? nullptr : (*it)();
+}
