@@ -120,7 +120,14 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
         qWarning().noquote() << exceptionText(e);
         falhaStack = exceptionStack(e);
     }
+    // The attempt is over once it has failed: SALVAR answers again as soon as the failure's
+    // dialog is gone, not when this task next runs (a press in between was dropped as a
+    // second press on a busy PC). The guard lets go, so this task never clears the flag of
+    // an attempt started meanwhile.
     if (falhaStack) {
+        if (self)
+            setSalvando(false);
+        fim.c = nullptr;
         QCoro::Task<> aviso = dialogs->error(kFalhaConexao, *falhaStack);
         co_await std::move(aviso);
         co_return;
@@ -138,6 +145,9 @@ QCoro::Task<> ServidorConfigController::salvarTask() {
         falhaSalvar = Falha::de(e);
     }
     if (falhaSalvar) {
+        if (self)
+            setSalvando(false);
+        fim.c = nullptr;
         QCoro::Task<> aviso = mostrarFalha(dialogs, *falhaSalvar);
         co_await std::move(aviso);
         co_return;

@@ -5,6 +5,8 @@
 #include "ui/servidor_config_dialog.h"
 #include "ui_window.h"
 
+#include <QCoroSignal>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -21,6 +23,38 @@ QCoro::Task<bool> testarFake(QList<QPair<QString, QString>>* chamadas, std::opti
         co_return false;
     throw Exception(QStringLiteral("connection timed out"));
 }
+
+// Dialogs whose error stays on screen until the test lets it go; the progress dialog just
+// runs its task.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void open();
+};
+
+class HeldDialogs : public IDialogs {
+public:
+    QCoro::Task<> error(const QString&, const QString& = {}) override {
+        ++erros;
+        co_await qCoro(&gate, &Gate::open);
+    }
+    QCoro::Task<> errorWith(const QString& m, const QString& s, ErrorDialogOptions) override {
+        return error(m, s);
+    }
+    QCoro::Task<> success(const QString&) override { co_return; }
+    QCoro::Task<bool> confirm(const QString&, const QString&) override { co_return true; }
+    QCoro::Task<QVariant> inProgress(
+        const QString&,
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
+        QCoro::Task<QVariant> t = task(nullptr);
+        const QVariant r = co_await std::move(t);
+        co_return r;
+    }
+    void toast(const QString&) override {}
+
+    Gate gate;
+    int erros = 0;
+};
 
 const QString kFalha = QStringLiteral(
     "Não foi possível conectar com o servidor no IP e Porta informados, por favor tente "
@@ -82,6 +116,8 @@ private Q_SLOTS:
     void dismissal_data();
     void dismissal();
     void failedSaveIsShown();
+    void failedAttemptEndsAtOnce_data();
+    void failedAttemptEndsAtOnce();
 };
 
 void TestServidorConfigDialog::fieldsStartWithPairing_data() {
@@ -161,6 +197,8 @@ void TestServidorConfigDialog::unreachableThenGoodAddress() {
     QCOMPARE(texto(ui.find(QStringLiteral("message"))), kFalha);
     ui.click(ui.find(QStringLiteral("ok")));
     QTRY_COMPARE(ui.openDialogs(), 1);
+    // SALVAR answers the moment the failure's dialog is gone.
+    QVERIFY(ui.find(QStringLiteral("salvar"))->isEnabled());
     QCOMPARE(m_chamadas.size(), 1);
     QCOMPARE(m_chamadas.first(), qMakePair(QStringLiteral("10.0.0.1"), QStringLiteral("5432")));
     QVERIFY(m_salvos.isEmpty());
@@ -253,11 +291,56 @@ void TestServidorConfigDialog::failedSaveIsShown() {
     ui.click(ui.find(QStringLiteral("ok")));
     QTRY_COMPARE(ui.openDialogs(), 1);
     QVERIFY(!p->done);
+    // Pressed at once, on a PC too busy to have run the failed attempt's end yet: a new
+    // attempt, not a second press of the old one.
+    QVERIFY(ui.find(QStringLiteral("salvar"))->isEnabled());
 
     ui.click(ui.find(QStringLiteral("salvar")));
     QTRY_VERIFY(p->done);
     QCOMPARE(*p->value, true);
     QCOMPARE(tentativas, 2);
+}
+
+void TestServidorConfigDialog::failedAttemptEndsAtOnce_data() {
+    QTest::addColumn<QString>("ip");
+    QTest::newRow("server unreachable") << QStringLiteral("10.0.0.1");
+    QTest::newRow("save fails") << QStringLiteral("10.0.0.2");
+}
+
+// A failed attempt ends when it fails, not when its task next runs after the failure's
+// dialog: SALVAR starts a new attempt at once, and the old task, ending later, leaves the
+// new attempt's state alone.
+void TestServidorConfigDialog::failedAttemptEndsAtOnce() {
+    QFETCH(QString, ip);
+    const auto dialogs = std::make_shared<HeldDialogs>();
+    // The address answers at once when it is the second row's: there the first save fails.
+    bool gravacaoFalha = ip == QStringLiteral("10.0.0.2");
+    IServidorConfigDialog::OnSalvar onSalvar = [&gravacaoFalha](QString, QString) -> QCoro::Task<> {
+        if (std::exchange(gravacaoFalha, false))
+            throw Exception(QStringLiteral("Falha ao gravar a vinculação"));
+        co_return;
+    };
+    ServidorConfigController c(ip, QStringLiteral("5432"), false, {}, onSalvar, dialogs,
+                               [this](std::optional<QString> host, std::optional<QString> porta) {
+                                   return testarFake(&m_chamadas, std::move(host),
+                                                     std::move(porta));
+                               });
+    QSignalSpy fechou(&c, &ServidorConfigController::fechar);
+
+    c.salvar();
+    QTRY_COMPARE(dialogs->erros, 1);
+    QVERIFY(!c.salvando());
+
+    c.setIp(QStringLiteral("10.0.0.2"));
+    c.salvar();
+    QVERIFY(c.salvando());
+    // The failure's dialog goes while the new attempt is still testing.
+    Q_EMIT dialogs->gate.open();
+    QVERIFY(c.salvando());
+    QTRY_COMPARE(fechou.size(), 1);
+    QCOMPARE(fechou.first().first().toBool(), true);
+    QCOMPARE(m_chamadas.size(), 2);
+    QCOMPARE(dialogs->erros, 1);
 }
 
 QTEST_MAIN(TestServidorConfigDialog)
