@@ -11,10 +11,6 @@
 #include <QQuickWindow>
 
 namespace {
-std::optional<QString> opcional(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 // The failure in its own words, without the "Exception: " of plain failures.
 QString causa(const std::exception& e) {
     if (const auto* excecao = dynamic_cast<const Exception*>(&e))
@@ -22,17 +18,6 @@ QString causa(const std::exception& e) {
     return exceptionText(e);
 }
 
-QCoro::Task<> salvarServidor(QPointer<VinculacaoStore> store,
-                             std::shared_ptr<IVinculacaoService> service, QString host,
-                             QString porta) {
-    if (!store)
-        co_return;
-    store->setHost(host);
-    store->setPorta(porta);
-    const VinculacaoModel model = store->toModel();
-    QCoro::Task<VinculacaoModel> salvo = service->saveOrUpdate(model);
-    co_await std::move(salvo);
-}
 }  // namespace
 
 SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
@@ -98,8 +83,8 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
         // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
         // awaited expression when the task fails.
         const TestadorConexao testador = m_testador;
-        const std::optional<QString> host = opcional(store->host());
-        const std::optional<QString> porta = opcional(store->porta());
+        const std::optional<QString> host = textoOuNada(store->host());
+        const std::optional<QString> porta = textoOuNada(store->porta());
         // Only a failure counts: a server that answers "no" is looked at by the price-check
         // screen, not here.
         QCoro::Task<bool> teste = testador(host, porta);
@@ -114,11 +99,8 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     // The dialog cannot be dismissed: the kiosk goes on only with an address that passed
     // the test and was stored. It names the cause, since not every failure is a wrong
     // address (a refused ERP password is not fixed by typing the IP again).
-    auto service = m_vinculacaoService;
     const auto dialog = m_servidorConfig;
-    IServidorConfigDialog::OnSalvar onSalvar = [store, service](QString host, QString porta) {
-        return salvarServidor(store, service, std::move(host), std::move(porta));
-    };
+    IServidorConfigDialog::OnSalvar onSalvar = salvarNoVinculo(store, m_vinculacaoService);
     const QString mensagem = QStringLiteral("Motivo: ") + *falha;
     QCoro::Task<bool> configurado = dialog->configurar(store, std::move(onSalvar), false, mensagem);
     co_await std::move(configurado);

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/text_utils.h"
 #include "produto/produto_exceptions.h"
+#include "ui/servidor_config_dialog.h"
 
 #include <QDebug>
 #include <optional>
@@ -51,7 +52,10 @@ HomeController::HomeController(
       m_configurarServidor(std::move(configurarServidor)),
       m_reachability(reachability),
       m_timings(timings),
-      m_vinculacao(VinculacaoStoreFactory::novo(this)) {
+      m_vinculacao(VinculacaoStoreFactory::novo(this)),
+      m_erro(new DialogoDeErro(m_dialogs, m_timings.erroMs, this)),
+      m_vinculo(m_homeService, m_vinculacaoService, m_navigator) {
+    connect(m_erro, &DialogoDeErro::abertoChanged, this, &HomeController::erroAbertoChanged);
     if (m_reachability) {
         m_reachability->setParent(this);
         connect(m_reachability, &ReachabilityWatcher::statusChanged, this,
@@ -154,24 +158,7 @@ void HomeController::monitorarConexao() {
 void HomeController::monitorarVinculo() {
     if (m_disposed)
         return;
-    QPointer<HomeController> self(this);
-    AcaoDesvinculado acao = [self]() { return desvincular(self); };
-    spawn(m_homeService->monitorarVinculo(std::move(acao), m_vinculacao->toModel()));
-}
-
-QCoro::Task<> HomeController::desvincular(QPointer<HomeController> self) {
-    // The watch belongs to a screen that is still open; once it has gone, nothing is done.
-    if (!self || self->m_disposed)
-        co_return;
-    const auto service = self->m_vinculacaoService;
-    const auto navigator = self->m_navigator;
-    const VinculacaoModel model = self->m_vinculacao->toModel();
-    try {
-        co_await service->remove(model);
-        navigator->navigate(QStringLiteral("/"));
-    } catch (const std::exception& e) {
-        reportUnhandled(e);
-    }
+    m_vinculo.iniciar(m_vinculacao->toModel(), [this] { return m_vinculacao->toModel(); });
 }
 
 void HomeController::monitorarProduto() {
@@ -197,8 +184,7 @@ void HomeController::dispose() {
     m_produtoTimer.stop();
     if (m_reachability)
         m_reachability->stop();
-    if (m_homeService)
-        m_homeService->dispose();
+    m_vinculo.parar();
 }
 
 // ---- lookups ----
@@ -245,8 +231,7 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     }
     m_publicada = consulta;
     // The error dialog of an earlier scan gives way to this answer.
-    if (m_erroConsulta < consulta)
-        fecharErro();
+    m_erro->cederA(consulta);
     if (falha)
         std::rethrow_exception(falha);
     if (!model) {
@@ -284,41 +269,12 @@ QCoro::Task<> HomeController::buscarCodigoLidoTask(QString codigoBarra) {
     }
     if (!self || !falha)
         co_return;
-    co_await mostrarErro(falha->texto, falha->pilha, consulta);
-}
-
-QCoro::Task<> HomeController::mostrarErro(QString texto, QString stack, quint64 consulta) {
-    QPointer<HomeController> self(this);
-    const auto dialogs = m_dialogs;
-    fecharErro();
-    auto fechador = std::make_shared<DialogCloser>();
-    m_erro = fechador;
-    m_erroConsulta = consulta;
-    Q_EMIT erroAbertoChanged();
-    // A price checker has nobody standing at it: the dialog goes by itself, and the
-    // scanner keeps typing under it (its Enter closes it and looks the code up).
-    ErrorDialogOptions opcoes;
-    opcoes.closeAfterMs = m_timings.erroMs;
-    opcoes.takesKeyboard = false;
-    opcoes.closer = fechador;
-    try {
-        QCoro::Task<> dialogo = dialogs->errorWith(texto, stack, std::move(opcoes));
-        co_await std::move(dialogo);
-    } catch (const std::exception& e) {
-        reportUnhandled(e);
-    }
-    if (self && m_erro == fechador) {
-        m_erro.reset();
-        Q_EMIT erroAbertoChanged();
-    }
+    QCoro::Task<> dialogo = m_erro->mostrar(falha->texto, falha->pilha, consulta);
+    co_await std::move(dialogo);
 }
 
 void HomeController::fecharErro() {
-    if (!m_erro)
-        return;
-    const std::shared_ptr<DialogCloser> fechador = std::exchange(m_erro, nullptr);
-    Q_EMIT erroAbertoChanged();
-    fechador->close();
+    m_erro->fechar();
 }
 
 void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
@@ -326,12 +282,6 @@ void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
 }
 
 // ---- local server and settings ----
-
-QCoro::Task<> HomeController::salvarVinculacao(VinculacaoStore* vinculacao) {
-    const auto service = m_vinculacaoService;
-    const VinculacaoModel model = vinculacao->toModel();
-    co_await service->saveOrUpdate(model);
-}
 
 QCoro::Task<> HomeController::testarConexaoServidor() {
     if (!m_vinculacao->servidorLocal())
@@ -361,25 +311,12 @@ QCoro::Task<> HomeController::testarConexaoServidor() {
     bool salvo = false;
     const ConfigurarServidor configurar = m_configurarServidor;
     if (configurar) {
-        QPointer<VinculacaoStore> store(m_vinculacao);
-        std::function<QCoro::Task<>(QString, QString)> onSalvar =
-            [self, store](QString novoHost, QString novaPorta) -> QCoro::Task<> {
-            return salvarEndereco(self, store, std::move(novoHost), std::move(novaPorta));
-        };
+        IServidorConfigDialog::OnSalvar onSalvar =
+            salvarNoVinculo(QPointer<VinculacaoStore>(m_vinculacao), m_vinculacaoService);
         salvo = co_await configurar(m_vinculacao, onSalvar, true);
     }
     if (!salvo)
         throw Exception(kErroServidor);
-}
-
-QCoro::Task<> HomeController::salvarEndereco(QPointer<HomeController> self,
-                                             QPointer<VinculacaoStore> store, QString host,
-                                             QString porta) {
-    if (!self || !store)
-        throw Exception(QStringLiteral("A tela foi fechada antes de salvar o servidor."));
-    store->setHost(host);
-    store->setPorta(porta);
-    co_await self->salvarVinculacao(store);
 }
 
 QCoro::QmlTask HomeController::abrirConfiguracoes() {
@@ -423,7 +360,8 @@ QCoro::Task<> HomeController::abrirConfiguracoesTask() {
         co_return;
     }
     // Answers to the scans made before the long press do not close it.
-    co_await mostrarErro(falha->texto, falha->pilha, leituras);
+    QCoro::Task<> dialogo = m_erro->mostrar(falha->texto, falha->pilha, leituras);
+    co_await std::move(dialogo);
 }
 
 void HomeController::irParaConfiguracoes() {

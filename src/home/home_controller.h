@@ -4,8 +4,10 @@
 #include "core/imagem_repository_local.h"
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
+#include "home/dialogo_de_erro.h"
 #include "home/home_service.h"
 #include "home/reachability_watcher.h"
+#include "home/vinculacao_watcher.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 #include "produto/produto_service.h"
@@ -77,7 +79,7 @@ public:
     VinculacaoStore* vinculacao() const { return m_vinculacao; }
     bool isConnected() const { return m_isConnected; }
     bool loading() const { return m_loading; }
-    bool erroAberto() const { return m_erro != nullptr; }
+    bool erroAberto() const { return m_erro->aberto(); }
     // The periodic check that hides a product is running.
     bool monitorandoProduto() const { return m_produtoTimer.isActive(); }
     bool monitorandoConexao() const;
@@ -93,7 +95,6 @@ public:
     void setProduto(ProdutoStore* produto);
     void setLoading(bool value);
     void mensagemDialog();
-    QCoro::Task<> salvarVinculacao(VinculacaoStore* vinculacao);
     // Before the settings open: with a local server, tests it under a progress dialog and
     // asks for a new address when the test fails. Fails when no address was saved.
     QCoro::Task<> testarConexaoServidor();
@@ -143,13 +144,6 @@ private:
     void setMensagem(const QString& value);
     void setVinculacao(VinculacaoStore* store);
     void setConnected(bool value);
-    // The error dialog of this screen, which a scan, a newer answer or time closes.
-    // `consulta`: the lookup it belongs to; only the answer to a later one closes it.
-    QCoro::Task<> mostrarErro(QString texto, QString stack, quint64 consulta);
-    static QCoro::Task<> desvincular(QPointer<HomeController> self);
-    static QCoro::Task<> salvarEndereco(QPointer<HomeController> self,
-                                        QPointer<VinculacaoStore> store, QString host,
-                                        QString porta);
 
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<IHomeService> m_homeService;
@@ -169,10 +163,10 @@ private:
     VinculacaoStore* m_vinculacao = nullptr;
     bool m_isConnected = false;
     bool m_loading = false;
-    std::shared_ptr<DialogCloser> m_erro;  // the open error dialog
-    quint64 m_erroConsulta = 0;            // the lookup it belongs to
-    quint64 m_consultas = 0;               // lookups started
-    quint64 m_publicada = 0;               // the lookup whose answer is out
+    DialogoDeErro* m_erro;  // a scan, a newer answer or time closes it
+    VinculacaoWatcher m_vinculo;
+    quint64 m_consultas = 0;  // lookups started
+    quint64 m_publicada = 0;  // the lookup whose answer is out
     bool m_abrindoConfiguracoes = false;
     bool m_disposed = false;
     QElapsedTimer m_dataHoraProduto;  // monotonic: a clock change must not pin a product

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exception.h"
+#include "modular/module.h"
 #include "modular/module_types.h"
 #include "modular/route.h"
 
@@ -15,7 +16,6 @@
 #include <typeindex>
 
 class Injector;
-class Module;
 
 // Bindings one module declares. Factories build a new object at every lookup (their own
 // dependencies looked up the same way); singletons are built when the module is
@@ -104,15 +104,4 @@ private:
     QHash<QString, ModuleFactory> m_moduleTypes;
     // Registration order matters: later (inner) modules are searched first.
     QList<std::shared_ptr<Scope>> m_scopes;
-};
-
-// A module: its bindings, the modules it imports, and its routes (see route.h).
-class Module {
-public:
-    virtual ~Module() = default;
-    virtual QString name() const = 0;
-    // Names of the modules registered with this one: {moduleName<ProdutoModule>()}.
-    virtual QStringList imports() const { return {}; }
-    virtual void binds(Binds&) const {}
-    virtual QList<Route> routes() const { return {}; }
 };

@@ -1,6 +1,6 @@
 #include "modular/module_types.h"
 
-#include "modular/injector.h"
+#include "modular/module.h"
 
 #include <QHash>
 

@@ -9,6 +9,18 @@
 #include <utility>
 
 namespace {
+QCoro::Task<> salvarEndereco(QPointer<VinculacaoStore> vinculacao,
+                             std::shared_ptr<IVinculacaoService> service, QString host,
+                             QString porta) {
+    if (!vinculacao)
+        throw Exception(QStringLiteral("A tela foi fechada antes de salvar o servidor."));
+    vinculacao->setHost(host);
+    vinculacao->setPorta(porta);
+    const VinculacaoModel model = vinculacao->toModel();
+    QCoro::Task<VinculacaoModel> salvo = service->saveOrUpdate(model);
+    co_await std::move(salvo);
+}
+
 const QString kVerificando = QStringLiteral("Verificando a conexão com o servidor...");
 const QString kFalhaConexao = QStringLiteral(
     "Não foi possível conectar com o servidor no IP e Porta informados, por favor tente "
@@ -19,6 +31,13 @@ QString erroObrigatorio(const QString& valor) {
     return required.hasError(valor) ? required.getMessage() : QString();
 }
 }  // namespace
+
+IServidorConfigDialog::OnSalvar salvarNoVinculo(QPointer<VinculacaoStore> vinculacao,
+                                                std::shared_ptr<IVinculacaoService> service) {
+    return [vinculacao, service](QString host, QString porta) -> QCoro::Task<> {
+        return salvarEndereco(vinculacao, service, std::move(host), std::move(porta));
+    };
+}
 
 ServidorConfigController::ServidorConfigController(QString ip, QString porta,
                                                    bool mostrarBotaoCancelar, QString mensagem,

@@ -2,6 +2,7 @@
 
 #include "core/stores.h"
 #include "core/testador_conexao.h"
+#include "core/vinculacao_repository_local.h"
 #include "modular/dialogs.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -42,6 +43,12 @@ public:
                                          bool mostrarBotaoCancelar = false,
                                          QString mensagem = {}) = 0;
 };
+
+// The save every caller makes: the tested address goes into the pairing on show and the
+// stored one. Fails when the pairing on show has gone with its screen, so the dialog says
+// the address was not saved.
+IServidorConfigDialog::OnSalvar salvarNoVinculo(QPointer<VinculacaoStore> vinculacao,
+                                                std::shared_ptr<IVinculacaoService> service);
 
 // State of one open "Reconfigurar servidor" dialog; ServidorConfigDialog.qml binds to it.
 class ServidorConfigController : public QObject {

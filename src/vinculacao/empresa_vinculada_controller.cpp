@@ -8,13 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-namespace {
-std::optional<QString> textoOuNada(const QString& v) {
-    if (v.trimmed().isEmpty())
-        return std::nullopt;
-    return v;
-}
-}  // namespace
+namespace {}  // namespace
 
 EmpresaVinculadaController::EmpresaVinculadaController(std::shared_ptr<IVinculacaoService> service,
                                                        TestadorConexao testador,
