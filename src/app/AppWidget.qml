@@ -44,5 +44,5 @@ FocusScope {
         z: 100
     }
 
-    Component.onCompleted: AppController.load()
+    Component.onCompleted: AppController.carregar()
 }

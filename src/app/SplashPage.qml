@@ -34,7 +34,7 @@ Rectangle {
     Component.onCompleted: {
         if (!controller)
             return;
-        controller.load(page);
+        controller.carregar(page);
         controller.fadeInLogo();
     }
 }

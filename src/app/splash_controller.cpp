@@ -50,11 +50,11 @@ void SplashController::fadeInLogo() {
     QTimer::singleShot(atrasoLogoMs, this, [this] { setOpacity(1); });
 }
 
-void SplashController::load(QQuickItem* context) {
-    spawn(carregar(QPointer<QQuickItem>(context)));
+void SplashController::carregar(QQuickItem* context) {
+    spawn(carregarAsync(QPointer<QQuickItem>(context)));
 }
 
-QCoro::Task<> SplashController::carregar(QPointer<QQuickItem> context) {
+QCoro::Task<> SplashController::carregarAsync(QPointer<QQuickItem> context) {
     QPointer<SplashController> self(this);
     co_await sleepFor(atrasoTelaCheiaMs);
     if (!self)

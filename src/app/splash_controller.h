@@ -41,13 +41,13 @@ public:
     qreal opacity() const { return m_opacity; }
 
     // Starts the start-up work without waiting; context is any item of the window.
-    Q_INVOKABLE void load(QQuickItem* context);
+    Q_INVOKABLE void carregar(QQuickItem* context);
     // 500 ms from now the logo starts to fade in.
     Q_INVOKABLE void fadeInLogo();
 
     // The awaitable form of load: returns once the timer to "/home/" has been started.
     // A failing pairing read passes on (the splash then stays).
-    QCoro::Task<> carregar(QPointer<QQuickItem> context);
+    QCoro::Task<> carregarAsync(QPointer<QQuickItem> context);
 
 Q_SIGNALS:
     void opacityChanged();

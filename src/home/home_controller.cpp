@@ -82,7 +82,7 @@ bool HomeController::monitorandoConexao() const {
 
 // ---- loading ----
 
-QCoro::Task<> HomeController::load() {
+QCoro::Task<> HomeController::carregarAsync() {
     QPointer<HomeController> self(this);
     setLoading(true);
     std::exception_ptr failure;
@@ -136,7 +136,7 @@ QCoro::Task<> HomeController::validarVinculacao() {
 }
 
 void HomeController::carregar() {
-    spawn(load());
+    spawn(carregarAsync());
     if (m_dialogs)
         m_dialogs->toast(QStringLiteral("Pressione F11 para sair do modo tela cheia"));
 }
@@ -254,10 +254,10 @@ void HomeController::mensagemDialog() {
 }
 
 void HomeController::buscarCodigoLido(const QString& codigoBarra) {
-    spawn(buscarCodigoLidoTask(codigoBarra));
+    spawn(buscarCodigoLidoAsync(codigoBarra));
 }
 
-QCoro::Task<> HomeController::buscarCodigoLidoTask(QString codigoBarra) {
+QCoro::Task<> HomeController::buscarCodigoLidoAsync(QString codigoBarra) {
     QPointer<HomeController> self(this);
     std::optional<Falha> falha;
     quint64 consulta = 0;
@@ -320,10 +320,10 @@ QCoro::Task<> HomeController::testarConexaoServidor() {
 }
 
 QCoro::QmlTask HomeController::abrirConfiguracoes() {
-    return abrirConfiguracoesTask();
+    return abrirConfiguracoesAsync();
 }
 
-QCoro::Task<> HomeController::abrirConfiguracoesTask() {
+QCoro::Task<> HomeController::abrirConfiguracoesAsync() {
     // A second long press while the first is still being handled does nothing.
     if (m_abrindoConfiguracoes || m_loading)
         co_return;

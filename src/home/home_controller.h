@@ -86,7 +86,7 @@ public:
 
     // Banners, the pairing (read twice: the second read catches a pairing removed in the
     // meantime), then the monitors. Fails with the first failure; loading ends either way.
-    QCoro::Task<> load();
+    QCoro::Task<> carregarAsync();
     // Looks the barcode up and publishes the answer; failures pass on, state untouched.
     // Lookups may overlap: each answer is published unless the answer to a later lookup
     // is already out, and then it is dropped (a failure too, quietly). A lookup closes the
@@ -100,13 +100,13 @@ public:
     QCoro::Task<> testarConexaoServidor();
     // The screen's lookup of a scanned code: a failure goes to the error dialog; completes
     // once the dialog has closed.
-    QCoro::Task<> buscarCodigoLidoTask(QString codigoBarra);
+    QCoro::Task<> buscarCodigoLidoAsync(QString codigoBarra);
     // The long press: the local server check, then the settings on top; a failure of
     // either goes to the error dialog.
-    QCoro::Task<> abrirConfiguracoesTask();
+    QCoro::Task<> abrirConfiguracoesAsync();
 
     // For the screen.
-    // The screen has opened: starts load() without waiting (a failure is printed) and
+    // The screen has opened: starts carregarAsync() without waiting (a failure is printed) and
     // tells how to leave full screen.
     Q_INVOKABLE void carregar();
     // A price as the screen shows it: "R$ 1.234,50".

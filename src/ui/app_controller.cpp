@@ -16,11 +16,11 @@ AppController::AppController(std::shared_ptr<ICustomizacaoService> service, QObj
 
 AppController::~AppController() = default;
 
-void AppController::load() {
-    spawn(carregar());
+void AppController::carregar() {
+    spawn(carregarAsync());
 }
 
-QCoro::Task<> AppController::carregar() {
+QCoro::Task<> AppController::carregarAsync() {
     if (!m_service)
         co_return;
     QPointer<AppController> self(this);

@@ -14,7 +14,7 @@ class QJSEngine;
 
 // The process-wide holder of the store's customisation (colours and banner time). Screens
 // bind to `AppController.customizacao`; the customisation screen edits that same store, so
-// a change shows everywhere at once. The store object never changes: load() copies the
+// a change shows everywhere at once. The store object never changes: carregar() copies the
 // stored values into it.
 //
 // The app builds one through its module bindings and calls setInstance() before loading
@@ -35,9 +35,9 @@ public:
 
     // Starts reading the stored customisation without waiting; a failure is printed and
     // the defaults stay.
-    Q_INVOKABLE void load();
-    // The awaitable form of load(): a failing read passes on to the caller.
-    QCoro::Task<> carregar();
+    Q_INVOKABLE void carregar();
+    // The awaitable form of carregar(): a failing read passes on to the caller.
+    QCoro::Task<> carregarAsync();
 
     static void setInstance(AppController* controller);
     static AppController* instance();

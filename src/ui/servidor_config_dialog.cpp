@@ -98,10 +98,10 @@ bool ServidorConfigController::validar() {
 }
 
 void ServidorConfigController::salvar() {
-    spawn(salvarTask());
+    spawn(salvarAsync());
 }
 
-QCoro::Task<> ServidorConfigController::salvarTask() {
+QCoro::Task<> ServidorConfigController::salvarAsync() {
     // A second press while one attempt runs would stack a second test and save.
     if (m_salvando || !validar())
         co_return;

@@ -85,11 +85,11 @@ public:
     bool podeFechar() const { return m_podeFechar; }
     bool salvando() const { return m_salvando; }
 
-    // "SALVAR": starts salvarTask without waiting.
+    // "SALVAR": starts salvarAsync without waiting.
     Q_INVOKABLE void salvar();
     // Validates both fields, tests them under a progress dialog and, when the server
     // answers, saves them through onSalvar and asks the dialog to close with true.
-    QCoro::Task<> salvarTask();
+    QCoro::Task<> salvarAsync();
 
 Q_SIGNALS:
     void ipChanged();

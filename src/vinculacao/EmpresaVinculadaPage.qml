@@ -18,7 +18,7 @@ Item {
     // After the first frame: read the pairing, then fill the two fields from it.
     Component.onCompleted: Qt.callLater(() => {
         if (root.controller)
-            root.controller.load();
+            root.controller.carregar();
     })
 
     Connections {

@@ -26,11 +26,11 @@ EmpresaVinculadaController::EmpresaVinculadaController(std::shared_ptr<IVinculac
 
 EmpresaVinculadaController::~EmpresaVinculadaController() = default;
 
-void EmpresaVinculadaController::load() {
+void EmpresaVinculadaController::carregar() {
     QPointer<EmpresaVinculadaController> self(this);
     spawn([](QPointer<EmpresaVinculadaController> self) -> QCoro::Task<> {
         try {
-            co_await self->carregar();
+            co_await self->carregarAsync();
         } catch (const std::exception& e) {
             // Not shown: the page then shows the empty store.
             reportUnhandled(e);
@@ -40,7 +40,7 @@ void EmpresaVinculadaController::load() {
     }(self));
 }
 
-QCoro::Task<> EmpresaVinculadaController::carregar() {
+QCoro::Task<> EmpresaVinculadaController::carregarAsync() {
     QPointer<EmpresaVinculadaController> self(this);
     setLoading(true);
     try {

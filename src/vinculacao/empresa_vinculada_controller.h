@@ -43,7 +43,7 @@ public:
 
     // Reads the stored pairing and the version; emits carregado() when done, also after
     // a failure (which is only printed).
-    Q_INVOKABLE void load();
+    Q_INVOKABLE void carregar();
     // "Testar conexão": tests the edited address and tells the result in a dialog.
     Q_INVOKABLE void testar();
     // "Salvar": tests (for a store server) and saves; tells the result in a dialog.
@@ -53,7 +53,7 @@ public:
     // Both server fields are filled (a store server is tested and saved only then).
     Q_INVOKABLE bool camposPreenchidos() const;
 
-    QCoro::Task<> carregar();
+    QCoro::Task<> carregarAsync();
     QCoro::Task<bool> testarConexao();
     QCoro::Task<> save();
     QCoro::Task<> desvincular();

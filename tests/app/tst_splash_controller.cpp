@@ -169,7 +169,7 @@ private Q_SLOTS:
             QCoro::waitFor(f.service->saveOrUpdate(v));
         }
         QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta(resposta), escolhaFalha));
-        QCoro::waitFor(splash->carregar(nullptr));
+        QCoro::waitFor(splash->carregarAsync(nullptr));
 
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QCOMPARE(f.tela->manterLigada, 1);
@@ -219,7 +219,7 @@ private Q_SLOTS:
             f.service, f.navigator, f.tela,
             testadorDaFonte(std::make_shared<FonteDePrecos>(f.service)), f.dialog));
 
-        QCoro::waitFor(splash->carregar(nullptr));
+        QCoro::waitFor(splash->carregarAsync(nullptr));
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);
 
         QCOMPARE(f.dialog->aberturas, 1);
@@ -232,7 +232,7 @@ private Q_SLOTS:
         Fixture f;
         QScopedPointer<SplashController> splash(
             f.make(FakeHub::Resposta::Sim, false, std::make_shared<FailingVinculacaoService>()));
-        QVERIFY(QCoro::waitFor(falhaDeLeitura(splash->carregar(nullptr))));
+        QVERIFY(QCoro::waitFor(falhaDeLeitura(splash->carregarAsync(nullptr))));
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QTest::qWait(SplashController::esperaHomeMs + 200);
         QVERIFY(f.navigator->paths.isEmpty());

@@ -86,7 +86,7 @@ private Q_SLOTS:
         registrar(QStringLiteral("222"), 5);
         CodigosNaoEncontradosController c(m_repo, m_dialogs);
         QSignalSpy mudou(&c, &CodigosNaoEncontradosController::codigosChanged);
-        awaitTask(c.load());
+        awaitTask(c.iniciarAsync());
         QCOMPARE(linhas(c), QStringList({"222 | 2 vezes | 15/12/2026 14:02 | 15/12/2026 14:05",
                                          "111 | 1 vez | 15/12/2026 14:01 | 15/12/2026 14:01"}));
         QCOMPARE(c.total(), QStringLiteral("Total: 2 códigos em 3 consultas"));
@@ -112,7 +112,7 @@ private Q_SLOTS:
         registrar(QStringLiteral("333"), 1);
         CodigosNaoEncontradosController c(m_repo, m_dialogs);
         m_repo->falharLeitura = true;
-        awaitTask(c.load());
+        awaitTask(c.iniciarAsync());
         QCOMPARE(c.erro(), QStringLiteral("Não foi possível ler a lista: disco cheio"));
         QVERIFY(!c.carregando());
 

@@ -248,7 +248,7 @@ void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {
     CustomizacaoController c(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         &app);
-    run(c.load());
+    run(c.iniciarAsync());
     for (int v = 4; v <= 30; v += 2)
         c.alterarTempoImagem(v);
     QCOMPARE(app.tempoImagem(), 30);
@@ -275,7 +275,7 @@ void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
     CustomizacaoController next(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         nullptr);
-    run(next.load());
+    run(next.iniciarAsync());
     QCOMPARE(next.customizacao()->corSecundaria(), QColor::fromRgba(0x80FF0000));
 }
 
@@ -284,7 +284,7 @@ void TestConfiguracaoControllers::etiquetaInTheAppStoreAndStored() {
     CustomizacaoController c(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         &app);
-    run(c.load());
+    run(c.iniciarAsync());
     c.alterarEtiqueta(true, 6, 1, 1);
     QVERIFY(app.etiquetaAtiva());
     QCOMPARE(app.etiquetaDigitosCodigo(), 6);

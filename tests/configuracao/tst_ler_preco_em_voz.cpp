@@ -94,7 +94,7 @@ private Q_SLOTS:
         awaitTask(m_service->saveOrUpdate(salvo));
         FakeVoz voz;
         CustomizacaoController c(m_service, nullptr, &voz);
-        awaitTask(c.load());
+        awaitTask(c.iniciarAsync());
         QVERIFY(c.customizacao()->lerPrecoEmVoz());
         voz.encontrar(false);
         QVERIFY(!c.lerPrecoEmVoz());

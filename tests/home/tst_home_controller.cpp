@@ -173,7 +173,7 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
         QSignalSpy loading(c, &HomeController::loadingChanged);
-        run(c->load());
+        run(c->carregarAsync());
         QCOMPARE(loading.count(), 2);  // true, then false
         QVERIFY(!c->loading());
         QCOMPARE(c->imagens().size(), 2);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         HomeController* c = make(vinculacao, imagens);
         QString failure;
         try {
-            run(c->load());
+            run(c->carregarAsync());
         } catch (const std::exception& e) {
             failure = exceptionText(e);
         }
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void foundProductDisplayTime() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         QSignalSpy changed(c, &HomeController::mostrarProdutoChanged);
         QElapsedTimer shown;
         run(c->buscarProduto(QStringLiteral("1")));
@@ -264,7 +264,7 @@ private Q_SLOTS:
     void notFoundAndNotice() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         run(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
     void lookupFailure() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         run(c->buscarProduto(QStringLiteral("1")));
         ProdutoStore* before = c->produto();
         QVERIFY_THROWS_EXCEPTION(Exception, run(c->buscarProduto(QStringLiteral("falha"))));
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(c->mensagem(), QString());
 
         m_dialogs->holdErrors = true;
-        QCoro::Task<> screen = c->buscarCodigoLidoTask(QStringLiteral("falha"));
+        QCoro::Task<> screen = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
         QTRY_COMPARE(m_dialogs->errors.size(), 1);
         QCOMPARE(m_dialogs->errors.at(0), QStringLiteral("Exception: Servidor fora do ar"));
         QVERIFY(c->erroAberto());
@@ -356,7 +356,7 @@ private Q_SLOTS:
         m_produtos->atrasos.insert("2", atrasoSegundo);
         m_dialogs->holdErrors = true;
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         QStringList shown;
         int notices = 0;
         QObject observador;
@@ -367,8 +367,8 @@ private Q_SLOTS:
         connect(c, &HomeController::mensagemChanged, &observador,
                 [c, &notices] { notices += c->mostrarMensagem() ? 1 : 0; });
 
-        QCoro::Task<> older = c->buscarCodigoLidoTask(primeiro);
-        QCoro::Task<> newer = c->buscarCodigoLidoTask(QStringLiteral("2"));
+        QCoro::Task<> older = c->buscarCodigoLidoAsync(primeiro);
+        QCoro::Task<> newer = c->buscarCodigoLidoAsync(QStringLiteral("2"));
         run(std::move(newer));
         run(std::move(older));
         QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
@@ -391,11 +391,11 @@ private Q_SLOTS:
         m_home->conexaoFalha = true;
         m_produtos->atrasos.insert("1", 300);
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
 
-        QCoro::Task<> falha = c->buscarCodigoLidoTask(QStringLiteral("falha"));
+        QCoro::Task<> falha = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
         QTRY_VERIFY(m_dialogs->open);
-        QCoro::Task<> scan = c->buscarCodigoLidoTask(QStringLiteral("1"));
+        QCoro::Task<> scan = c->buscarCodigoLidoAsync(QStringLiteral("1"));
         QVERIFY(!c->erroAberto());
         run(std::move(falha));
         QVERIFY(!m_dialogs->open);
@@ -404,8 +404,8 @@ private Q_SLOTS:
 
         // A scan still under way when the long press fails: its answer leaves the long
         // press's message open.
-        QCoro::Task<> lenta = c->buscarCodigoLidoTask(QStringLiteral("1"));
-        QCoro::Task<> settings = c->abrirConfiguracoesTask();
+        QCoro::Task<> lenta = c->buscarCodigoLidoAsync(QStringLiteral("1"));
+        QCoro::Task<> settings = c->abrirConfiguracoesAsync();
         QTRY_VERIFY(m_dialogs->open);
         QCOMPARE(m_dialogs->errors.size(), 2);
         run(std::move(lenta));
@@ -419,8 +419,8 @@ private Q_SLOTS:
         // A scan made as the address dialog closes is newer than the long press's failure,
         // which is then not shown over its product.
         std::optional<QCoro::Task<>> scanAoFechar;
-        m_aoCancelar = [&] { scanAoFechar.emplace(c->buscarCodigoLidoTask(QStringLiteral("1"))); };
-        run(c->abrirConfiguracoesTask());
+        m_aoCancelar = [&] { scanAoFechar.emplace(c->buscarCodigoLidoAsync(QStringLiteral("1"))); };
+        run(c->abrirConfiguracoesAsync());
         QVERIFY(scanAoFechar);
         run(std::move(*scanAoFechar));
         QCOMPARE(m_dialogs->errors.size(), 2);
@@ -437,9 +437,9 @@ private Q_SLOTS:
         auto registro = std::make_shared<CodigoNaoEncontradoRepositoryLocal>();
         auto comRegistro = std::make_shared<ProdutoServiceComRegistro>(m_produtos, registro, 0);
         HomeController* c = make({}, {}, nullptr, comRegistro);
-        run(c->load());
-        QCoro::Task<> older = c->buscarCodigoLidoTask(QStringLiteral("7891999000012"));
-        run(c->buscarCodigoLidoTask(QStringLiteral("1")));
+        run(c->carregarAsync());
+        QCoro::Task<> older = c->buscarCodigoLidoAsync(QStringLiteral("7891999000012"));
+        run(c->buscarCodigoLidoAsync(QStringLiteral("1")));
         run(std::move(older));
         QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -457,7 +457,7 @@ private Q_SLOTS:
     void lookupEvent() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         run(c->buscarProduto(QStringLiteral("semcodigo")));
         QVERIFY(c->mostrarProduto());
         run(c->buscarProduto(QStringLiteral("1")));
@@ -474,7 +474,7 @@ private Q_SLOTS:
     void unpairingAction() {
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
-        run(c->load());
+        run(c->carregarAsync());
         QTRY_VERIFY(m_home->acao);
         run(m_home->acao());
         QCOMPARE(m_navigator->navigated, QStringList{"/"});
@@ -492,7 +492,7 @@ private Q_SLOTS:
         auto* watcher = new ReachabilityWatcher(new QNetworkAccessManager(this),
                                                 {QStringLiteral("http://127.0.0.1:9")}, 50, 200);
         HomeController* c = make({}, {}, watcher);
-        run(c->load());
+        run(c->carregarAsync());
         QTRY_VERIFY(m_home->acao);
         QVERIFY(c->monitorandoConexao());
         QVERIFY(c->monitorandoProduto());
@@ -547,8 +547,8 @@ private Q_SLOTS:
         m_home->conexaoFalha = falha;
         m_configurarResult = salva;
         HomeController* c = make();
-        run(c->load());
-        run(c->abrirConfiguracoesTask());
+        run(c->carregarAsync());
+        run(c->abrirConfiguracoesAsync());
 
         QCOMPARE(m_dialogs->progress.size(), servidorLocal ? 1 : 0);
         if (servidorLocal)

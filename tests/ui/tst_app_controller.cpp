@@ -53,7 +53,7 @@ private Q_SLOTS:
         AppController controller(service);
         CustomizacaoStore* store = controller.customizacao();
         QSignalSpy primaria(store, &CustomizacaoStore::corPrimariaChanged);
-        const auto p = follow(controller.carregar());
+        const auto p = follow(controller.carregarAsync());
         QTRY_VERIFY(p->done);
         QCOMPARE(failureText(p->failure), QString());
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void nothingStoredKeepsDefaults() {
         TempDataDir dir;
         AppController controller(realService());
-        const auto p = follow(controller.carregar());
+        const auto p = follow(controller.carregarAsync());
         QTRY_VERIFY(p->done);
         QVERIFY(!p->failure);
         QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));
@@ -80,7 +80,7 @@ private Q_SLOTS:
         AppController controller(std::make_shared<FailingService>());
         QTest::ignoreMessage(QtWarningMsg, "Exception: disco indisponível");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
-        controller.load();
+        controller.carregar();
         QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));
         QCOMPARE(controller.customizacao()->tempoImagem(), 2);
     }

@@ -75,7 +75,7 @@ class TstVinculacaoControllers : public QObject {
                 servico(), testador, [this](const VinculacaoModel& v) { eventos << v; }, navigator,
                 dialogs);
         }
-        void carregar() { awaitTask(controller->carregar()); }
+        void carregar() { awaitTask(controller->carregarAsync()); }
     };
 
 private Q_SLOTS:
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const VinculacaoModel m = armazenar(true);
         Empresa e;
         QSignalSpy carregado(e.controller.get(), &EmpresaVinculadaController::carregado);
-        e.controller->load();
+        e.controller->carregar();
         QTRY_COMPARE(carregado.size(), 1);
         QCOMPARE(e.controller->vinculacao()->nomeEmpresa(), QStringLiteral("Mercado Bom Preço"));
         QCOMPARE(e.controller->vinculacao()->base()->id(), m.base.id);

@@ -32,7 +32,7 @@ void AutenticacaoController::setMensagemErro(const QString& v) {
     Q_EMIT mensagemErroChanged();
 }
 
-QCoro::Task<> AutenticacaoController::load() {
+QCoro::Task<> AutenticacaoController::iniciarAsync() {
     QPointer self(this);
     const auto registro = co_await m_vinculacaoService->getFirst();
     if (!self || !registro)
@@ -65,7 +65,7 @@ QCoro::Task<> AutenticacaoController::validarSenha(QString senha) {
 }
 
 void AutenticacaoController::iniciar() {
-    spawn(load());
+    spawn(iniciarAsync());
 }
 
 void AutenticacaoController::digitarSenha(const QString& digito) {

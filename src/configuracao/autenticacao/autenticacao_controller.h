@@ -35,7 +35,7 @@ public:
     VinculacaoStore* vinculacao() const { return m_vinculacao; }
 
     // Reads the stored pairing for the name line.
-    QCoro::Task<> load();
+    QCoro::Task<> iniciarAsync();
     // Shows "Senha inválida" for three seconds.
     QCoro::Task<> definirMensagemErro();
     // Waits as long as the circles take to fill, then asks the management system.

@@ -49,7 +49,7 @@ QString CustomizacaoController::avisoVoz() const {
     return m_voz->aviso().isEmpty() ? VozDoSistema::semVoz() : m_voz->aviso();
 }
 
-QCoro::Task<> CustomizacaoController::load() {
+QCoro::Task<> CustomizacaoController::iniciarAsync() {
     QPointer self(this);
     const auto registro = co_await m_service->getFirst();
     if (!self || !registro)
@@ -84,7 +84,7 @@ QCoro::Task<> CustomizacaoController::save() {
 }
 
 void CustomizacaoController::iniciar() {
-    spawn(load());
+    spawn(iniciarAsync());
     if (m_voz)
         m_voz->verificar();
 }

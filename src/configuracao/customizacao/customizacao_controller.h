@@ -36,7 +36,7 @@ public:
     bool vozDisponivel() const { return m_voz && m_voz->disponivel(); }
     QString avisoVoz() const;
 
-    QCoro::Task<> load();
+    QCoro::Task<> iniciarAsync();
     // Writes the current values. Calls made while a write runs are folded into one more
     // write afterwards, so the row is inserted once and the last value is the one stored.
     QCoro::Task<> save();

@@ -59,7 +59,7 @@ void ImagemWidgetController::setLendoArquivo(bool v) {
     Q_EMIT lendoArquivoChanged();
 }
 
-QCoro::Task<> ImagemWidgetController::load() {
+QCoro::Task<> ImagemWidgetController::iniciarAsync() {
     QPointer self(this);
     const QList<ImagemModel> registros = co_await m_service->getAll();
     if (!self)
@@ -70,7 +70,7 @@ QCoro::Task<> ImagemWidgetController::load() {
         Q_EMIT imagensChanged();
 }
 
-QCoro::Task<> ImagemWidgetController::deletar(ImagemStore* imagem) {
+QCoro::Task<> ImagemWidgetController::excluirSemAviso(ImagemStore* imagem) {
     QPointer self(this);
     QPointer alvo(imagem);
     co_await m_service->remove(imagem->toModel());
@@ -82,19 +82,19 @@ QCoro::Task<> ImagemWidgetController::deletar(ImagemStore* imagem) {
     }
 }
 
-QCoro::Task<> ImagemWidgetController::deletarTodas() {
+QCoro::Task<> ImagemWidgetController::excluirTodasSemAviso() {
     QPointer self(this);
     const QList<QPointer<ImagemStore>> copia(m_imagens.cbegin(), m_imagens.cend());
     for (const auto& imagem : copia) {
         if (!self)
             co_return;
         if (imagem)
-            co_await deletar(imagem.data());
+            co_await excluirSemAviso(imagem.data());
     }
 }
 
 void ImagemWidgetController::iniciar() {
-    spawn(load());
+    spawn(iniciarAsync());
 }
 
 void ImagemWidgetController::adicionar(const QUrl& arquivo) {
@@ -155,7 +155,7 @@ QCoro::Task<> ImagemWidgetController::excluirAsync(ImagemStore* imagem) {
         co_return;
     std::optional<Falha> falha;
     try {
-        co_await deletar(alvo.data());
+        co_await excluirSemAviso(alvo.data());
     } catch (const std::exception& e) {
         falha = Falha{QStringLiteral("Erro ao deletar imagem \nErro: ") + exceptionText(e),
                       exceptionStack(e)};
@@ -177,7 +177,7 @@ QCoro::Task<> ImagemWidgetController::excluirTodasAsync() {
         co_return;
     std::optional<Falha> falha;
     try {
-        co_await deletarTodas();
+        co_await excluirTodasSemAviso();
     } catch (const std::exception& e) {
         falha = Falha{QStringLiteral("Erro ao deletar todas imagens: \nErro: ") + exceptionText(e),
                       exceptionStack(e)};

@@ -35,11 +35,11 @@ public:
     bool lendoArquivo() const { return m_lendoArquivo; }
 
     // Appends the stored banners.
-    QCoro::Task<> load();
+    QCoro::Task<> iniciarAsync();
     // Deletes the banner (row and file) and drops it from the list; on failure it stays.
-    QCoro::Task<> deletar(ImagemStore* imagem);
+    QCoro::Task<> excluirSemAviso(ImagemStore* imagem);
     // Deletes one after the other; the first failure stops the run.
-    QCoro::Task<> deletarTodas();
+    QCoro::Task<> excluirTodasSemAviso();
     // Reads the chosen file, has it cropped and appends the new banner.
     QCoro::Task<> adicionarAsync(QUrl arquivo);
     QCoro::Task<> excluirAsync(ImagemStore* imagem);

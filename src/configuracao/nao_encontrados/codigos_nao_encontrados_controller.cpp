@@ -41,7 +41,7 @@ QString CodigosNaoEncontradosController::total() const {
     return totalCodigos() == 0 ? QString() : textoTotal(totalCodigos(), m_totalConsultas);
 }
 
-QCoro::Task<> CodigosNaoEncontradosController::load() {
+QCoro::Task<> CodigosNaoEncontradosController::iniciarAsync() {
     QPointer self(this);
     const auto repositorio = m_repositorio;
     setCarregando(true);
@@ -92,13 +92,13 @@ QCoro::Task<> CodigosNaoEncontradosController::limparAsync() {
             Falha{QStringLiteral("Erro ao limpar a lista: ") + semPrefixo(e), exceptionStack(e)};
     }
     if (self)
-        co_await load();
+        co_await iniciarAsync();
     if (falha)
         co_await mostrarFalha(dialogs, *falha);
 }
 
 void CodigosNaoEncontradosController::iniciar() {
-    spawn(load());
+    spawn(iniciarAsync());
 }
 
 void CodigosNaoEncontradosController::limpar() {

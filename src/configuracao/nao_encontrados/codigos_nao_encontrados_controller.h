@@ -39,7 +39,7 @@ public:
     bool carregando() const { return m_carregando; }
 
     // Reads the list; a failure is shown in `erro`, not thrown.
-    QCoro::Task<> load();
+    QCoro::Task<> iniciarAsync();
     // Asks first; clears and reads the list again. A failure goes to the error dialog.
     QCoro::Task<> limparAsync();
 
