@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/produto_module.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "fakes.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
