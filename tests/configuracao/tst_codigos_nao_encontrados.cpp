@@ -19,12 +19,15 @@ public:
     QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override {
         if (falharLeitura)
             throw DatabaseException(QStringLiteral("disco cheio"));
-        co_return co_await CodigoNaoEncontradoRepositoryLocal::listar();
+        QCoro::Task<QList<CodigoNaoEncontradoModel>> lidos =
+            CodigoNaoEncontradoRepositoryLocal::listar();
+        co_return co_await std::move(lidos);
     }
     QCoro::Task<> limpar() override {
         if (falharLimpeza)
             throw DatabaseException(QStringLiteral("banco travado"));
-        co_await CodigoNaoEncontradoRepositoryLocal::limpar();
+        QCoro::Task<> limpeza = CodigoNaoEncontradoRepositoryLocal::limpar();
+        co_await std::move(limpeza);
     }
 };
 

@@ -85,7 +85,8 @@ public:
     QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel record) override {
         if (failOnSave)
             throw DatabaseException(QStringLiteral("Disco cheio"));
-        co_return co_await ImagemService::saveOrUpdate(record);
+        QCoro::Task<ImagemModel> salvo = ImagemService::saveOrUpdate(std::move(record));
+        co_return co_await std::move(salvo);
     }
 };
 

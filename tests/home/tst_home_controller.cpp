@@ -50,13 +50,21 @@ public:
     QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
         if (reads++ > 0)
             co_return std::nullopt;
-        co_return co_await inner->getFirst();
+        QCoro::Task<std::optional<VinculacaoModel>> lida = inner->getFirst();
+        co_return co_await std::move(lida);
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return co_await inner->getAll(); }
+    QCoro::Task<QList<VinculacaoModel>> getAll() override {
+        QCoro::Task<QList<VinculacaoModel>> lidas = inner->getAll();
+        co_return co_await std::move(lidas);
+    }
     QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override {
-        co_return co_await inner->saveOrUpdate(r);
+        QCoro::Task<VinculacaoModel> salva = inner->saveOrUpdate(std::move(r));
+        co_return co_await std::move(salva);
     }
-    QCoro::Task<> remove(VinculacaoModel r) override { co_await inner->remove(r); }
+    QCoro::Task<> remove(VinculacaoModel r) override {
+        QCoro::Task<> removida = inner->remove(std::move(r));
+        co_await std::move(removida);
+    }
     std::shared_ptr<IVinculacaoService> inner;
     int reads = 0;
 };
@@ -123,7 +131,8 @@ class TstHomeController : public QObject {
         }
         const QString host = QStringLiteral("10.0.0.9");
         const QString porta = QStringLiteral("5433");
-        co_await onSalvar(host, porta);
+        QCoro::Task<> salvo = onSalvar(host, porta);
+        co_await std::move(salvo);
         co_return true;
     }
 

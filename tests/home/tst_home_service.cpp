@@ -45,8 +45,10 @@ public:
     QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
         ++leituras;
         QPointer<Gate> gate = std::exchange(m_gate, nullptr);
-        if (gate)
-            co_await qCoro(gate.data(), &Gate::open);
+        if (gate) {
+            auto aberto = qCoro(gate.data(), &Gate::open);
+            co_await std::move(aberto);
+        }
         if (!m_vinculado)
             co_return std::nullopt;
         VinculacaoModel v;
