@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
     {
         ProdutoHubMock hub;
-        const Figura m = medir([&](int i) { aguardar(hub.getProduto(QString::number(i % 4))); });
+        const Figura m = medir([&](int i) { awaitTask(hub.getProduto(QString::number(i % 4))); });
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "demonstration source", m.mediana,
                     m.p95);
     }
@@ -173,13 +173,13 @@ int main(int argc, char** argv) {
             co_return;
         };
         const auto bareNoLaco = [&](int i) { return preparadoNoLaco(mantida, codigo(i).toUtf8()); };
-        aguardar(erp(0));  // the source's own connection is opened and its statement prepared
-        const auto [fonte, nua] = aguardar(medirParesNoLaco(erp, bare));
+        awaitTask(erp(0));  // the source's own connection is opened and its statement prepared
+        const auto [fonte, nua] = awaitTask(medirParesNoLaco(erp, bare));
         imprimir("ERP source (100,000 products)", fonte, nua);
-        const auto [fonte2, noLaco] = aguardar(medirParesNoLaco(erp, bareNoLaco));
+        const auto [fonte2, noLaco] = awaitTask(medirParesNoLaco(erp, bareNoLaco));
         imprimir("ERP source, against libpq async", fonte2, noLaco);
         // Read on every lookup, so that a pairing changed by the settings is followed at once.
-        const Figura leitura = medir([&](int) { aguardar(f.vinculacaoService()->getFirst()); });
+        const Figura leitura = medir([&](int) { awaitTask(f.vinculacaoService()->getFirst()); });
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (SQLite)",
                     leitura.mediana, leitura.p95);
         PQfinish(mantida);
@@ -200,20 +200,20 @@ int main(int argc, char** argv) {
 
     {
         FakeHttpServer servidor;
-        servidor.resposta = [](const PedidoHttp&) {
-            return RespostaHttp{
+        servidor.respond = [](const HttpRequest&) {
+            return HttpResponse{
                 200, "OK",
                 R"({"descricao":"Feijão","preco":8.99,"codigoBarra":"1","unidade":"UN"})"};
         };
         qputenv("TARVIO_CLOUD_API_KEY", "k");
-        for (const auto& v : aguardar(f.vinculacaoService()->getAll()))
-            aguardar(f.vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(f.vinculacaoService()->getAll()))
+            awaitTask(f.vinculacaoService()->remove(v));
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
-                   QString::number(servidor.porta()), true);
+                   QString::number(servidor.port()), true);
         auto rede = std::make_shared<QNetworkAccessManager>();
         const auto hub = std::make_shared<ProdutoHubVelto>(
             std::make_shared<VeltoCloudApi>(f.vinculacaoService(), rede));
-        const auto nuvem = [&](int i) { aguardar(hub->getProduto(codigo(i))); };
+        const auto nuvem = [&](int i) { awaitTask(hub->getProduto(codigo(i))); };
         const auto bare = [&](int i) {
             QNetworkReply* r = rede->get(QNetworkRequest(
                 QUrl(servidor.url() + QStringLiteral("/api/v1/Ombrel/") + codigo(i))));

@@ -1,8 +1,10 @@
 #include "app/app_shell.h"
+#include "await_task.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/injector.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QtQml/qqml.h>
 #include <QCoroTask>
@@ -23,20 +25,16 @@ public:
     // Stores a pairing with the given application (3 = demonstration) and no local server.
     Q_INVOKABLE void parear(int aplicativo) {
         VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-        for (const auto& v : QCoro::waitFor(service.getAll()))
-            QCoro::waitFor(service.remove(v));
-        VinculacaoModel v;
-        v.base = BaseModel::novo();
-        v.nomeAplicativo = QStringLiteral("Loja Demo");
-        v.dadosAplicativo.aplicativo = AplicativoEnum(aplicativo);
-        v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
-        v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
-        QCoro::waitFor(service.saveOrUpdate(v));
+        VinculacaoBuilder()
+            .aplicativo(AplicativoEnum(aplicativo))
+            .nomeAplicativo(QStringLiteral("Loja Demo"))
+            .nomeEmpresa(QStringLiteral("Loja Demo"))
+            .replaceIn(service);
     }
     Q_INVOKABLE void desparear() {
         VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-        for (const auto& v : QCoro::waitFor(service.getAll()))
-            QCoro::waitFor(service.remove(v));
+        for (const auto& v : awaitTask(service.getAll()))
+            awaitTask(service.remove(v));
     }
     // Where screen pictures go; empty (the default) skips them.
     Q_INVOKABLE QString renderDir() const { return qEnvironmentVariable("TARVIO_RENDER_DIR"); }

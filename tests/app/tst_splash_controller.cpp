@@ -1,13 +1,15 @@
 #include "app/platform/tela.h"
 #include "app/splash_controller.h"
+#include "await_task.h"
 #include "core/exception.h"
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/navigator.h"
+#include "fake_navigator.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
 #include "temp_data_dir.h"
 #include "ui/servidor_config_dialog.h"
+#include "vinculacao_builder.h"
 
 #include <QTest>
 
@@ -21,15 +23,6 @@ public:
         ++manterLigada;
         co_return;
     }
-};
-
-class FakeNavigator : public INavigator {
-public:
-    QStringList paths;
-    void navigate(const QString& path) override { paths.append(path); }
-    QCoro::Task<QVariant> push(const QString&, const QVariant&) override { co_return QVariant(); }
-    void pop(const QVariant&) override {}
-    QString currentPath() const override { return paths.isEmpty() ? QString() : paths.last(); }
 };
 
 // A price source whose connection test answers as the case says.
@@ -159,17 +152,15 @@ private Q_SLOTS:
         QFETCH(QString, motivo);
         Fixture f;
         if (paired) {
-            VinculacaoModel v;
-            v.base = BaseModel::novo();
-            v.nomeAplicativo = QStringLiteral("Dorsa");
-            v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
-            v.dadosAplicativo.host = QStringLiteral("192.168.0.10");
-            v.dadosAplicativo.porta = QStringLiteral("5432");
-            v.servidorLocal = servidorLocal;
-            QCoro::waitFor(f.service->saveOrUpdate(v));
+            VinculacaoBuilder()
+                .aplicativo(AplicativoEnum::dorsa)
+                .nomeAplicativo(QStringLiteral("Dorsa"))
+                .servidor(QStringLiteral("192.168.0.10"), QStringLiteral("5432"))
+                .servidorLocal(servidorLocal)
+                .saveTo(*f.service);
         }
         QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta(resposta), escolhaFalha));
-        QCoro::waitFor(splash->carregarAsync(nullptr));
+        awaitTask(splash->carregarAsync(nullptr));
 
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QCOMPARE(f.tela->manterLigada, 1);
@@ -186,15 +177,16 @@ private Q_SLOTS:
             QVERIFY(!f.dialog->comCancelar);
             QCOMPARE(f.dialog->hostInicial, QStringLiteral("192.168.0.10"));
             QCOMPARE(f.dialog->mensagem, motivo);
-            const auto stored = QCoro::waitFor(f.service->getFirst());
+            const auto stored = awaitTask(f.service->getFirst());
             QCOMPARE(stored->dadosAplicativo.host,
                      std::optional<QString>(QStringLiteral("10.0.0.9")));
             QCOMPARE(stored->dadosAplicativo.porta, std::optional<QString>(QStringLiteral("5433")));
-            QCOMPARE(QCoro::waitFor(f.service->getAll()).size(), 1);
+            QCOMPARE(awaitTask(f.service->getAll()).size(), 1);
         }
         // The price-check screen opens from a timer, not at once.
-        QVERIFY(f.navigator->paths.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(f.navigator->paths, QStringList{QStringLiteral("/home/")}, 5000);
+        QVERIFY(f.navigator->navigated().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.navigator->navigated(), QStringList{QStringLiteral("/home/")},
+                                  5000);
     }
 
     // The store's ERP database refuses the kiosk's password: the dialog names that cause,
@@ -205,21 +197,20 @@ private Q_SLOTS:
                 "PostgreSQL de teste ausente: rode scripts/test.sh, ou "
                 "'source scripts/pg.sh && pg_start' antes deste teste.");
         Fixture f;
-        VinculacaoModel v;
-        v.base = BaseModel::novo();
-        v.nomeAplicativo = QStringLiteral("Dorsa");
-        v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
-        v.dadosAplicativo.host = qEnvironmentVariable("TARVIO_TEST_PG_HOST", "127.0.0.1");
-        v.dadosAplicativo.porta = qEnvironmentVariable("TARVIO_TEST_PG_PORT");
-        v.servidorLocal = true;
-        QCoro::waitFor(f.service->saveOrUpdate(v));
+        VinculacaoBuilder()
+            .aplicativo(AplicativoEnum::dorsa)
+            .nomeAplicativo(QStringLiteral("Dorsa"))
+            .servidor(qEnvironmentVariable("TARVIO_TEST_PG_HOST", "127.0.0.1"),
+                      qEnvironmentVariable("TARVIO_TEST_PG_PORT"))
+            .servidorLocal()
+            .saveTo(*f.service);
         const QByteArray senha = qgetenv("TARVIO_ERP_DB_PASSWORD");
         qputenv("TARVIO_ERP_DB_PASSWORD", "nao-e-a-senha");
         QScopedPointer<SplashController> splash(new SplashController(
             f.service, f.navigator, f.tela,
             testadorDaFonte(std::make_shared<FonteDePrecos>(f.service)), f.dialog));
 
-        QCoro::waitFor(splash->carregarAsync(nullptr));
+        awaitTask(splash->carregarAsync(nullptr));
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);
 
         QCOMPARE(f.dialog->aberturas, 1);
@@ -232,10 +223,10 @@ private Q_SLOTS:
         Fixture f;
         QScopedPointer<SplashController> splash(
             f.make(FakeHub::Resposta::Sim, false, std::make_shared<FailingVinculacaoService>()));
-        QVERIFY(QCoro::waitFor(falhaDeLeitura(splash->carregarAsync(nullptr))));
+        QVERIFY(awaitTask(falhaDeLeitura(splash->carregarAsync(nullptr))));
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QTest::qWait(SplashController::esperaHomeMs + 200);
-        QVERIFY(f.navigator->paths.isEmpty());
+        QVERIFY(f.navigator->navigated().isEmpty());
     }
 
     void fadeInLogo() {

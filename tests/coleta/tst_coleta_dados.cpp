@@ -1,7 +1,8 @@
-#include "../home/support/loopback_http.h"
-#include "../home/support/run_task.h"
+#include "await_task.h"
 #include "coleta/coleta_dados_utils.h"
+#include "fake_http_server.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -24,18 +25,6 @@ const QByteArray kDevice =
     "\"Dell Inc.\","
     "\"sistemaOperacional\":\"Linux\",\"versaoSistemaOperacional\":\"Debian GNU/Linux 12\",";
 
-VinculacaoModel pairing() {
-    VinculacaoModel v;
-    v.base = BaseModel::novo();
-    v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
-    v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
-    v.dadosAplicativo.nomeEmpresa = QStringLiteral("Mercado");
-    v.dadosAplicativo.idCliente = 52591;
-    v.dadosAplicativo.aplicativo = AplicativoEnum::dorsa;
-    v.nomeAplicativo = QStringLiteral("Caixa 1");
-    return v;
-}
-
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -49,7 +38,7 @@ class TstColetaDados : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDataDir> m_dir;
-    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<FakeHttpServer> m_server;
     std::shared_ptr<VinculacaoService> m_vinculacao;
 
     ColetaDadosUtils utils(ColetaDados::Envio envio = ColetaDados::Envio::Always) {
@@ -60,7 +49,7 @@ class TstColetaDados : public QObject {
     qsizetype m_seen = 0;
     // The body of the next request the server receives.
     QByteArray nextBody() {
-        QSignalSpy spy(m_server.get(), &LoopbackHttpServer::requestReceived);
+        QSignalSpy spy(m_server.get(), &FakeHttpServer::requestReceived);
         if (m_server->requests().size() <= m_seen && !spy.wait(5000))
             return {};
         return m_server->requests().at(m_seen++).body;
@@ -70,7 +59,8 @@ private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0")); }
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        m_server = std::make_unique<LoopbackHttpServer>(200);
+        m_server = std::make_unique<FakeHttpServer>();
+        m_server->answerAll(200);
         m_seen = 0;
         qputenv("TARVIO_ANALYTICS_URL", (m_server->url() + "/").toUtf8());
         qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'f'));
@@ -95,14 +85,14 @@ private Q_SLOTS:
                 "\"preco\":4.5,\"aplicativo\":null}}");
         const auto& request = m_server->requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.path, QByteArray("/Main/Inserir"));
+        QCOMPARE(request.target, QByteArray("/Main/Inserir"));
         QCOMPARE(request.headers.value("chave"), QByteArray(64, 'f'));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
         QCOMPARE(request.headers.value("accept"), QByteArray("*"));
     }
 
     void lookupWithPairing() {
-        test::run(m_vinculacao->saveOrUpdate(pairing()));
+        awaitTask(m_vinculacao->saveOrUpdate(VinculacaoBuilder().build()));
         utils().consultas(QStringLiteral("1"), QStringLiteral("Arroz"), 18.9);
         QCOMPARE(nextBody(),
                  kDevice +
@@ -114,7 +104,7 @@ private Q_SLOTS:
     // Pairing: the stored record's values; unpairing: the unpaired record's, since no
     // pairing is stored any more.
     void pairingEvents() {
-        VinculacaoModel v = test::run(m_vinculacao->saveOrUpdate(pairing()));
+        VinculacaoModel v = awaitTask(m_vinculacao->saveOrUpdate(VinculacaoBuilder().build()));
         const QString criado = DateTimeUtils::toText(*v.base.dataHoraCriado);
         utils().vinculacao(v);
         QCOMPARE(nextBody(), kDevice +
@@ -124,7 +114,7 @@ private Q_SLOTS:
                                  "\"dataHoraVinculacao\":\"" +
                                  criado.toUtf8() + "\"}}");
 
-        test::run(m_vinculacao->remove(v));
+        awaitTask(m_vinculacao->remove(v));
         utils().desvinculacao(v);
         QCOMPARE(nextBody(), kDevice +
                                  "\"evento\":\"Desvinculou aplicativo\",\"idCliente\":\"52591\","
@@ -133,7 +123,7 @@ private Q_SLOTS:
                                  "\"dataHoraVinculacao\":\"" +
                                  criado.toUtf8() + "\"}}");
 
-        VinculacaoModel semData = pairing();
+        VinculacaoModel semData = VinculacaoBuilder().build();
         utils().desvinculacao(semData);
         QVERIFY(nextBody().contains("\"dataHoraVinculacao\":null}"));
     }

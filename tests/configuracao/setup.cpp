@@ -1,6 +1,7 @@
 // Qt Quick Test runner for the settings screens: a module framework whose bindings hand
 // the screens real controllers over fakes (routes, dialogs, password check, banners) and
 // the real customisation storage in a temporary data directory.
+#include "await_task.h"
 #include "configuracao/autenticacao/autenticacao_controller.h"
 #include "configuracao/autenticacao/autenticacao_service.h"
 #include "configuracao/customizacao/customizacao_controller.h"
@@ -12,8 +13,9 @@
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "fake_voz.h"
-#include "fakes.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
 #include "modular/router.h"
@@ -83,7 +85,12 @@ class Controle : public QObject {
     Q_PROPERTY(int falharNaExclusao READ falharNaExclusao WRITE setFalharNaExclusao)
     Q_PROPERTY(FakeVoz* voz READ voz CONSTANT)
 public:
-    std::shared_ptr<FakeNavigator> nav = std::make_shared<FakeNavigator>();
+    // The crop screen answers its push only when a test says how it closed.
+    std::shared_ptr<FakeNavigator> nav = [] {
+        auto held = std::make_shared<FakeNavigator>();
+        held->holdPushes = true;
+        return held;
+    }();
     std::shared_ptr<FakeDialogs> dlg = std::make_shared<FakeDialogs>();
     std::shared_ptr<FakeImagemService> imagens = std::make_shared<FakeImagemService>();
     FakeVoz m_voz;
@@ -111,7 +118,7 @@ public:
     Q_INVOKABLE void reiniciar() {
         nav->clear();
         dlg->clear();
-        dlg->setAnswer(false);
+        dlg->answer = false;
         m_respostaSenha = 0;
         m_validacoes.clear();
         m_saidas.clear();
@@ -150,7 +157,7 @@ public:
     Q_INVOKABLE void registrarNaoEncontrado(const QString& codigo, int vezes, int minuto) {
         const QDateTime quando(QDate(2026, 12, 15), QTime(9, minuto));
         for (int i = 0; i < vezes; ++i)
-            QCoro::waitFor(CodigoNaoEncontradoRepositoryLocal().registrar(codigo, quando));
+            awaitTask(CodigoNaoEncontradoRepositoryLocal().registrar(codigo, quando));
     }
     Q_INVOKABLE int naoEncontradosGuardados() const {
         QSqlQuery q(DatabaseLocal().open());

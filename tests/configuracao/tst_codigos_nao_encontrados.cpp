@@ -3,7 +3,8 @@
 #include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/exception.h"
-#include "fakes.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "temp_data_dir.h"
 
 #include <QSignalSpy>
@@ -18,12 +19,15 @@ public:
     QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override {
         if (falharLeitura)
             throw DatabaseException(QStringLiteral("disco cheio"));
-        co_return co_await CodigoNaoEncontradoRepositoryLocal::listar();
+        QCoro::Task<QList<CodigoNaoEncontradoModel>> lidos =
+            CodigoNaoEncontradoRepositoryLocal::listar();
+        co_return co_await std::move(lidos);
     }
     QCoro::Task<> limpar() override {
         if (falharLimpeza)
             throw DatabaseException(QStringLiteral("banco travado"));
-        co_await CodigoNaoEncontradoRepositoryLocal::limpar();
+        QCoro::Task<> limpeza = CodigoNaoEncontradoRepositoryLocal::limpar();
+        co_await std::move(limpeza);
     }
 };
 
@@ -92,14 +96,14 @@ private Q_SLOTS:
         QCOMPARE(c.total(), QStringLiteral("Total: 2 códigos em 3 consultas"));
         QVERIFY(c.erro().isEmpty());
 
-        m_dialogs->setAnswer(false);
+        m_dialogs->answer = false;
         awaitTask(c.limparAsync());
         QCOMPARE(m_dialogs->questions(),
                  QStringList{"Deseja mesmo limpar a lista de códigos não encontrados? | LIMPAR"});
         QCOMPARE(c.totalCodigos(), 2);
         QCOMPARE(awaitTask(m_repo->listar()).size(), 2);
 
-        m_dialogs->setAnswer(true);
+        m_dialogs->answer = true;
         awaitTask(c.limparAsync());
         QCOMPARE(c.totalCodigos(), 0);
         QCOMPARE(c.total(), QString());
@@ -118,7 +122,7 @@ private Q_SLOTS:
 
         m_repo->falharLeitura = false;
         m_repo->falharLimpeza = true;
-        m_dialogs->setAnswer(true);
+        m_dialogs->answer = true;
         awaitTask(c.limparAsync());
         // The list read afresh still holds the code, and the failure is said.
         QVERIFY(c.erro().isEmpty());

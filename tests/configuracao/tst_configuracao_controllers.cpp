@@ -1,13 +1,16 @@
+#include "await_task.h"
 #include "configuracao/autenticacao/autenticacao_controller.h"
 #include "configuracao/autenticacao/autenticacao_service.h"
 #include "configuracao/customizacao/customizacao_controller.h"
 #include "configuracao/customizacao/imagem_widget_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
+#include "core/async.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
-#include "fakes.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "modular/injector.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_exceptions.h"
@@ -26,15 +29,6 @@
 #include <QTest>
 
 namespace {
-
-// Runs a task to its end on the event loop.
-template <typename T>
-T run(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
-void run(QCoro::Task<> task) {
-    QCoro::waitFor(std::move(task));
-}
 
 QByteArray jpegBytes(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -91,7 +85,8 @@ public:
     QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel record) override {
         if (failOnSave)
             throw DatabaseException(QStringLiteral("Disco cheio"));
-        co_return co_await ImagemService::saveOrUpdate(record);
+        QCoro::Task<ImagemModel> salvo = ImagemService::saveOrUpdate(std::move(record));
+        co_return co_await std::move(salvo);
     }
 };
 
@@ -135,6 +130,8 @@ private:
 void TestConfiguracaoControllers::init() {
     m_data = std::make_unique<TempDataDir>();
     m_nav = std::make_shared<FakeNavigator>();
+    // The crop screen answers its push only when a test says how it closed.
+    m_nav->holdPushes = true;
     m_dialogs = std::make_shared<FakeDialogs>();
 }
 
@@ -217,12 +214,13 @@ void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
     QString failure;
     auto check = [&]() -> QCoro::Task<> {
         try {
-            co_await service.validarSenha(QStringLiteral("1234"));
+            QCoro::Task<> validacao = service.validarSenha(QStringLiteral("1234"));
+            co_await std::move(validacao);
         } catch (const std::exception& e) {
             failure = exceptionText(e);
         }
     };
-    QCoro::waitFor(check());
+    awaitTask(check());
     QVERIFY(!failure.isEmpty());
 }
 
@@ -237,7 +235,7 @@ void TestConfiguracaoControllers::screenLeftDuringTheWaitAsksNothing() {
         c->digitarSenha(QString::fromLatin1(d));
     c->voltar();
     delete c;
-    run(sleepFor(2 * AutenticacaoController::esperaValidacaoMs));
+    awaitTask(sleepFor(2 * AutenticacaoController::esperaValidacaoMs));
     QCOMPARE(auth->chamadas, QStringList());
     QCOMPARE(m_nav->navigated(), QStringList{"/home"});
     QVERIFY(m_dialogs->errors().isEmpty());
@@ -248,13 +246,13 @@ void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {
     CustomizacaoController c(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         &app);
-    run(c.iniciarAsync());
+    awaitTask(c.iniciarAsync());
     for (int v = 4; v <= 30; v += 2)
         c.alterarTempoImagem(v);
     QCOMPARE(app.tempoImagem(), 30);
     QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-    QTRY_COMPARE(run(service.getFirst())->tempoImagem, 30);
+    QTRY_COMPARE(awaitTask(service.getFirst())->tempoImagem, 30);
 }
 
 void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
@@ -268,14 +266,14 @@ void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
     QCOMPARE(app.corSecundaria(), QColor::fromRgba(0x80FF0000));
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
     QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
-    const auto stored = run(service.getFirst());
+    const auto stored = awaitTask(service.getFirst());
     QCOMPARE(stored->corPrimaria, qint64(0xFF000000));
     QCOMPARE(stored->corSecundaria, qint64(0x80FF0000));
     // A later visit reads both back.
     CustomizacaoController next(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         nullptr);
-    run(next.iniciarAsync());
+    awaitTask(next.iniciarAsync());
     QCOMPARE(next.customizacao()->corSecundaria(), QColor::fromRgba(0x80FF0000));
 }
 
@@ -284,20 +282,20 @@ void TestConfiguracaoControllers::etiquetaInTheAppStoreAndStored() {
     CustomizacaoController c(
         std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
         &app);
-    run(c.iniciarAsync());
+    awaitTask(c.iniciarAsync());
     c.alterarEtiqueta(true, 6, 1, 1);
     QVERIFY(app.etiquetaAtiva());
     QCOMPARE(app.etiquetaDigitosCodigo(), 6);
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-    QTRY_VERIFY(run(service.getFirst()) && run(service.getFirst())->etiqueta.ativo);
-    const LayoutEtiquetaBalanca salvo = run(service.getFirst())->etiqueta;
+    QTRY_VERIFY(awaitTask(service.getFirst()) && awaitTask(service.getFirst())->etiqueta.ativo);
+    const LayoutEtiquetaBalanca salvo = awaitTask(service.getFirst())->etiqueta;
     QCOMPARE(salvo.digitosCodigo, 6);
     QCOMPARE(salvo.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
     QCOMPARE(salvo.chave, LayoutEtiquetaBalanca::Chave::codigoValorZerado);
     // Off keeps the rest of the layout for the next time it is turned on.
     c.alterarEtiqueta(false, 6, 1, 1);
-    QTRY_VERIFY(!run(service.getFirst())->etiqueta.ativo);
-    QCOMPARE(run(service.getFirst())->etiqueta.digitosCodigo, 6);
+    QTRY_VERIFY(!awaitTask(service.getFirst())->etiqueta.ativo);
+    QCOMPARE(awaitTask(service.getFirst())->etiqueta.digitosCodigo, 6);
 }
 
 void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {
@@ -360,11 +358,11 @@ void TestConfiguracaoControllers::cancelAsksFirst() {
     RecortarImagemController c(
         std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
         m_dialogs);
-    m_dialogs->setAnswer(false);
-    run(c.cancelarAsync());
+    m_dialogs->answer = false;
+    awaitTask(c.cancelarAsync());
     QCOMPARE(m_nav->pops(), 0);
-    m_dialogs->setAnswer(true);
-    run(c.cancelarAsync());
+    m_dialogs->answer = true;
+    awaitTask(c.cancelarAsync());
     QCOMPARE(m_nav->pops(), 1);
     QVERIFY(!m_nav->popResults().first().isValid());
     QCOMPARE(m_dialogs->questions().first(),
@@ -441,13 +439,13 @@ void TestConfiguracaoControllers::exitOnlyWhenConfirmed() {
     QList<int> exits;
     ConfiguracaoController c(m_nav, m_dialogs, [&](int status) { exits << status; });
     QCOMPARE(c.indiceSelecionado(), 1);
-    m_dialogs->setAnswer(false);
-    run(c.selecionarAsync(ConfiguracaoController::Sair));
+    m_dialogs->answer = false;
+    awaitTask(c.selecionarAsync(ConfiguracaoController::Sair));
     QVERIFY(exits.isEmpty());
     QCOMPARE(c.indiceSelecionado(), 1);
     QVERIFY(m_nav->navigated().isEmpty());
-    m_dialogs->setAnswer(true);
-    run(c.selecionarAsync(ConfiguracaoController::Sair));
+    m_dialogs->answer = true;
+    awaitTask(c.selecionarAsync(ConfiguracaoController::Sair));
     QCOMPARE(exits, QList<int>{0});
     QCOMPARE(m_dialogs->questions().last(),
              QStringLiteral("Deseja mesmo sair do aplicativo? | SAIR"));

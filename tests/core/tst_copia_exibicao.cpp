@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/copia_exibicao.h"
 #include "core/imagem_repository_local.h"
 #include "temp_data_dir.h"
@@ -10,11 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
 
 // A banner with a red band along its left edge, a blue one along its right edge and green
 // between: whatever the screen cuts off shows at once.
@@ -234,20 +230,20 @@ private Q_SLOTS:
         CopiaExibicao::setUltimoPedido({960, 432}, cinza);
         ImagemModel a{BaseModel::novo(), png, {}};
         ImagemModel b{BaseModel::novo(), png, {}};
-        a = await(service.saveOrUpdate(a));
-        b = await(service.saveOrUpdate(b));
+        a = awaitTask(service.saveOrUpdate(a));
+        b = awaitTask(service.saveOrUpdate(b));
         const QString copiaA = CopiaExibicao::caminho(a.base.id, {960, 432});
         const QString copiaB = CopiaExibicao::caminho(b.base.id, {960, 432});
         QTRY_VERIFY(QFile::exists(copiaA) && QFile::exists(copiaB));
         QVERIFY(!CopiaExibicao::obter({a.base.id, a.imagePath, {960, 432}, cinza}).construida);
         QVERIFY(CopiaExibicao::obter({a.base.id, a.imagePath, {480, 216}, cinza}).construida);
 
-        const QList<ImagemModel> listadas = await(service.listarArquivos());
+        const QList<ImagemModel> listadas = awaitTask(service.listarArquivos());
         QCOMPARE(listadas.size(), 2);
         QVERIFY(listadas.first().bytes.isEmpty());
         QCOMPARE(listadas.first().imagePath, ImagemRepositoryLocal::imagePathFor(a.base.id));
 
-        await(service.remove(a));
+        awaitTask(service.remove(a));
         QVERIFY(!QFile::exists(ImagemRepositoryLocal::imagePathFor(a.base.id)));
         QVERIFY(!QFile::exists(copiaA));
         QVERIFY(!QFile::exists(CopiaExibicao::caminho(a.base.id, {480, 216})));

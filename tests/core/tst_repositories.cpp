@@ -5,6 +5,7 @@
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -12,11 +13,6 @@
 #include <QTest>
 
 namespace {
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return awaitTask(std::move(task));
-}
-
 QVariant scalar(const QString& sql) {
     QSqlQuery q(DatabaseLocal().open());
     q.exec(sql);
@@ -24,18 +20,14 @@ QVariant scalar(const QString& sql) {
 }
 
 VinculacaoModel pairing(AplicativoEnum app, bool local = false) {
-    VinculacaoModel m;
-    m.base = BaseModel::novo();
-    m.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("v-1");
-    m.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
-    m.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
-    m.dadosAplicativo.idCliente = 52591;
-    m.dadosAplicativo.aplicativo = app;
-    m.dadosAplicativo.detalhes =
-        QVariantMap{{QStringLiteral("NomeAplicativo"), QStringLiteral("Caixa")}};
-    m.nomeAplicativo = QStringLiteral("Caixa");
-    m.servidorLocal = local;
-    return m;
+    return VinculacaoBuilder()
+        .aplicativo(app)
+        .idVinculacao(QStringLiteral("v-1"))
+        .nomeEmpresa(QStringLiteral("Loja Demo"))
+        .detalhes(QVariantMap{{QStringLiteral("NomeAplicativo"), QStringLiteral("Caixa")}})
+        .nomeAplicativo(QStringLiteral("Caixa"))
+        .servidorLocal(local)
+        .build();
 }
 
 // A record kind with a UNIQUE column besides the key, to reach the duplicate-value path.
@@ -87,23 +79,23 @@ private Q_SLOTS:
     void saveThenUpdateThenSoftDelete() {
         VinculacaoModel m = pairing(AplicativoEnum::velto);
         QVERIFY(!m.base.dataHoraCriado);
-        m = await(m_vinculacoes.saveOrUpdate(m));
+        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
         QVERIFY(m.base.dataHoraCriado);
         const QDateTime criado = *m.base.dataHoraCriado;
 
         // The same record saved again updates its row instead of inserting another.
         m.dadosAplicativo.host = QStringLiteral("10.0.0.5");
-        m = await(m_vinculacoes.saveOrUpdate(m));
+        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 1);
-        const auto first = await(m_vinculacoes.getFirst());
+        const auto first = awaitTask(m_vinculacoes.getFirst());
         QVERIFY(first);
         QCOMPARE(first->dadosAplicativo.host, QStringLiteral("10.0.0.5"));
         QCOMPARE(*first->base.dataHoraCriado, criado);
         QVERIFY(first->base.dataHoraUltimaAlteracao);
 
-        await(m_vinculacoes.remove(m));
-        QVERIFY(!await(m_vinculacoes.getFirst()));
-        QVERIFY(await(m_vinculacoes.getAll()).isEmpty());
+        awaitTask(m_vinculacoes.remove(m));
+        QVERIFY(!awaitTask(m_vinculacoes.getFirst()));
+        QVERIFY(awaitTask(m_vinculacoes.getAll()).isEmpty());
         QCOMPARE(scalar(QStringLiteral(
                             "SELECT COUNT(*) FROM vinculacao WHERE data_hora_deletado IS NOT NULL"))
                      .toInt(),
@@ -111,16 +103,16 @@ private Q_SLOTS:
 
         // A new pairing after the unpairing is the one read back.
         VinculacaoModel next =
-            await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::dorsa, true)));
-        QCOMPARE(await(m_vinculacoes.getFirst())->base.id, next.base.id);
+            awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::dorsa, true)));
+        QCOMPARE(awaitTask(m_vinculacoes.getFirst())->base.id, next.base.id);
     }
 
     void updateOfDeletedRecordOnlyStampsDeletion() {
-        VinculacaoModel m = await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto)));
+        VinculacaoModel m = awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto)));
         m.dadosAplicativo.nomeEmpresa = QStringLiteral("Outro nome");
         m.base.dataHoraDeletado = QDateTime::currentDateTime();
         VinculacaoRepositoryLocal repo;
-        QCOMPARE(await(repo.update(m)), 1);
+        QCOMPARE(awaitTask(repo.update(m)), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT nome_empresa FROM vinculacao")).toString(),
                  QStringLiteral("Loja Demo"));
         QVERIFY(!scalar(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")).isNull());
@@ -130,7 +122,7 @@ private Q_SLOTS:
         VinculacaoModel m = pairing(AplicativoEnum::velto);
         m.base.dataHoraCriado = QDateTime::currentDateTime();
         try {
-            await(m_vinculacoes.saveOrUpdate(m));
+            awaitTask(m_vinculacoes.saveOrUpdate(m));
             QFAIL("expected a failure");
         } catch (const Exception& e) {
             QCOMPARE(e.toString(), QStringLiteral("Exception: Nenhum registro atualizado"));
@@ -138,7 +130,7 @@ private Q_SLOTS:
         // A soft delete of an unknown id is not an error.
         VinculacaoRepositoryLocal repo;
         m.base.dataHoraDeletado = QDateTime::currentDateTime();
-        QCOMPARE(await(repo.remove(m)), 0);
+        QCOMPARE(awaitTask(repo.remove(m)), 0);
     }
 
     void duplicates() {
@@ -173,14 +165,15 @@ private Q_SLOTS:
     void pairingMapping() {
         QFETCH(int, stored);
         QFETCH(int, expected);
-        VinculacaoModel m = await(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto, true)));
+        VinculacaoModel m =
+            awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto, true)));
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE vinculacao SET aplicativo = %1").arg(stored));
         if (expected < 0) {
             QVERIFY_THROWS_EXCEPTION(TypeException, awaitTask(m_vinculacoes.getFirst()));
             return;
         }
-        const VinculacaoModel read = *await(m_vinculacoes.getFirst());
+        const VinculacaoModel read = *awaitTask(m_vinculacoes.getFirst());
         QCOMPARE(int(read.dadosAplicativo.aplicativo), expected);
         QVERIFY(read.servidorLocal);
         QVERIFY(!read.dadosAplicativo.detalhes);  // details are not stored
@@ -190,7 +183,7 @@ private Q_SLOTS:
 
     void newStoreSavesDefaults() {
         std::unique_ptr<VinculacaoStore> store(VinculacaoStoreFactory::novo());
-        await(m_vinculacoes.saveOrUpdate(store->toModel()));
+        awaitTask(m_vinculacoes.saveOrUpdate(store->toModel()));
         QSqlQuery q(DatabaseLocal().open());
         q.exec(QStringLiteral(
             "SELECT aplicativo, host, porta, servidor_local, id_cliente FROM vinculacao"));
@@ -204,9 +197,9 @@ private Q_SLOTS:
 
     void customizacao() {
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-        QVERIFY(!await(service.getFirst()));
+        QVERIFY(!awaitTask(service.getFirst()));
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
-        await(service.saveOrUpdate(store->toModel()));
+        awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT cor_primaria FROM customizacao")).toLongLong(),
                  4282529715LL);
         QCOMPARE(scalar(QStringLiteral("SELECT cor_secundaria FROM customizacao")).toLongLong(),
@@ -216,7 +209,7 @@ private Q_SLOTS:
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE customizacao SET cor_primaria = 4278190080"));
         std::unique_ptr<CustomizacaoStore> read(
-            CustomizacaoStoreFactory::fromModel(*await(service.getFirst())));
+            CustomizacaoStoreFactory::fromModel(*awaitTask(service.getFirst())));
         QCOMPARE(read->corPrimaria(), QColor(Qt::black));
         QCOMPARE(read->corPrimaria().alpha(), 255);
     }
@@ -225,14 +218,14 @@ private Q_SLOTS:
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->lerPrecoEmVoz());
-        CustomizacaoModel saved = await(service.saveOrUpdate(store->toModel()));
+        CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 0);
         store->base()->assign(saved.base);
         store->setLerPrecoEmVoz(true);
-        await(service.saveOrUpdate(store->toModel()));
+        awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 1);
         std::unique_ptr<CustomizacaoStore> read(
-            CustomizacaoStoreFactory::fromModel(*await(service.getFirst())));
+            CustomizacaoStoreFactory::fromModel(*awaitTask(service.getFirst())));
         QVERIFY(read->lerPrecoEmVoz());
         QCOMPARE(read->tempoImagem(), 2);
     }
@@ -241,19 +234,19 @@ private Q_SLOTS:
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->etiquetaAtiva());
-        CustomizacaoModel saved = await(service.saveOrUpdate(store->toModel()));
+        CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
         store->base()->assign(saved.base);
         store->setEtiquetaAtiva(true);
         store->setEtiquetaDigitosCodigo(4);
         store->setEtiquetaDigitosCodigo(7);  // not a layout any scale prints: ignored
         store->setEtiquetaValor(1);
         store->setEtiquetaChave(1);
-        await(service.saveOrUpdate(store->toModel()));
+        awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT etiqueta_ativa || etiqueta_digitos_codigo || "
                                        "etiqueta_valor || etiqueta_chave FROM customizacao"))
                      .toString(),
                  QStringLiteral("1411"));
-        const LayoutEtiquetaBalanca lido = await(service.getFirst())->etiqueta;
+        const LayoutEtiquetaBalanca lido = awaitTask(service.getFirst())->etiqueta;
         QVERIFY(lido.ativo);
         QCOMPARE(lido.digitosCodigo, 4);
         QCOMPARE(lido.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
@@ -263,7 +256,7 @@ private Q_SLOTS:
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE customizacao SET etiqueta_digitos_codigo = 9, "
                                  "etiqueta_valor = 7, etiqueta_chave = -1"));
-        const LayoutEtiquetaBalanca estranho = await(service.getFirst())->etiqueta;
+        const LayoutEtiquetaBalanca estranho = awaitTask(service.getFirst())->etiqueta;
         QCOMPARE(estranho.digitosCodigo, 5);
         QCOMPARE(estranho.valor, LayoutEtiquetaBalanca::Valor::precoTotal);
         QCOMPARE(estranho.chave, LayoutEtiquetaBalanca::Chave::codigoItem);
@@ -272,13 +265,13 @@ private Q_SLOTS:
     void codigosNaoEncontradosCountAndOrder() {
         CodigoNaoEncontradoRepositoryLocal repo;
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
-        await(repo.registrar(QStringLiteral("789"), t0));
-        await(repo.registrar(QStringLiteral("123"), t0.addSecs(60)));
-        await(repo.registrar(QStringLiteral("789"), t0.addSecs(120)));
-        await(repo.registrar(QStringLiteral("456"), t0.addSecs(180)));
-        await(repo.registrar(QStringLiteral("789"), t0.addSecs(240)));
+        awaitTask(repo.registrar(QStringLiteral("789"), t0));
+        awaitTask(repo.registrar(QStringLiteral("123"), t0.addSecs(60)));
+        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(120)));
+        awaitTask(repo.registrar(QStringLiteral("456"), t0.addSecs(180)));
+        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(240)));
 
-        const QList<CodigoNaoEncontradoModel> lista = await(repo.listar());
+        const QList<CodigoNaoEncontradoModel> lista = awaitTask(repo.listar());
         QStringList ordem;
         for (const auto& c : lista)
             ordem << c.codigo + QLatin1Char('=') + QString::number(c.quantidade);
@@ -287,11 +280,11 @@ private Q_SLOTS:
         QCOMPARE(lista.first().primeiraVez, t0);
         QCOMPARE(lista.first().ultimaVez, t0.addSecs(240));
 
-        await(repo.limpar());
-        QVERIFY(await(repo.listar()).isEmpty());
+        awaitTask(repo.limpar());
+        QVERIFY(awaitTask(repo.listar()).isEmpty());
         // Counting starts afresh after a clear.
-        await(repo.registrar(QStringLiteral("789"), t0.addSecs(300)));
-        QCOMPARE(await(repo.listar()).first().quantidade, 1);
+        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(300)));
+        QCOMPARE(awaitTask(repo.listar()).first().quantidade, 1);
     }
 
     void codigosNaoEncontradosKeepOnlyTheMostRecent() {
@@ -300,19 +293,19 @@ private Q_SLOTS:
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
         // The oldest code was scanned often, but it is the least recent: it goes first.
         for (int i = 0; i < 5; ++i)
-            await(repo.registrar(QStringLiteral("antigo"), t0));
+            awaitTask(repo.registrar(QStringLiteral("antigo"), t0));
         for (int i = 0; i < limite; ++i)
-            await(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i + 1)));
-        const QList<CodigoNaoEncontradoModel> lista = await(repo.listar());
+            awaitTask(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i + 1)));
+        const QList<CodigoNaoEncontradoModel> lista = awaitTask(repo.listar());
         QCOMPARE(lista.size(), limite);
         for (const auto& c : lista)
             QVERIFY(c.codigo != QLatin1String("antigo"));
 
         // An old code scanned again counts as recent and pushes the oldest one out.
-        await(repo.registrar(QStringLiteral("c0"), t0.addSecs(limite + 1)));
-        await(repo.registrar(QStringLiteral("novo"), t0.addSecs(limite + 2)));
+        awaitTask(repo.registrar(QStringLiteral("c0"), t0.addSecs(limite + 1)));
+        awaitTask(repo.registrar(QStringLiteral("novo"), t0.addSecs(limite + 2)));
         QStringList codigos;
-        for (const auto& c : await(repo.listar()))
+        for (const auto& c : awaitTask(repo.listar()))
             codigos << c.codigo;
         QCOMPARE(codigos.size(), limite);
         QVERIFY(codigos.contains(QStringLiteral("c0")));
@@ -327,26 +320,26 @@ private Q_SLOTS:
         const int limite = CodigoNaoEncontradoRepositoryLocal::limite;
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
         for (int i = 0; i < limite; ++i)
-            await(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i)));
+            awaitTask(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i)));
         const QDateTime atrasado(QDate(2000, 1, 1), QTime(0, 0));
-        await(repo.registrar(QStringLiteral("novo"), atrasado));
+        awaitTask(repo.registrar(QStringLiteral("novo"), atrasado));
         QStringList codigos;
-        for (const auto& c : await(repo.listar()))
+        for (const auto& c : awaitTask(repo.listar()))
             codigos << c.codigo;
         QCOMPARE(codigos.size(), limite);
         QVERIFY(codigos.contains(QStringLiteral("novo")));
         QVERIFY(!codigos.contains(QStringLiteral("c0")));
         // The next one pushes out the oldest scan, not the one with the oldest time stamp.
-        await(repo.registrar(QStringLiteral("outro"), atrasado.addSecs(-60)));
+        awaitTask(repo.registrar(QStringLiteral("outro"), atrasado.addSecs(-60)));
         codigos.clear();
-        for (const auto& c : await(repo.listar()))
+        for (const auto& c : awaitTask(repo.listar()))
             codigos << c.codigo;
         QVERIFY(codigos.contains(QStringLiteral("novo")));
         QVERIFY(codigos.contains(QStringLiteral("outro")));
         QVERIFY(!codigos.contains(QStringLiteral("c1")));
         // The first time of a code counted again stays its first.
-        await(repo.registrar(QStringLiteral("novo"), t0));
-        for (const auto& c : await(repo.listar())) {
+        awaitTask(repo.registrar(QStringLiteral("novo"), t0));
+        for (const auto& c : awaitTask(repo.listar())) {
             if (c.codigo == QLatin1String("novo")) {
                 QCOMPARE(c.quantidade, 2);
                 QCOMPARE(c.primeiraVez, atrasado);
@@ -359,11 +352,11 @@ private Q_SLOTS:
         CodigoNaoEncontradoRepositoryLocal repo;
         const QString longo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo + 1, u'7');
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("não registrado")));
-        await(repo.registrar(longo, QDateTime::currentDateTime()));
-        QVERIFY(await(repo.listar()).isEmpty());
+        awaitTask(repo.registrar(longo, QDateTime::currentDateTime()));
+        QVERIFY(awaitTask(repo.listar()).isEmpty());
         const QString maximo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo, u'7');
-        await(repo.registrar(maximo, QDateTime::currentDateTime()));
-        QCOMPARE(await(repo.listar()).size(), 1);
+        awaitTask(repo.registrar(maximo, QDateTime::currentDateTime()));
+        QCOMPARE(awaitTask(repo.listar()).size(), 1);
     }
 
     void imagens() {
@@ -373,36 +366,36 @@ private Q_SLOTS:
         QVERIFY(store->setMostrarOpcaoDeletar(true));
         QVERIFY(store->mostrarOpcaoDeletar());
         store->setBytes(QByteArray("\x89PNG fake picture bytes", 23));
-        const ImagemModel saved = await(service.saveOrUpdate(store->toModel()));
+        const ImagemModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
         const QString file =
             m_dir->imagesDir() + QStringLiteral("/") + saved.base.id + QStringLiteral(".png");
         QVERIFY(QFile::exists(file));
         QCOMPARE(scalar(QStringLiteral("SELECT image_path FROM imagem")).toString(), file);
 
-        const QList<ImagemModel> all = await(service.getAll());
+        const QList<ImagemModel> all = awaitTask(service.getAll());
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().bytes, store->bytes());
         QVERIFY(all.first().imagePath.isEmpty());
         std::unique_ptr<ImagemStore> fromModel(ImagemStoreFactory::fromModel(all.first()));
         QVERIFY(!fromModel->mostrarOpcaoDeletar());
 
-        await(service.remove(all.first()));
+        awaitTask(service.remove(all.first()));
         QVERIFY(!QFile::exists(file));
-        QVERIFY(await(service.getAll()).isEmpty());
+        QVERIFY(awaitTask(service.getAll()).isEmpty());
         // Deleting again with the file already gone still stamps the row and does not fail.
-        await(service.remove(all.first()));
+        awaitTask(service.remove(all.first()));
     }
 
     void missingBannerFileIsSkipped() {
         ImagemService service(std::make_shared<ImagemRepositoryLocal>());
         ImagemModel a{BaseModel::novo(), QByteArray("a"), {}};
         ImagemModel b{BaseModel::novo(), QByteArray("b"), {}};
-        await(service.saveOrUpdate(a));
-        await(service.saveOrUpdate(b));
+        awaitTask(service.saveOrUpdate(a));
+        awaitTask(service.saveOrUpdate(b));
         QVERIFY(QFile::remove(ImagemRepositoryLocal::imagePathFor(a.base.id)));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("Imagem ignorada.*%1").arg(a.base.id)));
-        const QList<ImagemModel> all = await(service.getAll());
+        const QList<ImagemModel> all = awaitTask(service.getAll());
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().bytes, QByteArray("b"));
     }

@@ -1,26 +1,22 @@
 #include "app/app_shell.h"
+#include "await_task.h"
 #include "core/copia_exibicao.h"
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
+#include "fake_http_server.h"
 #include "produto/produto_store.h"
 #include "spawned_tasks.h"
-#include "support/run_task.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QtQml/qqml.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QHostAddress>
 #include <QImage>
 #include <QJSEngine>
-#include <QPointer>
 #include <QQmlEngine>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QtQuickTest>
 
 // What the price-check screen's QML tests need from C++: a stored pairing, and an
@@ -29,29 +25,9 @@ class HomeTestSupport : public QObject {
     Q_OBJECT
 public:
     explicit HomeTestSupport(QObject* parent = nullptr) : QObject(parent) {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    s->readAll();
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-        qputenv("TARVIO_REACHABILITY_URLS",
-                QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()).toUtf8());
-
-        connect(&m_api, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_api.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { responder(s); });
-                connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                    m_buffers.remove(s);
-                    s->deleteLater();
-                });
-            }
-        });
-        m_api.listen(QHostAddress::LocalHost);
+        m_internet.answerAll(200);
+        qputenv("TARVIO_REACHABILITY_URLS", (m_internet.url() + u'/').toUtf8());
+        m_api.respond = [this](const HttpRequest& pedido) { return responder(pedido); };
         qputenv("TARVIO_CLOUD_API_KEY", QByteArray(64, '0'));
         qputenv("TARVIO_AES_KEY", QByteArray(32, 'k'));
         qputenv("TARVIO_AES_IV", QByteArray(16, 'v'));
@@ -60,16 +36,7 @@ public:
     // Replaces the stored pairing with one of the given application (3 = demonstration).
     Q_INVOKABLE void parear(int aplicativo) {
         VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-        for (const auto& v : test::run(service.getAll()))
-            test::run(service.remove(v));
-        VinculacaoModel v;
-        v.base = BaseModel::novo();
-        v.nomeAplicativo = QStringLiteral("Loja Demo");
-        v.dadosAplicativo.aplicativo = AplicativoEnum(aplicativo);
-        v.dadosAplicativo.idCliente = 1;
-        v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
-        v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
-        test::run(service.saveOrUpdate(v));
+        lojaDemo(AplicativoEnum(aplicativo)).replaceIn(service);
     }
 
     // A product as the lookup of a GS1 2D code hands it to the product view; "" leaves
@@ -113,13 +80,11 @@ public:
     // lookup `atrasoMs` late, 500 while `falhar` is set, 200 with a product for "7891000100103"
     // and 204 (not found) for any other code; the pairing check gets 200.
     Q_INVOKABLE void parearNuvem() {
-        parear(2);
         VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-        VinculacaoModel v = *test::run(service.getFirst());
-        v.dadosAplicativo.host = QStringLiteral("127.0.0.1");
-        v.dadosAplicativo.porta = QString::number(m_api.serverPort());
-        v.servidorLocal = true;
-        test::run(service.saveOrUpdate(v));
+        lojaDemo(AplicativoEnum::velto)
+            .servidor(QStringLiteral("127.0.0.1"), QString::number(m_api.port()))
+            .servidorLocal()
+            .replaceIn(service);
     }
     Q_INVOKABLE void configurarApi(int atrasoMs, bool falhar) {
         m_atrasoMs = atrasoMs;
@@ -131,8 +96,8 @@ public:
     // Replaces the stored banners with `n` plain pictures.
     Q_INVOKABLE void banners(int n) {
         ImagemService service(std::make_shared<ImagemRepositoryLocal>());
-        for (const auto& img : test::run(service.getAll()))
-            test::run(service.remove(img));
+        for (const auto& img : awaitTask(service.getAll()))
+            awaitTask(service.remove(img));
         for (int i = 0; i < n; ++i) {
             QImage foto(1600, 720, QImage::Format_RGB32);
             foto.fill(QColor::fromHsv(i * 90, 160, 200));
@@ -143,7 +108,7 @@ public:
             ImagemModel m;
             m.base = BaseModel::novo();
             m.bytes = bytes;
-            test::run(service.saveOrUpdate(m));
+            awaitTask(service.saveOrUpdate(m));
         }
     }
 
@@ -196,52 +161,42 @@ public:
     }
 
 private:
-    void responder(QTcpSocket* s) {
-        QByteArray& buffer = m_buffers[s];
-        buffer += s->readAll();
-        for (qsizetype fim = buffer.indexOf("\r\n\r\n"); fim >= 0;
-             fim = buffer.indexOf("\r\n\r\n")) {
-            const QByteArray cabecalho = buffer.left(fim);
-            qsizetype tamanho = 0;
-            for (const QByteArray& linha : cabecalho.split('\n')) {
-                if (linha.toLower().startsWith("content-length:"))
-                    tamanho = linha.mid(15).trimmed().toLongLong();
-            }
-            if (buffer.size() < fim + 4 + tamanho)
-                return;
-            const QByteArray caminho = cabecalho.split(' ').value(1);
-            buffer.remove(0, fim + 4 + tamanho);
-            QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
-            int atraso = 0;
-            if (caminho.startsWith("/api/v1/Ombrel/")) {
-                const QString codigo = QString::fromUtf8(
-                    QByteArray::fromPercentEncoding(caminho.mid(int(qstrlen("/api/v1/Ombrel/")))));
-                m_consultas << codigo;
-                atraso = m_atrasoMs;
-                const QByteArray produto =
-                    R"({"descricao":"Café Torrado 500 g","unidade":"UN","preco":21.9,)"
-                    R"("codigoBarra":"7891000100103"})";
-                if (m_falhar)
-                    resposta = "HTTP/1.1 500 Erro\r\nContent-Length: 0\r\n\r\n";
-                else if (codigo == QLatin1String("7891000100103"))
-                    resposta =
-                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                        "Content-Length: " +
-                        QByteArray::number(produto.size()) + "\r\n\r\n" + produto;
-                else
-                    resposta = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
-            }
-            QPointer<QTcpSocket> alvo(s);
-            QTimer::singleShot(atraso, this, [alvo, resposta] {
-                if (alvo)
-                    alvo->write(resposta);
-            });
-        }
+    static VinculacaoBuilder lojaDemo(AplicativoEnum aplicativo) {
+        VinculacaoBuilder b;
+        b.aplicativo(aplicativo)
+            .nomeAplicativo(QStringLiteral("Loja Demo"))
+            .nomeEmpresa(QStringLiteral("Loja Demo"))
+            .idCliente(1);
+        return b;
     }
 
-    QTcpServer m_server;
-    QTcpServer m_api;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    HttpResponse responder(const HttpRequest& pedido) {
+        HttpResponse r{200, "OK", "{}"};
+        r.keepAlive = true;
+        const QByteArray prefixo = "/api/v1/Ombrel/";
+        if (!pedido.target.startsWith(prefixo))
+            return r;
+        const QString codigo =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(pedido.target.mid(prefixo.size())));
+        m_consultas << codigo;
+        r.delayMs = m_atrasoMs;
+        if (m_falhar) {
+            r.status = 500;
+            r.reason = "Erro";
+            r.body.clear();
+        } else if (codigo == QLatin1String("7891000100103")) {
+            r.body = R"({"descricao":"Café Torrado 500 g","unidade":"UN","preco":21.9,)"
+                     R"("codigoBarra":"7891000100103"})";
+        } else {
+            r.status = 204;
+            r.reason = "No Content";
+            r.body.clear();
+        }
+        return r;
+    }
+
+    FakeHttpServer m_internet;
+    FakeHttpServer m_api;
     QStringList m_consultas;
     int m_atrasoMs = 0;
     bool m_falhar = false;

@@ -1,14 +1,15 @@
+#include "await_task.h"
 #include "coleta/coleta_dados_utils.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
+#include "fake_http_server.h"
 #include "home/home_controller.h"
 #include "produto/produto_service_com_registro.h"
 #include "spawned_tasks.h"
 #include "support/home_fakes.h"
-#include "support/loopback_http.h"
-#include "support/run_task.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -20,8 +21,6 @@
 #include <QTest>
 
 namespace {
-
-using test::run;
 
 class NoDevice : public IDeviceInfo {
 public:
@@ -51,30 +50,32 @@ public:
     QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
         if (reads++ > 0)
             co_return std::nullopt;
-        co_return co_await inner->getFirst();
+        QCoro::Task<std::optional<VinculacaoModel>> lida = inner->getFirst();
+        co_return co_await std::move(lida);
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return co_await inner->getAll(); }
+    QCoro::Task<QList<VinculacaoModel>> getAll() override {
+        QCoro::Task<QList<VinculacaoModel>> lidas = inner->getAll();
+        co_return co_await std::move(lidas);
+    }
     QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override {
-        co_return co_await inner->saveOrUpdate(r);
+        QCoro::Task<VinculacaoModel> salva = inner->saveOrUpdate(std::move(r));
+        co_return co_await std::move(salva);
     }
-    QCoro::Task<> remove(VinculacaoModel r) override { co_await inner->remove(r); }
+    QCoro::Task<> remove(VinculacaoModel r) override {
+        QCoro::Task<> removida = inner->remove(std::move(r));
+        co_await std::move(removida);
+    }
     std::shared_ptr<IVinculacaoService> inner;
     int reads = 0;
 };
 
 VinculacaoModel pairing(AplicativoEnum aplicativo, bool servidorLocal = false) {
-    VinculacaoModel v;
-    v.base = BaseModel::novo();
-    v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
-    v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
-    v.dadosAplicativo.nomeEmpresa = QStringLiteral("Mercado Bom Preço");
-    v.dadosAplicativo.idCliente = 52591;
-    v.dadosAplicativo.aplicativo = aplicativo;
-    v.dadosAplicativo.host = QStringLiteral("10.0.0.5");
-    v.dadosAplicativo.porta = QStringLiteral("5432");
-    v.nomeAplicativo = QStringLiteral("Caixa 1");
-    v.servidorLocal = servidorLocal;
-    return v;
+    return VinculacaoBuilder()
+        .aplicativo(aplicativo)
+        .nomeEmpresa(QStringLiteral("Mercado Bom Preço"))
+        .servidor(QStringLiteral("10.0.0.5"), QStringLiteral("5432"))
+        .servidorLocal(servidorLocal)
+        .build();
 }
 
 const HomeTimings kFast{400, 400, 300, 800};
@@ -91,7 +92,7 @@ class TstHomeController : public QObject {
     std::shared_ptr<FakeProdutoService> m_produtos;
     std::shared_ptr<FakeNavigator> m_navigator;
     std::shared_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<LoopbackHttpServer> m_analytics;
+    std::unique_ptr<FakeHttpServer> m_analytics;
     QNetworkAccessManager* m_network = nullptr;
     bool m_configurarResult = false;
     int m_configurarCalls = 0;
@@ -130,11 +131,12 @@ class TstHomeController : public QObject {
         }
         const QString host = QStringLiteral("10.0.0.9");
         const QString porta = QStringLiteral("5433");
-        co_await onSalvar(host, porta);
+        QCoro::Task<> salvo = onSalvar(host, porta);
+        co_await std::move(salvo);
         co_return true;
     }
 
-    void store(const VinculacaoModel& v) { run(m_vinculacao->saveOrUpdate(v)); }
+    void store(const VinculacaoModel& v) { awaitTask(m_vinculacao->saveOrUpdate(v)); }
 
 private Q_SLOTS:
     void init() {
@@ -150,7 +152,8 @@ private Q_SLOTS:
                                     FakeProdutoService::produto("", "Sem código", 2.5));
         m_navigator = std::make_shared<FakeNavigator>();
         m_dialogs = std::make_shared<FakeDialogs>();
-        m_analytics = std::make_unique<LoopbackHttpServer>(200);
+        m_analytics = std::make_unique<FakeHttpServer>();
+        m_analytics->answerAll(200);
         qputenv("TARVIO_ANALYTICS_URL", m_analytics->url().toUtf8());
         qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'a'));
         m_configurarResult = false;
@@ -168,12 +171,12 @@ private Q_SLOTS:
             ImagemModel img;
             img.base = BaseModel::novo();
             img.bytes = QByteArray("png-") + id;
-            ids << run(m_imagens->saveOrUpdate(img)).base.id;
+            ids << awaitTask(m_imagens->saveOrUpdate(img)).base.id;
         }
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
         QSignalSpy loading(c, &HomeController::loadingChanged);
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QCOMPARE(loading.count(), 2);  // true, then false
         QVERIFY(!c->loading());
         QCOMPARE(c->imagens().size(), 2);
@@ -217,7 +220,7 @@ private Q_SLOTS:
         HomeController* c = make(vinculacao, imagens);
         QString failure;
         try {
-            run(c->carregarAsync());
+            awaitTask(c->carregarAsync());
         } catch (const std::exception& e) {
             failure = exceptionText(e);
         }
@@ -228,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->monitorarCalls, 0);
         QVERIFY(c->monitorandoProduto());
 
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QSignalSpy hidden(c, &HomeController::mostrarProdutoChanged);
         QVERIFY(hidden.wait(3000));
@@ -240,10 +243,10 @@ private Q_SLOTS:
     void foundProductDisplayTime() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QSignalSpy changed(c, &HomeController::mostrarProdutoChanged);
         QElapsedTimer shown;
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         shown.start();
         QVERIFY(c->mostrarProduto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -251,7 +254,7 @@ private Q_SLOTS:
 
         QTest::qWait(kFast.produtoMs / 2);
         QElapsedTimer again;
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         again.start();
         QVERIFY(changed.wait(3000));
         QVERIFY(!c->mostrarProduto());
@@ -264,21 +267,21 @@ private Q_SLOTS:
     void notFoundAndNotice() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->carregarAsync());
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->carregarAsync());
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
 
         QSignalSpy mensagem(c, &HomeController::mensagemChanged);
         QElapsedTimer notice;
-        run(c->buscarProduto(QStringLiteral("999")));
+        awaitTask(c->buscarProduto(QStringLiteral("999")));
         notice.start();
         QVERIFY(!c->mostrarProduto());
         QVERIFY(!c->produto());
         QCOMPARE(c->mensagem(), QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         QVERIFY(c->mostrarMensagem());
 
-        run(c->buscarProduto(QStringLiteral("888")));  // a second one does not extend it
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("888")));  // a second one does not extend it
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QVERIFY(c->mostrarMensagem());
         QVERIFY(mensagem.wait(3000));
@@ -292,24 +295,24 @@ private Q_SLOTS:
     void lookupFailure() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->carregarAsync());
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->carregarAsync());
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         ProdutoStore* before = c->produto();
-        QVERIFY_THROWS_EXCEPTION(Exception, run(c->buscarProduto(QStringLiteral("falha"))));
+        QVERIFY_THROWS_EXCEPTION(Exception, awaitTask(c->buscarProduto(QStringLiteral("falha"))));
         QCOMPARE(c->produto(), before);
         QVERIFY(c->mostrarProduto());
         QCOMPARE(c->mensagem(), QString());
 
         m_dialogs->holdErrors = true;
         QCoro::Task<> screen = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
-        QTRY_COMPARE(m_dialogs->errors.size(), 1);
-        QCOMPARE(m_dialogs->errors.at(0), QStringLiteral("Exception: Servidor fora do ar"));
+        QTRY_COMPARE(m_dialogs->errors().size(), 1);
+        QCOMPARE(m_dialogs->errors().at(0), QStringLiteral("Exception: Servidor fora do ar"));
         QVERIFY(c->erroAberto());
-        QCOMPARE(m_dialogs->errorOptions.size(), 1);
-        QCOMPARE(m_dialogs->errorOptions.at(0).closeAfterMs, kFast.erroMs);
-        QVERIFY(!m_dialogs->errorOptions.at(0).takesKeyboard);
+        QCOMPARE(m_dialogs->errorOptions().size(), 1);
+        QCOMPARE(m_dialogs->errorOptions().at(0).closeAfterMs, kFast.erroMs);
+        QVERIFY(!m_dialogs->errorOptions().at(0).takesKeyboard);
         m_dialogs->closeError();
-        run(std::move(screen));
+        awaitTask(std::move(screen));
         QVERIFY(!c->erroAberto());
         QCOMPARE(c->produto(), before);
         QCOMPARE(HomeTimings().erroMs, 8000);
@@ -356,7 +359,7 @@ private Q_SLOTS:
         m_produtos->atrasos.insert("2", atrasoSegundo);
         m_dialogs->holdErrors = true;
         HomeController* c = make();
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QStringList shown;
         int notices = 0;
         QObject observador;
@@ -369,16 +372,16 @@ private Q_SLOTS:
 
         QCoro::Task<> older = c->buscarCodigoLidoAsync(primeiro);
         QCoro::Task<> newer = c->buscarCodigoLidoAsync(QStringLiteral("2"));
-        run(std::move(newer));
-        run(std::move(older));
+        awaitTask(std::move(newer));
+        awaitTask(std::move(older));
         QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
         QCOMPARE(shown, mostrados);
         QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Feijão 1 kg"));
         QVERIFY(c->mostrarProduto());
         QCOMPARE(notices, avisos);
-        QCOMPARE(m_dialogs->errors.size(), erros);
-        QVERIFY(!m_dialogs->open);
+        QCOMPARE(m_dialogs->errors().size(), erros);
+        QVERIFY(!m_dialogs->isOpen());
         QVERIFY(!c->erroAberto());
         QTRY_COMPARE(m_analytics->requests().size(), eventos);
     }
@@ -391,39 +394,39 @@ private Q_SLOTS:
         m_home->conexaoFalha = true;
         m_produtos->atrasos.insert("1", 300);
         HomeController* c = make();
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
 
         QCoro::Task<> falha = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
-        QTRY_VERIFY(m_dialogs->open);
+        QTRY_VERIFY(m_dialogs->isOpen());
         QCoro::Task<> scan = c->buscarCodigoLidoAsync(QStringLiteral("1"));
         QVERIFY(!c->erroAberto());
-        run(std::move(falha));
-        QVERIFY(!m_dialogs->open);
-        run(std::move(scan));
+        awaitTask(std::move(falha));
+        QVERIFY(!m_dialogs->isOpen());
+        awaitTask(std::move(scan));
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
 
         // A scan still under way when the long press fails: its answer leaves the long
         // press's message open.
         QCoro::Task<> lenta = c->buscarCodigoLidoAsync(QStringLiteral("1"));
         QCoro::Task<> settings = c->abrirConfiguracoesAsync();
-        QTRY_VERIFY(m_dialogs->open);
-        QCOMPARE(m_dialogs->errors.size(), 2);
-        run(std::move(lenta));
-        QVERIFY(m_dialogs->open);
+        QTRY_VERIFY(m_dialogs->isOpen());
+        QCOMPARE(m_dialogs->errors().size(), 2);
+        awaitTask(std::move(lenta));
+        QVERIFY(m_dialogs->isOpen());
         QVERIFY(c->erroAberto());
         c->fecharErro();  // Escape
-        run(std::move(settings));
-        QVERIFY(!m_dialogs->open);
+        awaitTask(std::move(settings));
+        QVERIFY(!m_dialogs->isOpen());
         QVERIFY(!c->erroAberto());
 
         // A scan made as the address dialog closes is newer than the long press's failure,
         // which is then not shown over its product.
         std::optional<QCoro::Task<>> scanAoFechar;
         m_aoCancelar = [&] { scanAoFechar.emplace(c->buscarCodigoLidoAsync(QStringLiteral("1"))); };
-        run(c->abrirConfiguracoesAsync());
+        awaitTask(c->abrirConfiguracoesAsync());
         QVERIFY(scanAoFechar);
-        run(std::move(*scanAoFechar));
-        QCOMPARE(m_dialogs->errors.size(), 2);
+        awaitTask(std::move(*scanAoFechar));
+        QCOMPARE(m_dialogs->errors().size(), 2);
         QVERIFY(!c->erroAberto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(m_configurarCalls, 2);
@@ -437,15 +440,15 @@ private Q_SLOTS:
         auto registro = std::make_shared<CodigoNaoEncontradoRepositoryLocal>();
         auto comRegistro = std::make_shared<ProdutoServiceComRegistro>(m_produtos, registro, 0);
         HomeController* c = make({}, {}, nullptr, comRegistro);
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QCoro::Task<> older = c->buscarCodigoLidoAsync(QStringLiteral("7891999000012"));
-        run(c->buscarCodigoLidoAsync(QStringLiteral("1")));
-        run(std::move(older));
+        awaitTask(c->buscarCodigoLidoAsync(QStringLiteral("1")));
+        awaitTask(std::move(older));
         QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(c->mensagem(), QString());
         test::waitForSpawnedTasks();
-        const QList<CodigoNaoEncontradoModel> codigos = run(registro->listar());
+        const QList<CodigoNaoEncontradoModel> codigos = awaitTask(registro->listar());
         QCOMPARE(codigos.size(), 1);
         QCOMPARE(codigos.at(0).codigo, QStringLiteral("7891999000012"));
         QCOMPARE(codigos.at(0).quantidade, 1);
@@ -457,16 +460,16 @@ private Q_SLOTS:
     void lookupEvent() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
-        run(c->carregarAsync());
-        run(c->buscarProduto(QStringLiteral("semcodigo")));
+        awaitTask(c->carregarAsync());
+        awaitTask(c->buscarProduto(QStringLiteral("semcodigo")));
         QVERIFY(c->mostrarProduto());
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(m_analytics->requests().size(), 1);
         const QJsonObject body =
             QJsonDocument::fromJson(m_analytics->requests().at(0).body).object();
         QCOMPARE(body.value("evento").toString(), QStringLiteral("Consultas"));
         QCOMPARE(body.value("detalhe").toObject().value("produto").toString(), QStringLiteral("1"));
-        QSignalSpy more(m_analytics.get(), &LoopbackHttpServer::requestReceived);
+        QSignalSpy more(m_analytics.get(), &FakeHttpServer::requestReceived);
         QVERIFY(!more.wait(300));
     }
 
@@ -474,11 +477,11 @@ private Q_SLOTS:
     void unpairingAction() {
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QTRY_VERIFY(m_home->acao);
-        run(m_home->acao());
-        QCOMPARE(m_navigator->navigated, QStringList{"/"});
-        QVERIFY(!run(m_vinculacao->getFirst()));
+        awaitTask(m_home->acao());
+        QCOMPARE(m_navigator->navigated(), QStringList{"/"});
+        QVERIFY(!awaitTask(m_vinculacao->getFirst()));
         QSqlQuery query(DatabaseLocal().open());
         QVERIFY(query.exec(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")));
         QVERIFY(query.next());
@@ -492,7 +495,7 @@ private Q_SLOTS:
         auto* watcher = new ReachabilityWatcher(new QNetworkAccessManager(this),
                                                 {QStringLiteral("http://127.0.0.1:9")}, 50, 200);
         HomeController* c = make({}, {}, watcher);
-        run(c->carregarAsync());
+        awaitTask(c->carregarAsync());
         QTRY_VERIFY(m_home->acao);
         QVERIFY(c->monitorandoConexao());
         QVERIFY(c->monitorandoProduto());
@@ -503,14 +506,14 @@ private Q_SLOTS:
         QCOMPARE(m_home->disposeCalls, 1);
         QVERIFY(!c->monitorandoConexao());
         QVERIFY(!c->monitorandoProduto());
-        run(m_home->acao());
-        QVERIFY(m_navigator->navigated.isEmpty());
-        QVERIFY(run(m_vinculacao->getFirst()));
+        awaitTask(m_home->acao());
+        QVERIFY(m_navigator->navigated().isEmpty());
+        QVERIFY(awaitTask(m_vinculacao->getFirst()));
 
         delete c;
         QCOMPARE(m_home->disposeCalls, 1);
-        run(m_home->acao());
-        QVERIFY(m_navigator->navigated.isEmpty());
+        awaitTask(m_home->acao());
+        QVERIFY(m_navigator->navigated().isEmpty());
     }
 
     // The long press: only a local-server pairing is tested; a failed test asks for a new
@@ -547,25 +550,25 @@ private Q_SLOTS:
         m_home->conexaoFalha = falha;
         m_configurarResult = salva;
         HomeController* c = make();
-        run(c->carregarAsync());
-        run(c->abrirConfiguracoesAsync());
+        awaitTask(c->carregarAsync());
+        awaitTask(c->abrirConfiguracoesAsync());
 
-        QCOMPARE(m_dialogs->progress.size(), servidorLocal ? 1 : 0);
+        QCOMPARE(m_dialogs->progress().size(), servidorLocal ? 1 : 0);
         if (servidorLocal)
-            QCOMPARE(m_dialogs->progress.at(0),
+            QCOMPARE(m_dialogs->progress().at(0),
                      QStringLiteral("Verificando conexão com o servidor local..."));
         QCOMPARE(m_configurarCalls, configurar);
-        QCOMPARE(m_navigator->pushed, abre ? QStringList{"autenticacao/"} : QStringList{});
+        QCOMPARE(m_navigator->pushed(), abre ? QStringList{"autenticacao/"} : QStringList{});
         if (abre) {
-            QVERIFY(m_dialogs->errors.isEmpty());
+            QVERIFY(m_dialogs->errors().isEmpty());
         } else {
-            QCOMPARE(m_dialogs->errors,
+            QCOMPARE(m_dialogs->errors(),
                      QStringList{"Exception: Erro ao conectar ao servidor.\nVerifique se o IP e "
                                  "Porta estão corretos, e se o servidor está online e tente "
                                  "novamente."});
         }
         QCOMPARE(c->vinculacao()->host(), hostFinal);
-        QCOMPARE(run(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), hostFinal);
+        QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), hostFinal);
         QVERIFY(!c->erroAberto());
     }
 };

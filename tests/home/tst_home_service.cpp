@@ -1,7 +1,7 @@
+#include "await_task.h"
 #include "core/exception.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_service.h"
-#include "support/run_task.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -45,8 +45,10 @@ public:
     QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
         ++leituras;
         QPointer<Gate> gate = std::exchange(m_gate, nullptr);
-        if (gate)
-            co_await qCoro(gate.data(), &Gate::open);
+        if (gate) {
+            auto aberto = qCoro(gate.data(), &Gate::open);
+            co_await std::move(aberto);
+        }
         if (!m_vinculado)
             co_return std::nullopt;
         VinculacaoModel v;
@@ -90,12 +92,12 @@ private Q_SLOTS:
         QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
         QVERIFY(hub->monitorados.isEmpty());
         Q_EMIT gate.open();
-        test::run(std::move(watch));
+        awaitTask(std::move(watch));
         QCOMPARE(hub->monitorados, QStringList{"vinc-1"});
 
         // The connection test uses a source chosen anew and leaves the watch alone.
         QVERIFY(
-            test::run(service->testarConexao(QStringLiteral("10.0.0.9"), QStringLiteral("5433"))));
+            awaitTask(service->testarConexao(QStringLiteral("10.0.0.9"), QStringLiteral("5433"))));
         QCOMPARE(hub->testados, QStringList{"10.0.0.9:5433"});
         QCOMPARE(vinculacao->leituras, 2);
         // The tested source is disposed after its test.
@@ -117,7 +119,7 @@ private Q_SLOTS:
         QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
         service->dispose();
         Q_EMIT gate.open();
-        test::run(std::move(watch));
+        awaitTask(std::move(watch));
         QVERIFY(hub->monitorados.isEmpty());
         QCOMPARE(hub->disposed, 1);
     }
@@ -138,7 +140,7 @@ private Q_SLOTS:
         VinculacaoModel v;
         const auto falhaDe = [](QCoro::Task<> task) -> QString {
             try {
-                test::run(std::move(task));
+                awaitTask(std::move(task));
             } catch (const Exception& e) {
                 return e.toString();
             }

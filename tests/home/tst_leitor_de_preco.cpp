@@ -1,16 +1,14 @@
+#include "await_task.h"
 #include "core/imagem_repository_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "fake_voz.h"
 #include "home/home_controller.h"
 #include "home/leitor_de_preco.h"
 #include "support/home_fakes.h"
-#include "support/run_task.h"
 #include "temp_data_dir.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-using test::run;
 
 // The price read aloud on the price-check screen: each product shown is said once the
 // switch is on, and nothing else is.
@@ -61,28 +59,28 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QTRY_COMPARE(
             voz.falados(),
             QStringList{"Arroz Branco Tipo 1, dezoito reais e noventa centavos a unidade"});
         // The same code again is said again: the shopper scanned it again.
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 2);
-        run(c->buscarProduto(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 3);
         QCOMPARE(voz.falados().last(),
                  QStringLiteral("Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
                                 "cinco centavos o fardo"));
 
         // Not found is said too; a price beyond words is not; the next product still is.
-        run(c->buscarProduto(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
         QTRY_COMPARE(voz.falados().size(), 4);
         QCOMPARE(voz.falados().last(), QStringLiteral("Produto não encontrado"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("fora do que a voz")));
-        run(c->buscarProduto(QStringLiteral("caro")));
+        awaitTask(c->buscarProduto(QStringLiteral("caro")));
         QCoreApplication::processEvents();
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 5);
         QCOMPARE(voz.falados().last(), voz.falados().first());
     }
@@ -98,11 +96,11 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        run(c->buscarProduto(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
         QVERIFY(c->mostrarMensagem());
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 2);
-        run(c->buscarProduto(QStringLiteral("8")));
+        awaitTask(c->buscarProduto(QStringLiteral("8")));
         QVERIFY(c->mostrarMensagem());
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados(),
@@ -122,18 +120,18 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 1);
         QCOMPARE(voz.caladas, 0);
         // A product and at once a failure: the product is not said, the failure silences.
-        run(c->buscarProduto(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         c->buscarCodigoLido(QStringLiteral("falha1"));
         QTRY_VERIFY(c->erroAberto());
         QCOMPARE(voz.caladas, 1);
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados().size(), 1);
         // The next scan closes the dialog and is said.
-        run(c->buscarProduto(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QVERIFY(!c->erroAberto());
         QTRY_COMPARE(voz.falados().size(), 2);
         QCOMPARE(voz.caladas, 1);
@@ -154,7 +152,7 @@ private Q_SLOTS:
         customizacao.setLerPrecoEmVoz(true);
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
-        run(c->buscarProduto(QStringLiteral("2")));
+        awaitTask(c->buscarProduto(QStringLiteral("2")));
         QTRY_COMPARE(voz.falados(),
                      QStringList{"Queijo Prato, vinte e cinco reais e quarenta e sete centavos o "
                                  "quilo, total na etiqueta dezoito reais e noventa centavos, "
@@ -167,19 +165,19 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
         QCOMPARE(voz.verificacoes, 0);
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         // The next found product is said only once the switch is on: a turn of the event
         // loop has run for the first one by the time the second is shown.
         customizacao.setLerPrecoEmVoz(true);
         QCOMPARE(voz.verificacoes, 1);
         voz.encontrar(true);
-        run(c->buscarProduto(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 1);
         QVERIFY(voz.falados().first().startsWith(QStringLiteral("Arroz Branco cinco quilos")));
         // Switched off again: neither a product nor a code not found is said.
         customizacao.setLerPrecoEmVoz(false);
-        run(c->buscarProduto(QStringLiteral("9")));
-        run(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados().size(), 1);
     }
@@ -194,7 +192,7 @@ private Q_SLOTS:
         // Without any customisation store (a screen alone) nothing is said.
         HomeController* sozinha = tela();
         new LeitorDePreco(sozinha, &voz, nullptr);
-        run(sozinha->buscarProduto(QStringLiteral("1")));
+        awaitTask(sozinha->buscarProduto(QStringLiteral("1")));
         QVERIFY(sozinha->mostrarProduto());
         QCoreApplication::processEvents();
         QVERIFY(voz.falados().isEmpty());

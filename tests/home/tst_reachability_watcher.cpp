@@ -1,5 +1,5 @@
+#include "fake_http_server.h"
 #include "home/reachability_watcher.h"
-#include "support/loopback_http.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -41,15 +41,17 @@ private Q_SLOTS:
     void firstProbe() {
         QFETCH(QStringList, kinds);
         QFETCH(Status, expected);
-        std::vector<std::unique_ptr<LoopbackHttpServer>> servers;
+        std::vector<std::unique_ptr<FakeHttpServer>> servers;
         QStringList urls;
         for (const QString& kind : kinds) {
             if (kind == QLatin1String("refused")) {
                 urls << refusedUrl();
                 continue;
             }
-            auto server = std::make_unique<LoopbackHttpServer>(kind.toInt());
-            server->setSilent(kind == QLatin1String("silent"));
+            auto server = std::make_unique<FakeHttpServer>();
+            server->answerAll(kind.toInt());
+            if (kind == QLatin1String("silent"))
+                server->respond = [](const HttpRequest&) { return HttpResponse::silence(); };
             urls << server->url();
             servers.push_back(std::move(server));
         }
@@ -68,7 +70,8 @@ private Q_SLOTS:
 
     // Probes repeat on the interval, but a status is delivered only when it changes.
     void deliversOnlyChanges() {
-        LoopbackHttpServer server(200);
+        FakeHttpServer server;
+        server.answerAll(200);
         QNetworkAccessManager network;
         ReachabilityWatcher watcher(&network, {server.url()}, 50, 300);
         QSignalSpy changed(&watcher, &ReachabilityWatcher::statusChanged);
@@ -88,8 +91,8 @@ private Q_SLOTS:
 
     // After stop nothing more is probed or delivered, also for a probe that was under way.
     void stopEndsProbing() {
-        LoopbackHttpServer silent(200);
-        silent.setSilent(true);
+        FakeHttpServer silent;
+        silent.respond = [](const HttpRequest&) { return HttpResponse::silence(); };
         QNetworkAccessManager network;
         ReachabilityWatcher watcher(&network, {silent.url()}, 50, 200);
         QSignalSpy probed(&watcher, &ReachabilityWatcher::probed);

@@ -1,9 +1,11 @@
+#include "await_task.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
 #include "modular/router.h"
 #include "modular/vinculacao_guard.h"
 #include "temp_data_dir.h"
 #include "test_modules.h"
+#include "vinculacao_builder.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -18,11 +20,14 @@
 
 namespace {
 VinculacaoModel pairing() {
-    VinculacaoModel v;
-    v.base.id = QStringLiteral("a0000000-0000-1000-8000-000000000001");
-    v.base.setDataHoraCriado();
-    v.nomeAplicativo = QStringLiteral("Loja Demo");
-    return v;
+    BaseModel base;
+    base.id = QStringLiteral("a0000000-0000-1000-8000-000000000001");
+    base.setDataHoraCriado();
+    return VinculacaoBuilder()
+        .base(base)
+        .aplicativo(AplicativoEnum::velto)
+        .nomeAplicativo(QStringLiteral("Loja Demo"))
+        .build();
 }
 
 QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> out) {
@@ -83,7 +88,7 @@ public:
     }
     ~Screens() { Modular::setInstance(nullptr); }
 
-    RouteEntry* open(const QString& path) { return QCoro::waitFor(m_router.go(path)); }
+    RouteEntry* open(const QString& path) { return awaitTask(m_router.go(path)); }
 
     Injector& injector() { return m_injector; }
     Modular& modular() { return m_modular; }
@@ -117,7 +122,7 @@ private:
     std::shared_ptr<FakeVinculacaoService> m_vinculacao;
 
     void go(const QString& path) {
-        QCoro::waitFor(m_router->go(path));
+        awaitTask(m_router->go(path));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/produto_module.h"
+#include "await_task.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/injector.h"
+#include "vinculacao_builder.h"
 
 #include <QCoroTask>
-#include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,47 +27,6 @@ public:
 
 // A private data directory with its own SQLite file and an injector with ProdutoModule
 // registered, as the price-check screen has it.
-namespace aguardar_detalhe {
-template <typename T>
-struct Resultado {
-    std::optional<T> valor;
-};
-template <>
-struct Resultado<void> {};
-
-template <typename T>
-QCoro::Task<> executar(QCoro::Task<T> task, Resultado<T>& r, std::exception_ptr& erro, bool& pronto,
-                       QEventLoop& loop) {
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await std::move(task);
-        else
-            r.valor.emplace(co_await std::move(task));
-    } catch (...) {
-        erro = std::current_exception();
-    }
-    pronto = true;
-    loop.quit();
-}
-}  // namespace aguardar_detalhe
-
-// Runs a task to its end in a nested event loop and hands back its value or rethrows its
-// failure (QCoro::waitFor never returns when the task fails).
-template <typename T>
-T aguardar(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool pronto = false;
-    std::exception_ptr erro;
-    aguardar_detalhe::Resultado<T> r;
-    aguardar_detalhe::executar(std::move(task), r, erro, pronto, loop);
-    if (!pronto)
-        loop.exec();
-    if (erro)
-        std::rethrow_exception(erro);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*r.valor);
-}
-
 class ProdutoFixture {
 public:
     ProdutoFixture() {
@@ -91,18 +51,15 @@ public:
     VinculacaoModel vincular(AplicativoEnum aplicativo, std::optional<QString> host = {},
                              std::optional<QString> porta = {}, bool servidorLocal = false,
                              QString cpfCnpj = QStringLiteral("11.222.333/0001-81")) {
-        VinculacaoModel v;
-        v.base = BaseModel::novo();
-        v.nomeAplicativo = QStringLiteral("Caixa 1");
-        v.servidorLocal = servidorLocal;
-        v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-42");
-        v.dadosAplicativo.cpfCnpj = cpfCnpj;
-        v.dadosAplicativo.nomeEmpresa = QStringLiteral("Mercado Teste");
-        v.dadosAplicativo.idCliente = 7;
-        v.dadosAplicativo.aplicativo = aplicativo;
-        v.dadosAplicativo.host = host;
-        v.dadosAplicativo.porta = porta;
-        return aguardar(vinculacaoService()->saveOrUpdate(v));
+        return VinculacaoBuilder()
+            .aplicativo(aplicativo)
+            .idVinculacao(QStringLiteral("vinc-42"))
+            .cpfCnpj(cpfCnpj)
+            .nomeEmpresa(QStringLiteral("Mercado Teste"))
+            .idCliente(7)
+            .servidor(std::move(host), std::move(porta))
+            .servidorLocal(servidorLocal)
+            .saveTo(*vinculacaoService());
     }
 
     Injector injector;
@@ -115,7 +72,7 @@ private:
 template <typename T>
 QString falhaDe(QCoro::Task<T>&& task) {
     try {
-        aguardar(std::move(task));
+        awaitTask(std::move(task));
     } catch (const std::exception& e) {
         return exceptionText(e);
     }

@@ -105,8 +105,8 @@ class TstDorsaDatabase : public QObject {
     }
     void vincularAoServidor(const QString& porta = PgAdmin::porta()) {
         // Unpair whatever the previous case stored, so getFirst reads this pairing.
-        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
-            aguardar(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
+            awaitTask(m_fixture->vinculacaoService()->remove(v));
         m_fixture->vincular(AplicativoEnum::dorsa, PgAdmin::host(), porta, true);
     }
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QFETCH(double, preco);
         QFETCH(QString, unidade);
         QFETCH(QByteArray, foto);
-        const auto produto = aguardar(novoHub()->getProduto(codigo));
+        const auto produto = awaitTask(novoHub()->getProduto(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
     void barcodeListedTwice() {
         REQUER_POSTGRES();
-        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("999")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("999")));
         QVERIFY(produto);
         QVERIFY2(produto->descricao == QLatin1String("Arroz Branco Tipo 1") ||
                      produto->descricao == QLatin1String("Sal Refinado"),
@@ -223,9 +223,9 @@ private Q_SLOTS:
     void testarConexao() {
         REQUER_POSTGRES();
         const auto hub = novoHub();
-        QVERIFY(aguardar(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
+        QVERIFY(awaitTask(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
         PgAdmin::exec("DELETE FROM dados_empresa");
-        QVERIFY(!aguardar(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
+        QVERIFY(!awaitTask(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
         PgAdmin::exec("INSERT INTO dados_empresa VALUES (1)");
         QCOMPARE(falhaDe(hub->testarConexao(PgAdmin::host(), QStringLiteral("abc"))),
                  QStringLiteral("Exception: Porta inválida: \"abc\""));
@@ -243,8 +243,8 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         auto hub = novoHub();
         for (int i = 0; i < 5; ++i)
-            QVERIFY(aguardar(hub->getProduto(QStringLiteral("7890000000011"))));
-        QVERIFY(!aguardar(hub->getProduto(QStringLiteral("nenhum"))));
+            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+        QVERIFY(!awaitTask(hub->getProduto(QStringLiteral("nenhum"))));
         QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
@@ -255,7 +255,7 @@ private Q_SLOTS:
         hub->dispose();
         QVERIFY(!hub->database()->hasLookupConnection());
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
-        QVERIFY(aguardar(hub->getProduto(QStringLiteral("7890000000011"))));
+        QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
         hub.reset();
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
             vincularAoServidor(QString::number(repasse.porta()));
         const auto hub = novoHub();
         hub->database()->setHeldLookupTimeout(500ms);
-        QCOMPARE(aguardar(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
                  QStringLiteral("Arroz Branco Tipo 1"));
         const QString pid =
             PgAdmin::exec("SELECT pid FROM pg_stat_activity WHERE application_name = 'Ombrel'");
@@ -291,7 +291,7 @@ private Q_SLOTS:
             repasse.silenciar();
         }
         for (int i = 0; i < 3; ++i) {
-            const auto produto = aguardar(hub->getProduto(QStringLiteral("7890000000028")));
+            const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
             QVERIFY(produto);
             QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
         }
@@ -318,7 +318,7 @@ private Q_SLOTS:
             tarefas.push_back(hub->getProduto(codigo));
         QStringList descricoes;
         for (auto& tarefa : tarefas) {
-            const auto produto = aguardar(std::move(tarefa));
+            const auto produto = awaitTask(std::move(tarefa));
             descricoes << (produto ? produto->descricao : QStringLiteral("-"));
         }
         QCOMPARE(descricoes, (QStringList{"Arroz Branco Tipo 1", "Sal Refinado", "-",
@@ -340,9 +340,9 @@ private Q_SLOTS:
         vincularAoServidor(QString::number(repasse.porta()));
         auto segunda =
             banco->lookupQuery(QStringLiteral("SELECT @x::text AS x"), {{"x", "depois"}});
-        QCOMPARE(aguardar(std::move(primeira)).first().value("x").toString(),
+        QCOMPARE(awaitTask(std::move(primeira)).first().value("x").toString(),
                  QStringLiteral("antes"));
-        const QVariantMap depois = aguardar(std::move(segunda)).first();
+        const QVariantMap depois = awaitTask(std::move(segunda)).first();
         QCOMPARE(depois.value("x").toString(), QStringLiteral("depois"));
         QCOMPARE(repasse.aceitas(), 1);
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
@@ -392,8 +392,8 @@ private Q_SLOTS:
 
     void noPairing() {
         REQUER_POSTGRES();
-        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
-            aguardar(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
+            awaitTask(m_fixture->vinculacaoService()->remove(v));
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
@@ -453,8 +453,8 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         const auto hub = novoHub();
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
-        aguardar(hub->monitorarVinculo(
+        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        awaitTask(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;
                 co_return;
@@ -489,8 +489,8 @@ private Q_SLOTS:
         hub->database()->setRelistenDelays(std::chrono::milliseconds(200),
                                            std::chrono::milliseconds(1000));
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
-        aguardar(hub->monitorarVinculo(
+        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        awaitTask(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;
                 co_return;
@@ -520,7 +520,7 @@ private Q_SLOTS:
         auto hub = novoHub();
         hub->database()->setRelistenDelays(100ms, 400ms);
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *aguardar(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
         const QString erro = falhaDe(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;
@@ -548,7 +548,7 @@ private Q_SLOTS:
     void listeningConnectionProbesTheLink() {
         REQUER_POSTGRES();
         const auto banco = novoBanco();
-        aguardar(banco->listen([](const QString&) {}));
+        awaitTask(banco->listen([](const QString&) {}));
         const int portaLocal = PgAdmin::exec(
                                    "SELECT client_port FROM pg_stat_activity "
                                    "WHERE application_name = 'Ombrel'")
@@ -562,8 +562,8 @@ private Q_SLOTS:
     void secondListenReplacesFirst() {
         REQUER_POSTGRES();
         const auto banco = novoBanco();
-        aguardar(banco->listen([](const QString&) {}));
-        aguardar(banco->listen([](const QString&) {}));
+        awaitTask(banco->listen([](const QString&) {}));
+        awaitTask(banco->listen([](const QString&) {}));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         banco->dispose();
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);

@@ -146,23 +146,23 @@ private Q_SLOTS:
         f.vincular(AplicativoEnum::lojaDemo);
         ProdutoService comEtiqueta(f.injector.get<FonteDePrecos>(),
                                    [] { return constante(layout(4, Valor::precoTotal)); });
-        ConsultaProduto r = aguardar(comEtiqueta.consultar(QStringLiteral("2000100018903")));
+        ConsultaProduto r = awaitTask(comEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(r.produto);
         QCOMPARE(r.produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(r.produto->totalEtiqueta, std::optional<double>(18.90));
         QCOMPARE(r.codigoConsultado, QStringLiteral("1"));
 
-        r = aguardar(comEtiqueta.consultar(QStringLiteral("2000100018904")));
+        r = awaitTask(comEtiqueta.consultar(QStringLiteral("2000100018904")));
         QVERIFY(!r.produto);
         QVERIFY(r.codigoConsultado.isEmpty());
 
-        r = aguardar(comEtiqueta.consultar(QStringLiteral("2000900018905")));
+        r = awaitTask(comEtiqueta.consultar(QStringLiteral("2000900018905")));
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("9"));
 
         ProdutoService semEtiqueta(f.injector.get<FonteDePrecos>(),
                                    [] { return constante(LayoutEtiquetaBalanca{}); });
-        r = aguardar(semEtiqueta.consultar(QStringLiteral("2000100018903")));
+        r = awaitTask(semEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("2000100018903"));
     }

@@ -15,6 +15,7 @@
 #include "produto/produto_service_com_registro.h"
 #include "spawned_tasks.h"
 #include "temp_data_dir.h"
+#include "vinculacao_builder.h"
 
 #include <QtTest>
 
@@ -73,13 +74,11 @@ class TstFonteNova : public QObject {
     static std::shared_ptr<IVinculacaoService> vincular(AplicativoEnum aplicativo) {
         auto servico =
             std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
-        VinculacaoModel v;
-        v.base = BaseModel::novo();
-        v.nomeAplicativo = QStringLiteral("Caixa 1");
-        v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-nova");
-        v.dadosAplicativo.cpfCnpj = QStringLiteral("11.222.333/0001-81");
-        v.dadosAplicativo.aplicativo = aplicativo;
-        awaitTask(servico->saveOrUpdate(v));
+        VinculacaoBuilder()
+            .aplicativo(aplicativo)
+            .idVinculacao(QStringLiteral("vinc-nova"))
+            .cpfCnpj(QStringLiteral("11.222.333/0001-81"))
+            .saveTo(*servico);
         return servico;
     }
 

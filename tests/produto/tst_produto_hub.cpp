@@ -52,8 +52,8 @@ private Q_SLOTS:
             QCOMPARE(falhaDe(escolher()), falha);
             return;
         }
-        const auto primeiro = aguardar(escolher());
-        const auto segundo = aguardar(escolher());
+        const auto primeiro = awaitTask(escolher());
+        const auto segundo = awaitTask(escolher());
         QVERIFY(primeiro && segundo);
         QVERIFY(primeiro.get() != segundo.get());
         const bool certo =
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
         // A deleted pairing counts as none.
         const VinculacaoModel v = f.vincular(AplicativoEnum::lojaDemo);
-        aguardar(f.vinculacaoService()->remove(v));
+        awaitTask(f.vinculacaoService()->remove(v));
         QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
                  QStringLiteral("Exception: Aplicativo não está vinculado."));
         // A new service (a new screen) chooses again.
         const auto novo = f.injector.get<IProdutoService>();
-        const auto produto = aguardar(novo->getProduto(QStringLiteral("1")));
+        const auto produto = awaitTask(novo->getProduto(QStringLiteral("1")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
     }
@@ -128,13 +128,13 @@ private Q_SLOTS:
         QFETCH(QString, codigo);
         QFETCH(bool, consulta);
         FakeHttpServer servidor;
-        servidor.resposta = [](const PedidoHttp&) { return RespostaHttp{204, "No Content", {}}; };
+        servidor.respond = [](const HttpRequest&) { return HttpResponse{204, "No Content", {}}; };
         ProdutoFixture f;
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
-                   QString::number(servidor.porta()), true);
+                   QString::number(servidor.port()), true);
         const auto servico = f.injector.get<IProdutoService>();
-        QVERIFY(!aguardar(servico->getProduto(codigo)));
-        QCOMPARE(servidor.pedidos.size(), consulta ? 1 : 0);
+        QVERIFY(!awaitTask(servico->getProduto(codigo)));
+        QCOMPARE(servidor.requests().size(), consulta ? 1 : 0);
     }
 
     // A GS1 2D code: the text as scanned first (unless it cannot be asked for), then, only
@@ -212,24 +212,24 @@ private Q_SLOTS:
         QFETCH(QString, validade);
         FakeHttpServer servidor;
         QStringList pedidosFeitos;
-        servidor.resposta = [&](const PedidoHttp& p) {
+        servidor.respond = [&](const HttpRequest& p) {
             const QString pedido =
-                QUrl::fromPercentEncoding(p.alvo.mid(p.alvo.lastIndexOf('/') + 1));
+                QUrl::fromPercentEncoding(p.target.mid(p.target.lastIndexOf('/') + 1));
             pedidosFeitos << pedido;
             if (!conhecidos.contains(pedido))
-                return RespostaHttp{204, "No Content", {}};
+                return HttpResponse{204, "No Content", {}};
             const QJsonObject produto{{"descricao", "Café Torrado 500 g"},
                                       {"preco", 21.9},
                                       {"codigoBarra", pedido},
                                       {"unidade", "UN"}};
-            return RespostaHttp{200, "OK", QJsonDocument(produto).toJson()};
+            return HttpResponse{200, "OK", QJsonDocument(produto).toJson()};
         };
         ProdutoFixture f;
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
-                   QString::number(servidor.porta()), true);
+                   QString::number(servidor.port()), true);
         const auto servico = f.injector.get<IProdutoService>();
 
-        const std::optional<ProdutoModel> produto = aguardar(servico->getProduto(codigo));
+        const std::optional<ProdutoModel> produto = awaitTask(servico->getProduto(codigo));
 
         QCOMPARE(pedidosFeitos, pedidos);
         QCOMPARE(produto.has_value(), !encontrado.isEmpty());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         auto servico = f.injector.get<IProdutoService>();
         auto busca = servico->getProduto(QStringLiteral("3"));
         servico.reset();
-        const auto produto = aguardar(std::move(busca));
+        const auto produto = awaitTask(std::move(busca));
         QVERIFY(produto);
         QVERIFY(!produto->imagem.bytesImagemPrincipal && !produto->imagem.urlImagemPrincipal);
     }

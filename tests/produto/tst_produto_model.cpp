@@ -188,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, unidade);
         QFETCH(bool, comFoto);
         ProdutoHubMock hub;
-        const auto produto = aguardar(hub.getProduto(codigo));
+        const auto produto = awaitTask(hub.getProduto(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -206,10 +206,10 @@ private Q_SLOTS:
 
     void mockSourceAcceptsEverything() {
         ProdutoHubMock hub;
-        aguardar(hub.validarSenha(QStringLiteral("0000")));
-        QVERIFY(aguardar(hub.testarConexao(std::nullopt, std::nullopt)));
+        awaitTask(hub.validarSenha(QStringLiteral("0000")));
+        QVERIFY(awaitTask(hub.testarConexao(std::nullopt, std::nullopt)));
         bool chamado = false;
-        aguardar(hub.monitorarVinculo(
+        awaitTask(hub.monitorarVinculo(
             [&chamado]() -> QCoro::Task<> {
                 chamado = true;
                 co_return;

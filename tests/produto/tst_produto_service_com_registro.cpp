@@ -80,7 +80,7 @@ private Q_SLOTS:
         ProdutoServiceComRegistro servico(
             std::make_shared<ProdutoService>(f.injector.get<FonteDePrecos>()), registro, 0);
         try {
-            aguardar(servico.getProduto(codigo));
+            awaitTask(servico.getProduto(codigo));
         } catch (const std::exception&) {
             QVERIFY(aplicativo == AplicativoEnum::pavo);
         }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         demo.vincular(AplicativoEnum::lojaDemo);
         ProdutoServiceComRegistro depois(
             std::make_shared<ProdutoService>(demo.injector.get<FonteDePrecos>()), registro, 0);
-        aguardar(depois.getProduto(marcador));
+        awaitTask(depois.getProduto(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);
         QCOMPARE(registro->codigos, contados);
@@ -102,13 +102,13 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
         const auto servico = f.injector.get<IProdutoService>();
-        QVERIFY(!aguardar(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(!aguardar(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(aguardar(servico->getProduto(QStringLiteral("2"))));
+        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
+        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
+        QVERIFY(awaitTask(servico->getProduto(QStringLiteral("2"))));
         CodigoNaoEncontradoRepositoryLocal repo;
-        QTRY_VERIFY(!aguardar(repo.listar()).isEmpty() &&
-                    aguardar(repo.listar()).first().quantidade == 2);
-        const auto lista = aguardar(repo.listar());
+        QTRY_VERIFY(!awaitTask(repo.listar()).isEmpty() &&
+                    awaitTask(repo.listar()).first().quantidade == 2);
+        const auto lista = awaitTask(repo.listar());
         QCOMPARE(lista.size(), 1);
         QCOMPARE(lista.first().codigo, QStringLiteral("7890000000000"));
     }

@@ -38,8 +38,8 @@ class TstVeltoCloudApi : public QObject {
     std::shared_ptr<QNetworkAccessManager> m_rede;
 
     void vincularLocal(const QString& porta, bool servidorLocal = true) {
-        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
-            aguardar(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
+            awaitTask(m_fixture->vinculacaoService()->remove(v));
         m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"), porta,
                             servidorLocal);
     }
@@ -48,13 +48,13 @@ class TstVeltoCloudApi : public QObject {
         return std::make_shared<ProdutoHubVelto>(
             std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede, timeout));
     }
-    QByteArray alvo() const { return m_servidor->pedidos.last().alvo; }
+    QByteArray alvo() const { return m_servidor->requests().last().target; }
     // After a hostile answer the next lookup, answered properly, finds its product.
     void seguinteEncontrado() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{200, "OK", produtoJson};
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
@@ -73,7 +73,7 @@ private Q_SLOTS:
         // The cloud address is a second path on the same loopback server.
         qputenv("TARVIO_CLOUD_API_URL",
                 (m_servidor->url() + QStringLiteral("/nuvem/api")).toUtf8());
-        vincularLocal(QString::number(m_servidor->porta()));
+        vincularLocal(QString::number(m_servidor->port()));
     }
     void cleanup() {
         m_rede.reset();
@@ -82,21 +82,21 @@ private Q_SLOTS:
     }
 
     void lookupThroughLocalServer() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{200, "OK", produtoJson};
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = aguardar(novoHub()->getProduto(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
         QCOMPARE(produto->preco, 8.99);
         QCOMPARE(produto->imagem.bytesImagemPrincipal, QByteArray::fromBase64("iVBORw0KGgo="));
         QVERIFY(!produto->imagem.urlImagemPrincipal);
-        const PedidoHttp& p = m_servidor->pedidos.last();
-        QCOMPARE(p.metodo, QByteArray("GET"));
-        QCOMPARE(p.alvo, QByteArray("/api/v1/Ombrel/7891"));
-        QCOMPARE(p.cabecalhos.value("chave"), chave);
-        QCOMPARE(p.cabecalhos.value("cpfcnpj"), QByteArray("11222333000181"));
-        QCOMPARE(p.cabecalhos.value("isombrel"), QByteArray("true"));
+        const HttpRequest& p = m_servidor->requests().last();
+        QCOMPARE(p.method, QByteArray("GET"));
+        QCOMPARE(p.target, QByteArray("/api/v1/Ombrel/7891"));
+        QCOMPARE(p.headers.value("chave"), chave);
+        QCOMPARE(p.headers.value("cpfcnpj"), QByteArray("11222333000181"));
+        QCOMPARE(p.headers.value("isombrel"), QByteArray("true"));
     }
 
     // The header carries the document without its mask; an alphanumeric CNPJ keeps its
@@ -111,15 +111,15 @@ private Q_SLOTS:
     void documentoNoCabecalho() {
         QFETCH(QString, cpfCnpj);
         QFETCH(QByteArray, cabecalho);
-        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
-            aguardar(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
+            awaitTask(m_fixture->vinculacaoService()->remove(v));
         m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
-                            QString::number(m_servidor->porta()), true, cpfCnpj);
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{204, "No Content", {}};
+                            QString::number(m_servidor->port()), true, cpfCnpj);
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("7891"))));
-        QCOMPARE(m_servidor->pedidos.last().cabecalhos.value("cpfcnpj"), cabecalho);
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("7891"))));
+        QCOMPARE(m_servidor->requests().last().headers.value("cpfcnpj"), cabecalho);
     }
 
     // Whatever the scanner typed stays one path segment that decodes to the same text.
@@ -137,19 +137,19 @@ private Q_SLOTS:
     void barcodeIsOneSegment() {
         QFETCH(QString, codigo);
         QFETCH(QByteArray, segmento);
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{204, "No Content", {}};
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!aguardar(novoHub()->getProduto(codigo)));
+        QVERIFY(!awaitTask(novoHub()->getProduto(codigo)));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/") + segmento);
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(segmento)), codigo);
     }
 
     // "." and ".." would be read as steps up the path: no request, no product.
     void dotSegmentsAreNotSent() {
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral(".."))));
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("."))));
-        QVERIFY(m_servidor->pedidos.isEmpty());
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral(".."))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("."))));
+        QVERIFY(m_servidor->requests().isEmpty());
     }
 
     void getStatuses_data() {
@@ -179,8 +179,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, frase);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, falha);
-        m_servidor->resposta = [=](const PedidoHttp&) {
-            return RespostaHttp{status, frase, corpo};
+        m_servidor->respond = [=](const HttpRequest&) {
+            return HttpResponse{status, frase, corpo};
         };
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
     }
@@ -199,24 +199,24 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, falha);
-        m_servidor->resposta = [=](const PedidoHttp&) { return RespostaHttp{status, "X", corpo}; };
+        m_servidor->respond = [=](const HttpRequest&) { return HttpResponse{status, "X", corpo}; };
         QCOMPARE(falhaDe(novoHub()->validarSenha(QStringLiteral("1234"))), falha);
-        const PedidoHttp& p = m_servidor->pedidos.last();
-        QCOMPARE(p.metodo, QByteArray("POST"));
-        QCOMPARE(p.alvo, QByteArray("/api/v1/OmbrelConfig/senha"));
-        QCOMPARE(p.cabecalhos.value("content-type"), QByteArray("application/json"));
+        const HttpRequest& p = m_servidor->requests().last();
+        QCOMPARE(p.method, QByteArray("POST"));
+        QCOMPARE(p.target, QByteArray("/api/v1/OmbrelConfig/senha"));
+        QCOMPARE(p.headers.value("content-type"), QByteArray("application/json"));
         // The password travels encrypted, exactly as the command-line tool encrypts it.
-        QCOMPARE(QJsonDocument::fromJson(p.corpo).toVariant().toMap(),
+        QCOMPARE(QJsonDocument::fromJson(p.body).toVariant().toMap(),
                  (QVariantMap{{"senha", "dqODs1Pkh/9CqGXQx6gUIw=="}}));
     }
 
     void monitorarVinculoThrottle() {
         int validacoes = 0;
         int status = 200;
-        m_servidor->resposta = [&](const PedidoHttp& p) {
-            if (p.alvo == "/api/v1/OmbrelVinculacao/validar")
+        m_servidor->respond = [&](const HttpRequest& p) {
+            if (p.target == "/api/v1/OmbrelVinculacao/validar")
                 ++validacoes;
-            return RespostaHttp{status, "X", {}};
+            return HttpResponse{status, "X", {}};
         };
         const auto hub = novoHub();
         QDateTime agora = QDateTime::currentDateTime();
@@ -226,25 +226,25 @@ private Q_SLOTS:
             ++desvinculado;
             co_return;
         };
-        const VinculacaoModel v = *aguardar(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel v = *awaitTask(m_fixture->vinculacaoService()->getFirst());
 
-        aguardar(hub->monitorarVinculo(acao, v));
+        awaitTask(hub->monitorarVinculo(acao, v));
         QCOMPARE(validacoes, 1);
-        QCOMPARE(QJsonDocument::fromJson(m_servidor->pedidos.last().corpo).toVariant().toMap(),
+        QCOMPARE(QJsonDocument::fromJson(m_servidor->requests().last().body).toVariant().toMap(),
                  (QVariantMap{{"idVinculacao", "vinc-42"}}));
         agora = agora.addSecs(2 * 60 + 59);
-        aguardar(hub->monitorarVinculo(acao, v));
+        awaitTask(hub->monitorarVinculo(acao, v));
         QCOMPARE(validacoes, 1);
         agora = agora.addSecs(1);
-        aguardar(hub->monitorarVinculo(acao, v));
+        awaitTask(hub->monitorarVinculo(acao, v));
         QCOMPARE(validacoes, 2);
 
         // Revoked: the action runs, nothing is recorded, and the next call checks again.
         status = 401;
         agora = agora.addSecs(3 * 60);
-        aguardar(hub->monitorarVinculo(acao, v));
+        awaitTask(hub->monitorarVinculo(acao, v));
         QTRY_COMPARE(desvinculado, 1);
-        aguardar(hub->monitorarVinculo(acao, v));
+        awaitTask(hub->monitorarVinculo(acao, v));
         QCOMPARE(validacoes, 4);
         QTRY_COMPARE(desvinculado, 2);
 
@@ -261,20 +261,20 @@ private Q_SLOTS:
 
     // Which base address a client uses depends on its own pairing only.
     void baseAddress() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{204, "No Content", {}};
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{204, "No Content", {}};
         };
-        const QString porta = QString::number(m_servidor->porta());
+        const QString porta = QString::number(m_servidor->port());
 
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/1"));
 
         vincularLocal(porta, false);
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         vincularLocal(QString(), true);  // a local server without a port: the cloud
-        QVERIFY(!aguardar(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         qputenv("TARVIO_CLOUD_API_URL", "");
@@ -284,22 +284,22 @@ private Q_SLOTS:
     }
 
     void noPairing() {
-        for (const auto& v : aguardar(m_fixture->vinculacaoService()->getAll()))
-            aguardar(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
+            awaitTask(m_fixture->vinculacaoService()->remove(v));
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Dispositivo não vinculado"));
-        QVERIFY(m_servidor->pedidos.isEmpty());
+        QVERIFY(m_servidor->requests().isEmpty());
     }
 
     void deadServers() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            RespostaHttp r;
-            r.responder = false;
+        m_servidor->respond = [](const HttpRequest&) {
+            HttpResponse r;
+            r.answer = false;
             return r;
         };
         QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Tempo limite de conexão excedido."));
-        QCOMPARE(m_servidor->pedidos.size(), 1);
+        QCOMPARE(m_servidor->requests().size(), 1);
 
         QTcpServer livre;
         QVERIFY(livre.listen(QHostAddress::LocalHost));
@@ -327,10 +327,10 @@ private Q_SLOTS:
         QFETCH(qint64, gerado);
         QFETCH(bool, semTamanho);
         QFETCH(QString, falha);
-        m_servidor->resposta = [=](const PedidoHttp&) {
-            RespostaHttp r{status, "X", {}};
-            r.gerado = gerado * 1024 * 1024;
-            r.semTamanho = semTamanho;
+        m_servidor->respond = [=](const HttpRequest&) {
+            HttpResponse r{status, "X", {}};
+            r.generated = gerado * 1024 * 1024;
+            r.noLength = semTamanho;
             return r;
         };
         const qint64 antes = residente();
@@ -345,8 +345,8 @@ private Q_SLOTS:
 
     // A long error body reaches people cut, not whole.
     void longErrorBodyIsCut() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            return RespostaHttp{500, "Internal Server Error", QByteArray(5000, 'e')};
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{500, "Internal Server Error", QByteArray(5000, 'e')};
         };
         const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(falha.size() < 400, qPrintable(falha.left(80)));
@@ -356,9 +356,9 @@ private Q_SLOTS:
     // A server that drips its answer cannot hold a lookup beyond the overall deadline,
     // although each byte restarts the transfer time-out.
     void drippingServer() {
-        m_servidor->resposta = [](const PedidoHttp&) {
-            RespostaHttp r{200, "OK", produtoJson};
-            r.gotejar = true;
+        m_servidor->respond = [](const HttpRequest&) {
+            HttpResponse r{200, "OK", produtoJson};
+            r.drip = true;
             return r;
         };
         auto api = std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede,
@@ -372,14 +372,14 @@ private Q_SLOTS:
     // The key and the document never follow a redirect to another server.
     void redirectToAnotherOrigin() {
         FakeHttpServer outro;
-        outro.resposta = [](const PedidoHttp&) { return RespostaHttp{200, "OK", produtoJson}; };
-        m_servidor->resposta = [&outro](const PedidoHttp&) {
-            RespostaHttp r{302, "Found", {}};
-            r.cabecalhos = "Location: " + outro.url().toUtf8() + "/api/v1/Ombrel/1\r\n";
+        outro.respond = [](const HttpRequest&) { return HttpResponse{200, "OK", produtoJson}; };
+        m_servidor->respond = [&outro](const HttpRequest&) {
+            HttpResponse r{302, "Found", {}};
+            r.headers = "Location: " + outro.url().toUtf8() + "/api/v1/Ombrel/1\r\n";
             return r;
         };
         QVERIFY(!falhaDe(novoHub()->getProduto(QStringLiteral("1"))).isEmpty());
-        QVERIFY(outro.pedidos.isEmpty());
+        QVERIFY(outro.requests().isEmpty());
         seguinteEncontrado();
     }
 
@@ -396,11 +396,12 @@ private Q_SLOTS:
     }
 
     void testarConexaoIp() {
-        m_servidor->resposta = [](const PedidoHttp& p) {
-            return p.alvo == "/" ? RespostaHttp{200, "OK", {}} : RespostaHttp{404, "Not Found", {}};
+        m_servidor->respond = [](const HttpRequest& p) {
+            return p.target == "/" ? HttpResponse{200, "OK", {}}
+                                   : HttpResponse{404, "Not Found", {}};
         };
-        aguardar(ConnectivityUtils::testarConexaoIp(m_servidor->url()));
-        QCOMPARE(m_servidor->pedidos.last().alvo, QByteArray("/"));
+        awaitTask(ConnectivityUtils::testarConexaoIp(m_servidor->url()));
+        QCOMPARE(m_servidor->requests().last().target, QByteArray("/"));
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url() + "/nada")),
                  QStringLiteral("Exception: Not Found"));
 
@@ -411,9 +412,9 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(fechado)),
                  QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
 
-        m_servidor->resposta = [](const PedidoHttp&) {
-            RespostaHttp r;
-            r.responder = false;
+        m_servidor->respond = [](const HttpRequest&) {
+            HttpResponse r;
+            r.answer = false;
             return r;
         };
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url(),
@@ -444,11 +445,11 @@ private Q_SLOTS:
     }
 
     void hubTestarConexao() {
-        m_servidor->resposta = [](const PedidoHttp&) { return RespostaHttp{200, "OK", {}}; };
+        m_servidor->respond = [](const HttpRequest&) { return HttpResponse{200, "OK", {}}; };
         const auto hub = novoHub();
-        const QString porta = QString::number(m_servidor->porta());
-        QVERIFY(aguardar(hub->testarConexao(QStringLiteral("127.0.0.1"), porta)));
-        QCOMPARE(m_servidor->pedidos.last().alvo, QByteArray("/"));
+        const QString porta = QString::number(m_servidor->port());
+        QVERIFY(awaitTask(hub->testarConexao(QStringLiteral("127.0.0.1"), porta)));
+        QCOMPARE(m_servidor->requests().last().target, QByteArray("/"));
         const QString falha = QStringLiteral(
             "Exception: Falha ao realizar conexão com o servidor, verifique a configuração e "
             "tente novamente.");

@@ -1,11 +1,11 @@
 #include "core/async.h"
 #include "core/exception.h"
+#include "fake_dialogs.h"
 #include "pending.h"
 #include "ui/dialogs.h"
 #include "ui/servidor_config_dialog.h"
 #include "ui_window.h"
 
-#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,38 +23,6 @@ QCoro::Task<bool> testarFake(QList<QPair<QString, QString>>* chamadas, std::opti
         co_return false;
     throw Exception(QStringLiteral("connection timed out"));
 }
-
-// Dialogs whose error stays on screen until the test lets it go; the progress dialog just
-// runs its task.
-class Gate : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void open();
-};
-
-class HeldDialogs : public IDialogs {
-public:
-    QCoro::Task<> error(const QString&, const QString& = {}) override {
-        ++erros;
-        co_await qCoro(&gate, &Gate::open);
-    }
-    QCoro::Task<> errorWith(const QString& m, const QString& s, ErrorDialogOptions) override {
-        return error(m, s);
-    }
-    QCoro::Task<> success(const QString&) override { co_return; }
-    QCoro::Task<bool> confirm(const QString&, const QString&) override { co_return true; }
-    QCoro::Task<QVariant> inProgress(
-        const QString&,
-        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
-        QCoro::Task<QVariant> t = task(nullptr);
-        const QVariant r = co_await std::move(t);
-        co_return r;
-    }
-    void toast(const QString&) override {}
-
-    Gate gate;
-    int erros = 0;
-};
 
 const QString kFalha = QStringLiteral(
     "Não foi possível conectar com o servidor no IP e Porta informados, por favor tente "
@@ -312,7 +280,9 @@ void TestServidorConfigDialog::failedAttemptEndsAtOnce_data() {
 // new attempt's state alone.
 void TestServidorConfigDialog::failedAttemptEndsAtOnce() {
     QFETCH(QString, ip);
-    const auto dialogs = std::make_shared<HeldDialogs>();
+    const auto dialogs = std::make_shared<FakeDialogs>();
+    // The failure's dialog stays on screen until the test lets it go.
+    dialogs->holdErrors = true;
     // The address answers at once when it is the second row's: there the first save fails.
     bool gravacaoFalha = ip == QStringLiteral("10.0.0.2");
     IServidorConfigDialog::OnSalvar onSalvar = [&gravacaoFalha](QString, QString) -> QCoro::Task<> {
@@ -328,19 +298,19 @@ void TestServidorConfigDialog::failedAttemptEndsAtOnce() {
     QSignalSpy fechou(&c, &ServidorConfigController::fechar);
 
     c.salvar();
-    QTRY_COMPARE(dialogs->erros, 1);
+    QTRY_COMPARE(dialogs->errors().size(), 1);
     QVERIFY(!c.salvando());
 
     c.setIp(QStringLiteral("10.0.0.2"));
     c.salvar();
     QVERIFY(c.salvando());
     // The failure's dialog goes while the new attempt is still testing.
-    Q_EMIT dialogs->gate.open();
+    dialogs->closeError();
     QVERIFY(c.salvando());
     QTRY_COMPARE(fechou.size(), 1);
     QCOMPARE(fechou.first().first().toBool(), true);
     QCOMPARE(m_chamadas.size(), 2);
-    QCOMPARE(dialogs->erros, 1);
+    QCOMPARE(dialogs->errors().size(), 1);
 }
 
 QTEST_MAIN(TestServidorConfigDialog)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/produto_module.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "fakes.h"
 #include "modular/injector.h"
 #include "modular/modular.h"
@@ -92,9 +94,15 @@ public:
                          servidorLocal ? QStringLiteral("Dorsa") : QStringLiteral("Velto")}};
         auto service = m_injector.get<IVinculacaoService>();
         spawn([](std::shared_ptr<IVinculacaoService> s, DadosAplicativo d) -> QCoro::Task<> {
-            for (const VinculacaoModel& v : co_await s->getAll())
-                co_await s->remove(v);
-            co_await s->saveOrUpdate(VinculacaoRecebida::paraModelo(BaseModel::novo(), d));
+            QCoro::Task<QList<VinculacaoModel>> lidas = s->getAll();
+            const QList<VinculacaoModel> antigas = co_await std::move(lidas);
+            for (const VinculacaoModel& v : antigas) {
+                QCoro::Task<> removida = s->remove(v);
+                co_await std::move(removida);
+            }
+            QCoro::Task<VinculacaoModel> salva =
+                s->saveOrUpdate(VinculacaoRecebida::paraModelo(BaseModel::novo(), d));
+            co_await std::move(salva);
         }(service, d));
     }
 

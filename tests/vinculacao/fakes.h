@@ -2,82 +2,12 @@
 
 #include "core/async.h"
 #include "core/exception.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
 #include "vinculacao/api_vinculacao.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-
-// Records the route changes a controller asks for.
-class FakeNavigator : public QObject, public INavigator {
-    Q_OBJECT
-    Q_PROPERTY(QStringList navegacoes READ navegacoes NOTIFY mudou)
-public:
-    QStringList navegacoes() const { return m_navegacoes; }
-    void navigate(const QString& path) override {
-        m_navegacoes << path;
-        Q_EMIT mudou();
-    }
-    QCoro::Task<QVariant> push(const QString& path, const QVariant& = {}) override {
-        m_navegacoes << path;
-        Q_EMIT mudou();
-        co_return QVariant();
-    }
-    void pop(const QVariant& = {}) override {}
-    QString currentPath() const override {
-        return m_navegacoes.isEmpty() ? QString() : m_navegacoes.last();
-    }
-
-Q_SIGNALS:
-    void mudou();
-
-private:
-    QStringList m_navegacoes;
-};
-
-// Records the dialogs asked for; a confirmation gets the answer set beforehand.
-class FakeDialogs : public QObject, public IDialogs {
-    Q_OBJECT
-    Q_PROPERTY(QStringList erros READ erros NOTIFY mudou)
-    Q_PROPERTY(QStringList sucessos READ sucessos NOTIFY mudou)
-    Q_PROPERTY(QStringList perguntas READ perguntas NOTIFY mudou)
-public:
-    QStringList erros() const { return m_erros; }
-    QStringList sucessos() const { return m_sucessos; }
-    QStringList perguntas() const { return m_perguntas; }
-    bool resposta = false;
-
-    QCoro::Task<> error(const QString& message, const QString& = {}) override {
-        m_erros << message;
-        Q_EMIT mudou();
-        co_return;
-    }
-    QCoro::Task<> success(const QString& message) override {
-        m_sucessos << message;
-        Q_EMIT mudou();
-        co_return;
-    }
-    QCoro::Task<bool> confirm(const QString& question, const QString& label) override {
-        m_perguntas << question + QStringLiteral(" | ") + label;
-        Q_EMIT mudou();
-        co_return resposta;
-    }
-    QCoro::Task<QVariant> inProgress(
-        const QString&,
-        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
-        co_return co_await task(nullptr);
-    }
-    void toast(const QString&) override {}
-
-Q_SIGNALS:
-    void mudou();
-
-private:
-    QStringList m_erros, m_sucessos, m_perguntas;
-};
 
 // A pairing service client that answers as the test says: every request is counted, and
 // the test hands out codes and the pairing through the stored callbacks.

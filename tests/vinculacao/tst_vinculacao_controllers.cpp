@@ -1,5 +1,7 @@
 #include "await_task.h"
 #include "core/exception.h"
+#include "fake_dialogs.h"
+#include "fake_navigator.h"
 #include "fakes.h"
 #include "servidor_cru.h"
 #include "temp_data_dir.h"
@@ -284,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(eventos.size(), 1);
         QCOMPARE(eventos[0].base.id, salvo->base.id);
         QVERIFY(eventos[0].base.dataHoraCriado.has_value());
-        QCOMPARE(navigator->navegacoes(), QStringList{"/"});
+        QCOMPARE(navigator->navigated(), QStringList{"/"});
     }
 
     void salvarSemNomeNaoNavega() {
@@ -294,7 +296,7 @@ private Q_SLOTS:
                                                 dados(AplicativoEnum::velto, QVariantMap{}),
                                                 servico(), navigator, {}, 0)));
         QVERIFY(!awaitTask(servico()->getFirst()));
-        QVERIFY(navigator->navegacoes().isEmpty());
+        QVERIFY(navigator->navigated().isEmpty());
     }
 
     void empresaCarrega() {
@@ -338,9 +340,9 @@ private Q_SLOTS:
         e.controller->vinculacao()->setPorta(QStringLiteral("9090"));
         e.controller->testar();
 
-        QTRY_COMPARE(e.dialogs->erros().size() + e.dialogs->sucessos().size(), 1);
-        QCOMPARE(e.dialogs->erros().value(0), erro);
-        QCOMPARE(e.dialogs->sucessos().value(0), sucesso);
+        QTRY_COMPARE(e.dialogs->errors().size() + e.dialogs->successes().size(), 1);
+        QCOMPARE(e.dialogs->errors().value(0), erro);
+        QCOMPARE(e.dialogs->successes().value(0), sucesso);
         QCOMPARE(e.testes.size(), 1);
         QCOMPARE(e.testes[0].first, std::optional<QString>("192.168.1.20"));
         QCOMPARE(e.testes[0].second, std::optional<QString>("9090"));
@@ -361,7 +363,7 @@ private Q_SLOTS:
         e.controller->testar();
         e.controller->salvar();
         QVERIFY(e.testes.isEmpty());
-        QVERIFY(e.dialogs->erros().isEmpty() && e.dialogs->sucessos().isEmpty());
+        QVERIFY(e.dialogs->errors().isEmpty() && e.dialogs->successes().isEmpty());
         QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.porta,
                  std::optional<QString>("5432"));
     }
@@ -400,8 +402,8 @@ private Q_SLOTS:
 
         e.controller->salvar();
 
-        QTRY_COMPARE(e.dialogs->erros().size() + e.dialogs->sucessos().size(), 1);
-        QCOMPARE((e.dialogs->erros() + e.dialogs->sucessos()).first(), mensagem);
+        QTRY_COMPARE(e.dialogs->errors().size() + e.dialogs->successes().size(), 1);
+        QCOMPARE((e.dialogs->errors() + e.dialogs->successes()).first(), mensagem);
         QCOMPARE(e.testes.size(), testes);
         QCOMPARE(e.controller->salvando(), false);
         const auto lido = awaitTask(servico()->getFirst());
@@ -421,20 +423,20 @@ private Q_SLOTS:
         const VinculacaoModel m = armazenar(false);
         Empresa e;
         e.carregar();
-        e.dialogs->resposta = confirma;
+        e.dialogs->answer = confirma;
 
         e.controller->confirmarDesvincular();
 
-        QTRY_COMPARE(e.dialogs->perguntas(),
+        QTRY_COMPARE(e.dialogs->questions(),
                      QStringList{"Deseja mesmo desvincular? | DESVINCULAR"});
         if (confirma) {
-            QTRY_COMPARE(e.navigator->navegacoes(), QStringList{"/"});
+            QTRY_COMPARE(e.navigator->navigated(), QStringList{"/"});
             QVERIFY(!awaitTask(servico()->getFirst()));
             QCOMPARE(e.eventos.size(), 1);
             QCOMPARE(e.eventos[0].base.id, m.base.id);
             QCOMPARE(e.eventos[0].dadosAplicativo.idCliente, 4321);
         } else {
-            QVERIFY(e.navigator->navegacoes().isEmpty());
+            QVERIFY(e.navigator->navigated().isEmpty());
             QVERIFY(awaitTask(servico()->getFirst()));
             QVERIFY(e.eventos.isEmpty());
         }

@@ -183,14 +183,14 @@ private Q_SLOTS:
             // The unpair icon asks first; "VOLTAR" keeps the pairing.
             auto* desvincular = janela->findChild<QQuickItem*>(QStringLiteral("botaoDesvincular"));
             QVERIFY(desvincular);
-            const int antes = m_ambiente->dialogos()->perguntas().size();
-            m_ambiente->dialogos()->resposta = false;
+            const int antes = m_ambiente->dialogos()->questions().size();
+            m_ambiente->dialogos()->answer = false;
             QTest::mouseClick(janela, Qt::LeftButton, Qt::NoModifier,
                               desvincular->mapToScene(QPointF(20, 20)).toPoint());
-            QTRY_COMPARE(m_ambiente->dialogos()->perguntas().size(), antes + 1);
-            QCOMPARE(m_ambiente->dialogos()->perguntas().last(),
+            QTRY_COMPARE(m_ambiente->dialogos()->questions().size(), antes + 1);
+            QCOMPARE(m_ambiente->dialogos()->questions().last(),
                      QStringLiteral("Deseja mesmo desvincular? | DESVINCULAR"));
-            QVERIFY(m_ambiente->navegador()->navegacoes().isEmpty());
+            QVERIFY(m_ambiente->navegador()->navigated().isEmpty());
         }
         if (servidorLocal) {
             // Typing goes straight into the pairing being edited; an empty field says so.

@@ -204,11 +204,11 @@ Item {
         function test_falhaMostraErro() {
             const pagina = abrir(paginaFalsa);
             Ambiente.api.definirFalha("Tempo de conexão excedido.");
-            const antes = Ambiente.dialogos.erros.length;
+            const antes = Ambiente.dialogos.errors.length;
             digitar("11444777000161");
             keyClick(Qt.Key_Return);
-            tryVerify(() => Ambiente.dialogos.erros.length === antes + 1);
-            compare(Ambiente.dialogos.erros[antes], "Exception: Tempo de conexão excedido.");
+            tryVerify(() => Ambiente.dialogos.errors.length === antes + 1);
+            compare(Ambiente.dialogos.errors[antes], "Exception: Tempo de conexão excedido.");
             compare(pagina.controller.etapa, 1);
             compare(item(pagina, "campoDocumento").text, "11.444.777/0001-61");
             // The field has the keyboard again: a correction typed at once lands in it.
@@ -221,14 +221,14 @@ Item {
         // later, the kiosk goes to "/".
         function test_demonstracaoChegaARaiz() {
             const pagina = abrir(paginaReal);
-            const antes = Ambiente.navegador.navegacoes.length;
+            const antes = Ambiente.navegador.navigated.length;
             digitar("11222333000181");
             keyClick(Qt.Key_Return);
             tryCompare(pagina.controller, "etapa", 2);
             compare(item(pagina, "codigo").text, "");
-            compare(Ambiente.navegador.navegacoes.length, antes);
-            tryVerify(() => Ambiente.navegador.navegacoes.length === antes + 1, 3000);
-            compare(Ambiente.navegador.navegacoes[antes], "/");
+            compare(Ambiente.navegador.navigated.length, antes);
+            tryVerify(() => Ambiente.navegador.navigated.length === antes + 1, 3000);
+            compare(Ambiente.navegador.navigated[antes], "/");
         }
     }
 }

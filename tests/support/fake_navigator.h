@@ -1,30 +1,28 @@
 #pragma once
 
-#include "core/async.h"
-#include "modular/dialogs.h"
 #include "modular/navigator.h"
 
-#include <QCoroSignal>
 #include <QObject>
-#include <QPair>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <coroutine>
-#include <functional>
 #include <utility>
 
-// Records every route change a controller asks for. push() waits until the test answers
-// it with finishPush(result), as a real pushed screen would.
+// Records every route change a controller asks for. A push completes at once with no
+// result or, with holdPushes, waits until the test answers it with finishPush(result), as
+// a real pushed screen would.
 class FakeNavigator : public QObject, public INavigator {
     Q_OBJECT
     Q_PROPERTY(QStringList navigated READ navigated NOTIFY changed)
     Q_PROPERTY(QStringList pushed READ pushed NOTIFY changed)
     Q_PROPERTY(int pops READ pops NOTIFY changed)
 public:
+    bool holdPushes = false;
+
     QStringList navigated() const { return m_navigated; }
     QStringList pushed() const { return m_pushed; }
-    int pops() const { return m_pops.size(); }
+    int pops() const { return int(m_pops.size()); }
     QVariantList popResults() const { return m_pops; }
     QVariant lastPushArguments() const { return m_lastArgs; }
 
@@ -36,6 +34,8 @@ public:
         m_pushed << path;
         m_lastArgs = arguments;
         Q_EMIT changed();
+        if (!holdPushes)
+            co_return QVariant();
         // A plain awaiter resumed from the event loop, like a closed route: a signal awaiter
         // left connected across pushes could resume a finished push.
         PushAwaiter closed{this};
@@ -85,47 +85,4 @@ private:
     QStringList m_navigated, m_pushed;
     QVariantList m_pops;
     QVariant m_lastArgs;
-};
-
-// Records the dialogs asked for; confirmations get the answer the test set beforehand.
-class FakeDialogs : public QObject, public IDialogs {
-    Q_OBJECT
-    Q_PROPERTY(QStringList errors READ errors NOTIFY changed)
-    Q_PROPERTY(QStringList questions READ questions NOTIFY changed)
-    Q_PROPERTY(bool answer MEMBER m_answer)
-public:
-    QStringList errors() const { return m_errors; }
-    QStringList questions() const { return m_questions; }
-    void setAnswer(bool answer) { m_answer = answer; }
-
-    QCoro::Task<> error(const QString& message, const QString& = {}) override {
-        m_errors << message;
-        Q_EMIT changed();
-        co_return;
-    }
-    QCoro::Task<> success(const QString&) override { co_return; }
-    QCoro::Task<bool> confirm(const QString& question, const QString& label) override {
-        m_questions << question + QStringLiteral(" | ") + label;
-        Q_EMIT changed();
-        co_return m_answer;
-    }
-    QCoro::Task<QVariant> inProgress(
-        const QString&,
-        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
-        co_return co_await task(nullptr);
-    }
-    void toast(const QString&) override {}
-
-    Q_INVOKABLE void clear() {
-        m_errors.clear();
-        m_questions.clear();
-        Q_EMIT changed();
-    }
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    QStringList m_errors, m_questions;
-    bool m_answer = false;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "modular/dialogs.h"
+
+#include <QCoroSignal>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Records the dialogs asked for. A confirmation gets `answer`; with holdErrors an error
+// dialog stays open until the test calls closeError() (or its opener closes it).
+class FakeDialogs : public QObject, public IDialogs {
+    Q_OBJECT
+    Q_PROPERTY(QStringList errors READ errors NOTIFY changed)
+    Q_PROPERTY(QStringList successes READ successes NOTIFY changed)
+    Q_PROPERTY(QStringList questions READ questions NOTIFY changed)
+    Q_PROPERTY(bool answer MEMBER answer)
+public:
+    bool answer = false;
+    bool holdErrors = false;
+
+    QStringList errors() const { return m_errors; }
+    QStringList successes() const { return m_successes; }
+    // Each as "question | confirm label".
+    QStringList questions() const { return m_questions; }
+    QStringList progress() const { return m_progress; }
+    QStringList toasts() const { return m_toasts; }
+    QList<ErrorDialogOptions> errorOptions() const { return m_errorOptions; }
+    // An error dialog opened with options is on the screen.
+    bool isOpen() const { return m_open; }
+
+    QCoro::Task<> error(const QString& message, const QString& = {}) override {
+        m_errors << message;
+        Q_EMIT changed();
+        Q_EMIT errorShown();
+        if (holdErrors) {
+            auto closed = qCoro(this, &FakeDialogs::closeRequested);
+            co_await std::move(closed);
+        }
+    }
+    // Held dialogs also close when their opener closes them; the options are recorded.
+    QCoro::Task<> errorWith(const QString& message, const QString&,
+                            ErrorDialogOptions options) override {
+        m_errorOptions << options;
+        if (options.closer && options.closer->closed())
+            co_return;
+        m_errors << message;
+        m_open = true;
+        if (options.closer)
+            options.closer->setAction([this] { Q_EMIT closeRequested(); });
+        Q_EMIT changed();
+        Q_EMIT errorShown();
+        if (holdErrors) {
+            auto closed = qCoro(this, &FakeDialogs::closeRequested);
+            co_await std::move(closed);
+        }
+        if (options.closer)
+            options.closer->setAction({});
+        m_open = false;
+    }
+    QCoro::Task<> success(const QString& message) override {
+        m_successes << message;
+        Q_EMIT changed();
+        co_return;
+    }
+    QCoro::Task<bool> confirm(const QString& question, const QString& label) override {
+        m_questions << question + QStringLiteral(" | ") + label;
+        Q_EMIT changed();
+        co_return answer;
+    }
+    QCoro::Task<QVariant> inProgress(
+        const QString& message,
+        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
+        m_progress << message;
+        QCoro::Task<QVariant> work = task(nullptr);
+        co_return co_await std::move(work);
+    }
+    void toast(const QString& message) override { m_toasts << message; }
+
+    void closeError() { Q_EMIT closeRequested(); }
+    Q_INVOKABLE void clear() {
+        m_errors.clear();
+        m_successes.clear();
+        m_questions.clear();
+        m_progress.clear();
+        m_toasts.clear();
+        m_errorOptions.clear();
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+    void errorShown();
+    void closeRequested();
+
+private:
+    QStringList m_errors, m_successes, m_questions, m_progress, m_toasts;
+    QList<ErrorDialogOptions> m_errorOptions;
+    bool m_open = false;
+};
