@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/exception.h"
 #include "core/stores.h"
+#include "core/text_utils.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
 #include "ui/servidor_config_dialog.h"

@@ -10,10 +10,3 @@
 // test a server take one of these, so that only the bindings know where sources come from.
 using TestadorConexao =
     std::function<QCoro::Task<bool>(std::optional<QString> host, std::optional<QString> porta)>;
-
-// A host or port as the tester takes it: a blank one is none.
-inline std::optional<QString> textoOuNada(const QString& texto) {
-    if (texto.trimmed().isEmpty())
-        return std::nullopt;
-    return texto;
-}

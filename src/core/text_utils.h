@@ -24,6 +24,13 @@ inline bool notIsNullOrWhiteSpace(const QString& text) {
     return !isNullOrWhiteSpace(text);
 }
 
+// The text, or none when it is blank (a host or port left empty, for instance).
+inline std::optional<QString> textoOuNada(const QString& text) {
+    if (isNullOrWhiteSpace(text))
+        return std::nullopt;
+    return text;
+}
+
 template <typename T>
 std::optional<T> firstOrNull(const QList<T>& list) {
     if (list.isEmpty())

@@ -11,9 +11,9 @@ QHash<QString, ModuleTypes::Factory>& types() {
 }
 }  // namespace
 
-QString ModuleTypes::add(const Factory& factory) {
-    const QString name = factory()->name();
-    types().insert(name, factory);
+QString ModuleTypes::add(const Factory& build) {
+    const QString name = build()->name();
+    types().insert(name, build);
     return name;
 }
 

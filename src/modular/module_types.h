@@ -12,8 +12,8 @@ class Module;
 namespace ModuleTypes {
 using Factory = std::function<std::unique_ptr<Module>()>;
 
-// Makes the module the factory builds known by its name(), which it returns.
-QString add(const Factory& factory);
+// Makes the module `build` makes known by its name(), which it returns.
+QString add(const Factory& build);
 // A new module of the type known by name; null when there is none.
 std::unique_ptr<Module> make(const QString& name);
 }  // namespace ModuleTypes

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/exception.h"
+#include "core/text_utils.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 
