@@ -42,7 +42,7 @@ QString ajudaExtra() {
                "  TARVIO_PAIRING_URL, TARVIO_PAIRING_KEY      serviço de vinculação\n"
                "  TARVIO_CLOUD_API_URL, TARVIO_CLOUD_API_KEY  API do ERP na nuvem\n"
                "  TARVIO_AES_KEY, TARVIO_AES_IV               chave AES da API na nuvem\n"
-               "  TARVIO_ERP_DB_PASSWORD, TARVIO_ERP_DB_USER  login no PostgreSQL do ERP\n"
+               "  TARVIO_ERP_DB_USER, TARVIO_ERP_DB_PASSWORD  login no PostgreSQL do ERP\n"
                "  TARVIO_ERP_DB_SSLMODE                       TLS com o ERP (padrão prefer)\n"
                "  TARVIO_ERP_DB_SSLROOTCERT                   certificado raiz do ERP\n"
                "  TARVIO_ANALYTICS_URL, TARVIO_ANALYTICS_KEY  serviço de estatísticas de uso\n"
