@@ -6,6 +6,8 @@
 #   TARVIO_TEST_PG_PASSWORD  password of user postgres (default: a test-only password)
 #   TARVIO_TEST_PG_DATA      data directory (default /tmp/tarvio-pg-$UID)
 # After pg_start, TARVIO_TEST_PG_HOST/PORT/PASSWORD/BIN/DATA are exported.
+# The data directory holds a self-signed certificate for localhost and 127.0.0.1
+# (server.crt, server.key), with TLS off: the TLS tests turn it on for themselves.
 
 _pg_bin() {
   local d
@@ -100,9 +102,23 @@ pg_start() {
   _pg_settings
 }
 
+# A certificate the server can take up when a test sets ssl = on (its own root certificate).
+_pg_tls_files() {
+  local data=$TARVIO_TEST_PG_DATA
+  [[ -f "$data/server.crt" && -f "$data/server.key" ]] && return 0
+  command -v openssl >/dev/null || return 0
+  openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj /CN=localhost \
+    -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -keyout "$data/server.key" -out "$data/server.crt" >/dev/null 2>&1 || return 0
+  chmod 600 "$data/server.key"
+  [[ $(id -u) == 0 ]] && chown postgres:postgres "$data/server.key" "$data/server.crt"
+  return 0
+}
+
 # A backend notices a client that went away mid-statement within a fraction of a second,
 # so the tests can see that the kiosk closed its side.
 _pg_settings() {
+  _pg_tls_files
   _pg_psql -d postgres -c "ALTER SYSTEM SET client_connection_check_interval = '200ms'" \
     -c 'SELECT pg_reload_conf()' >/dev/null
 }

@@ -111,6 +111,10 @@ int tarvioMain(int argc, char* argv[]) {
         qWarning().noquote() << "O arquivo de configuração" << path << "existe, mas o usuário"
                              << Settings::userName()
                              << "não pode lê-lo: as chaves dele são ignoradas.";
+    for (const QString& path : Settings::ignoredFiles())
+        qWarning().noquote() << "O arquivo de configuração" << path
+                             << "é ignorado na sessão da loja: valem só"
+                             << Settings::systemIniPath() << "e o ambiente do serviço.";
     instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
 

@@ -34,14 +34,17 @@ QString ajudaExtra() {
                "\n"
                "Configuração: cada valor vem da variável de ambiente; senão do tarvio.ini ao\n"
                "lado do executável ou em ~/.config/Tarvio/tarvio.ini (o primeiro que existir);\n"
-               "senão de %1. A chave no arquivo é o nome da\n"
+               "senão de %1. Com --store-session, só o ambiente e\n"
+               "%1 valem. A chave no arquivo é o nome da\n"
                "variável sem \"TARVIO_\", em minúsculas (TARVIO_PAIRING_URL: pairing_url).\n"
                "\n"
                "Variáveis:\n"
                "  TARVIO_PAIRING_URL, TARVIO_PAIRING_KEY      serviço de vinculação\n"
                "  TARVIO_CLOUD_API_URL, TARVIO_CLOUD_API_KEY  API do ERP na nuvem\n"
                "  TARVIO_AES_KEY, TARVIO_AES_IV               chave AES da API na nuvem\n"
-               "  TARVIO_ERP_DB_PASSWORD                      senha do PostgreSQL do ERP\n"
+               "  TARVIO_ERP_DB_USER, TARVIO_ERP_DB_PASSWORD  login no PostgreSQL do ERP\n"
+               "  TARVIO_ERP_DB_SSLMODE                       TLS com o ERP (padrão prefer)\n"
+               "  TARVIO_ERP_DB_SSLROOTCERT                   certificado raiz do ERP\n"
                "  TARVIO_ANALYTICS_URL, TARVIO_ANALYTICS_KEY  serviço de estatísticas de uso\n"
                "  TARVIO_DEMO_DOCUMENT, TARVIO_DEMO_APP_NAME  vinculação de demonstração\n"
                "  TARVIO_REACHABILITY_URLS                    endereços que provam a internet\n"
@@ -92,7 +95,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(ajuda);
     parser.addOption(versao);
     parser.addOption(dados);
+    const QCommandLineOption sessao(
+        QStringLiteral("store-session"),
+        QStringLiteral("Sessão da loja (o serviço do pacote): só valem o ambiente e o arquivo "
+                       "de configuração do sistema."));
     parser.addOption(janela);
+    parser.addOption(sessao);
     for (const QtOption& o : opcoesQt) {
         QCommandLineOption opcao(QString::fromLatin1(o.name));
         if (o.comValor)
@@ -142,6 +150,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(dados))
         c.dataDir = QDir(parser.value(dados)).absolutePath();
     c.janela = parser.isSet(janela);
+    c.sessaoDaLoja = parser.isSet(sessao);
     return c;
 }
 
@@ -150,6 +159,8 @@ void applyCommandLine(const CommandLine& commandLine) {
         qputenv("TARVIO_DATA_DIR", QFile::encodeName(commandLine.dataDir));
     if (commandLine.janela)
         qputenv("TARVIO_WINDOWED", "1");
+    if (commandLine.sessaoDaLoja)
+        qputenv("TARVIO_STORE_SESSION", "1");
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {

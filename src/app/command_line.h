@@ -19,6 +19,9 @@ struct CommandLine {
     QString dataDir;
     // --windowed: the splash leaves the window as it is instead of turning full screen on.
     bool janela = false;
+    // --store-session: the package's unit runs the kiosk; only the system-wide settings
+    // file and the unit's environment count.
+    bool sessaoDaLoja = false;
 };
 
 // `arguments` is the whole command line, the program name first. Qt's own window options
@@ -27,7 +30,8 @@ struct CommandLine {
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Makes the options take effect through the settings every part of the kiosk reads:
-// --data-dir sets TARVIO_DATA_DIR, --windowed sets TARVIO_WINDOWED.
+// --data-dir sets TARVIO_DATA_DIR, --windowed sets TARVIO_WINDOWED, --store-session sets
+// TARVIO_STORE_SESSION.
 void applyCommandLine(const CommandLine& commandLine);
 
 // The same arguments from main()'s argc/argv, before any QCoreApplication exists.

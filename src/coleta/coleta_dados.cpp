@@ -33,8 +33,9 @@ OrderedJsonObject DadosEvento::toMap() const {
 Api::Api(std::shared_ptr<QNetworkAccessManager> network) : m_network(std::move(network)) {}
 
 QCoro::Task<> Api::post(const OrderedJsonObject& body) {
-    const QString base = Settings::require(Settings::analyticsUrl(),
-                                           QStringLiteral("endereço do serviço de análise de uso"));
+    const QString base = Settings::requireSecureUrl(
+        Settings::analyticsUrl(), QStringLiteral("endereço do serviço de análise de uso"),
+        QStringLiteral("https"));
     const QString key = Settings::require(Settings::analyticsKey(),
                                           QStringLiteral("chave do serviço de análise de uso"));
     if (!m_network)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace Settings {
 
@@ -30,7 +31,13 @@ bool readable(const QString& path) {
 const QString databaseInDataDir = QStringLiteral("databases/ombrel.db");
 }  // namespace
 
-QStringList iniCandidates() {
+bool storeSession() {
+    const QString v = qEnvironmentVariable("TARVIO_STORE_SESSION").trimmed().toLower();
+    return v == u"1" || v == u"true" || v == u"yes" || v == u"sim";
+}
+
+namespace {
+QStringList userFiles() {
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates
@@ -39,6 +46,21 @@ QStringList iniCandidates() {
     if (!config.isEmpty())
         candidates << QDir(config).filePath(QStringLiteral("tarvio.ini"));
     return candidates;
+}
+}  // namespace
+
+QStringList iniCandidates() {
+    return storeSession() ? QStringList() : userFiles();
+}
+
+QStringList ignoredFiles() {
+    QStringList files;
+    if (!storeSession())
+        return files;
+    for (const QString& path : userFiles())
+        if (QFileInfo::exists(path))
+            files << path;
+    return files;
 }
 
 QString systemIniPath() {
@@ -97,6 +119,15 @@ QString aesIv() {
 }
 QString erpDbPassword() {
     return value("TARVIO_ERP_DB_PASSWORD");
+}
+QString erpDbUser() {
+    return value("TARVIO_ERP_DB_USER", QStringLiteral("postgres"));
+}
+QString erpDbSslMode() {
+    return value("TARVIO_ERP_DB_SSLMODE", QStringLiteral("prefer"));
+}
+QString erpDbSslRootCert() {
+    return value("TARVIO_ERP_DB_SSLROOTCERT");
 }
 QString analyticsUrl() {
     return value("TARVIO_ANALYTICS_URL");
@@ -189,6 +220,40 @@ QString require(const QString& v, const QString& what) {
     throw MessageException(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
                                           "tarvio.ini ou a variável de ambiente.")
                                .arg(what));
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    // QUrl gives an IPv6 host in its shortest form, without brackets.
+    if (host == u"::1")
+        return true;
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok, 10);
+        if (!ok || n < 0 || n > 255 || part.isEmpty() || !part.front().isDigit())
+            return false;
+    }
+    return parts.constFirst().toInt() == 127;
+}
+
+QString requireSecureUrl(const QString& v, const QString& what, const QString& secureScheme) {
+    require(v, what);
+    const QUrl url(v.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // "https" -> "http", "wss" -> "ws".
+    const QString plainScheme = secureScheme.chopped(1);
+    const bool secure = scheme == secureScheme;
+    const bool local = scheme == plainScheme && isLoopbackHost(url.host());
+    if (!url.isValid() || url.host().isEmpty() || !(secure || local))
+        throw MessageException(
+            QStringLiteral("Configuração inválida: %1 precisa começar com %2:// (%3:// só é "
+                           "aceito para este computador). Ajuste o arquivo tarvio.ini.")
+                .arg(what, secureScheme, plainScheme));
+    return v;
 }
 
 }  // namespace Settings

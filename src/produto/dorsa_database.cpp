@@ -16,6 +16,31 @@ const QString aplicativoOmbrel = QStringLiteral("Ombrel");
 PgException encerrada() {
     return PgException(QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
 }
+
+// As whom and how safely every connection to the ERP logs in, from the settings.
+void loginFromSettings(PgParams& params) {
+    params.user = Settings::erpDbUser().trimmed();
+    if (params.user.isEmpty())
+        params.user = QStringLiteral("postgres");
+    const QString mode = Settings::erpDbSslMode().trimmed().toLower();
+    static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),    QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!mode.isEmpty() && !modes.contains(mode))
+        throw Exception(QStringLiteral("Configuração inválida: erp_db_sslmode \"%1\" não existe; "
+                                       "use disable, allow, prefer, require, verify-ca ou "
+                                       "verify-full.")
+                            .arg(mode));
+    params.sslMode = mode.isEmpty() ? QStringLiteral("prefer") : mode;
+    params.sslRootCert = Settings::erpDbSslRootCert().trimmed();
+    // Without the store's own root certificate libpq would look in the user's home, which
+    // in the store session is the kiosk's data folder: the setting names the file instead.
+    if (params.sslMode.startsWith(QLatin1String("verify")))
+        Settings::require(params.sslRootCert,
+                          QStringLiteral("certificado raiz do servidor do ERP "
+                                         "(erp_db_sslrootcert), exigido por erp_db_sslmode=%1")
+                              .arg(params.sslMode));
+}
 }  // namespace
 
 DorsaDatabase::DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService, QObject* parent)
@@ -53,7 +78,7 @@ int DorsaDatabase::portaDecimal(const std::optional<QString>& porta) {
 
 QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams params) {
     params.dbname = QStringLiteral("DorsaDB");
-    params.user = QStringLiteral("postgres");
+    loginFromSettings(params);
     if (params.password.isEmpty())
         params.password = Settings::require(Settings::erpDbPassword(),
                                             QStringLiteral("senha do banco de dados do ERP"));
@@ -81,7 +106,7 @@ QCoro::Task<PgParams> DorsaDatabase::paramsFromPairing() {
     params.port = portaDecimal(dados.porta);
     params.applicationName = aplicativoOmbrel;
     params.dbname = QStringLiteral("DorsaDB");
-    params.user = QStringLiteral("postgres");
+    loginFromSettings(params);
     params.password = Settings::require(Settings::erpDbPassword(),
                                         QStringLiteral("senha do banco de dados do ERP"));
     co_return params;

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <QCoroSignal>
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLoggingCategory>
@@ -30,6 +31,26 @@ bool isIdentPart(QChar c) {
 
 QString lastError(pg_conn* pg) {
     return pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
+}
+
+// A failed connection, said in Portuguese with libpq's text after it; a refusal that comes
+// from the TLS settings names them, since that is what the technician has to look at.
+PgException connectFailure(const QString& detail, const PgParams& params) {
+    QString why;
+    const QString lower = detail.toLower();
+    if (lower.contains(QLatin1String("does not support ssl")))
+        why = QStringLiteral("o servidor não oferece TLS, exigido por erp_db_sslmode=%1. ")
+                  .arg(params.sslMode);
+    else if (params.sslMode.startsWith(QLatin1String("verify")) &&
+             (lower.contains(QLatin1String("certificate")) ||
+              lower.contains(QLatin1String("root cert")) || lower.contains(QLatin1String("ssl"))))
+        why = QStringLiteral(
+                  "o certificado do servidor não foi aceito (erp_db_sslmode=%1, "
+                  "certificado raiz em erp_db_sslrootcert: %2). ")
+                  .arg(params.sslMode, params.sslRootCert.isEmpty() ? QStringLiteral("não definido")
+                                                                    : params.sslRootCert);
+    return PgException(QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1%2")
+                           .arg(why, detail));
 }
 
 // Resolves the host name to an address without blocking the thread, so libpq never has
@@ -305,6 +326,8 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     const QByteArray user = params.user.toUtf8();
     const QByteArray password = params.password.toUtf8();
     const QByteArray appName = params.applicationName.toUtf8();
+    const QByteArray sslMode = params.sslMode.toUtf8();
+    const QByteArray sslRootCert = QFile::encodeName(params.sslRootCert);
     std::vector<const char*> keys = {
         "host",     "hostaddr", "port",       "dbname",           "user",
         "password", "sslmode",  "gssencmode", "application_name", "client_encoding",
@@ -312,7 +335,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     std::vector<const char*> values = {host.constData(),    hostaddr.constData(),
                                        port.constData(),    dbname.constData(),
                                        user.constData(),    password.constData(),
-                                       "disable",           "disable",
+                                       sslMode.constData(), "disable",
                                        appName.constData(), "UTF8",
                                        "-c TimeZone=UTC"};
     if (params.keepAlive) {
@@ -321,14 +344,17 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
                     {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count"});
         values.insert(values.end(), {"1", "30", "10", "3"});
     }
+    if (!params.sslRootCert.isEmpty()) {
+        keys.push_back("sslrootcert");
+        values.push_back(sslRootCert.constData());
+    }
     keys.push_back(nullptr);
     values.push_back(nullptr);
     conn->m_pg = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!conn->m_pg || PQstatus(conn->m_pg) == CONNECTION_BAD) {
         const QString detail = lastError(conn->m_pg);
         conn->close();
-        throw PgException(
-            QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1").arg(detail));
+        throw connectFailure(detail, params);
     }
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     for (;;) {
@@ -337,9 +363,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
         if (status == PGRES_POLLING_FAILED) {
             const QString detail = lastError(conn->m_pg);
             conn->close();
-            throw PgException(
-                QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1")
-                    .arg(detail));
+            throw connectFailure(detail, params);
         }
         co_await conn->waitSocket(status == PGRES_POLLING_WRITING);
         try {

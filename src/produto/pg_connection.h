@@ -23,6 +23,10 @@ struct PgParams {
     QString user;
     QString password;
     QString applicationName;
+    // libpq's sslmode: "prefer" takes TLS wherever the server offers it; "verify-full"
+    // also checks the server's certificate against sslRootCert and the host name.
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;  // PEM file of the root certificate; libpq's default when empty
     // TCP keep-alive probes (idle 30 s, then every 10 s, 3 misses): a connection that only
     // waits for notices would otherwise never learn that the link died silently.
     bool keepAlive = false;

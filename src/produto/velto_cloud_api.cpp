@@ -208,8 +208,9 @@ QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
                            notIsNullOrWhiteSpace(*d.host) && notIsNullOrWhiteSpace(*d.porta);
         QString base =
             local ? QStringLiteral("http://%1:%2/api").arg(d.host->trimmed(), d.porta->trimmed())
-                  : Settings::require(Settings::cloudApiUrl(),
-                                      QStringLiteral("endereço da API do Velto"));
+                  : Settings::requireSecureUrl(Settings::cloudApiUrl(),
+                                               QStringLiteral("endereço da API do Velto"),
+                                               QStringLiteral("https"));
         while (base.endsWith(u'/'))
             base.chop(1);
         config->baseUrl = base.toUtf8() + "/v1";

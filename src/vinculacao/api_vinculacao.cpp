@@ -159,8 +159,9 @@ void ApiVinculacao::vinculacaoDemonstracao(const OnCodigo& onCodigo,
 QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum aplicativo) {
     QString base;
     try {
-        base = Settings::require(Settings::pairingUrl(),
-                                 QStringLiteral("endereço do serviço de vinculação"));
+        base = Settings::requireSecureUrl(Settings::pairingUrl(),
+                                          QStringLiteral("endereço do serviço de vinculação"),
+                                          QStringLiteral("wss"));
     } catch (const Exception& e) {
         throw Exception(kErroBusca + e.message());
     }

@@ -292,7 +292,7 @@ def flow_data_dir(ctx):
     explanation without the "move aside" way out, and once fixed "Tentar de novo" opens the
     pairing screen; a system
     settings file the user cannot read is named when the pairing service's address is
-    missing."""
+    missing, and a settings file of the kiosk's own user is ignored."""
     if os.geteuid() != 0:
         log("skip: the permission cases need the suite to run as root")
         return
@@ -358,6 +358,12 @@ def flow_data_dir(ctx):
         f.write("pairing_url=ws://127.0.0.1:9/api/v1\npairing_key=acc\n")
     os.chmod(ini, 0o640)
     k = ctx.kiosk(TARVIO_SYSTEM_INI=ini)
+    # A settings file of the kiosk's own user, which anything running as that user could
+    # write: the session ignores it (it would re-address the pairing) and says so.
+    user_ini = os.path.join(k.data, ".config", "Tarvio", "Tarvio", "tarvio.ini")
+    os.makedirs(os.path.dirname(user_ini), mode=0o700)
+    with open(user_ini, "w") as f:
+        f.write("pairing_url=ws://127.0.0.1:9/outro/api/v1\npairing_key=outra\n")
     k.start()
     k.wait_top(flows.PAREAMENTO, timeout=60)
     k.type(flows.STORE_DOCUMENT)
@@ -370,8 +376,11 @@ def flow_data_dir(ctx):
     k.wait_top(flows.PAREAMENTO)
     k.stop()
     with open(k.log_path, errors="replace") as f:
-        if ini not in f.read():
-            raise Failure("the unreadable settings file is not named in the log")
+        text = f.read()
+    if ini not in text:
+        raise Failure("the unreadable settings file is not named in the log")
+    if not re.search(re.escape(user_ini) + r" é ignorado na sessão da loja", text):
+        raise Failure("the ignored per-user settings file is not named in the log")
 
 
 def folder_explained(k, folder, reason):

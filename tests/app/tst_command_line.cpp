@@ -42,6 +42,7 @@ private Q_SLOTS:
                                 << QStringList{"Uso: tarvio",
                                                "--data-dir <pasta>",
                                                "--windowed",
+                                               "--store-session",
                                                "--version",
                                                "TARVIO_DATA_DIR",
                                                "TARVIO_PAIRING_URL",
@@ -90,12 +91,23 @@ private Q_SLOTS:
             QVERIFY(c.saida.isEmpty());
     }
 
-    // --data-dir and --windowed reach the settings every part of the kiosk reads.
+    // --data-dir, --windowed and --store-session reach the settings every part of the kiosk reads.
     void applyReachesTheSettings() {
         const QByteArray before = qgetenv("TARVIO_DATA_DIR");
         applyCommandLine(parseCommandLine({"tarvio", "--data-dir", "/srv/kiosk", "--windowed"}));
         QCOMPARE(Settings::dataDir(), QStringLiteral("/srv/kiosk"));
         QVERIFY(Settings::windowed());
+        qputenv("TARVIO_DATA_DIR", before);
+
+        // The unit's option: from then on only the system-wide file and the environment.
+        QVERIFY(!Settings::storeSession());
+        const CommandLine sessao =
+            parseCommandLine({"tarvio", "--store-session", "--data-dir=/var/lib/tarvio"});
+        QCOMPARE(sessao.acao, CommandLine::Acao::Executar);
+        applyCommandLine(sessao);
+        QVERIFY(Settings::storeSession());
+        QVERIFY(Settings::iniCandidates().isEmpty());
+        qunsetenv("TARVIO_STORE_SESSION");
         qputenv("TARVIO_DATA_DIR", before);
     }
 

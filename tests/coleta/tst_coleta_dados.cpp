@@ -160,6 +160,22 @@ private Q_SLOTS:
         QVERIFY(printed.filter("não configurado").size() <= 1);
     }
 
+    // The analytics key crosses the network over TLS only: a plain address elsewhere than
+    // this computer is refused, said in the log, and nothing is sent.
+    void plainAddressElsewhereRefused() {
+        static QStringList printed;
+        printed.clear();
+        const auto previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
+        qputenv("TARVIO_ANALYTICS_URL", "http://analytics.example/");
+        utils().consultas(QStringLiteral("1"), QStringLiteral("X"), 1.5);
+        QTRY_VERIFY(!printed
+                         .filter("Configuração inválida: endereço do serviço de análise de "
+                                 "uso precisa começar com https://")
+                         .isEmpty());
+        qInstallMessageHandler(previous);
+    }
+
     void linuxDevice_data() {
         QTest::addColumn<QByteArray>("uuid");
         QTest::addColumn<QByteArray>("serial");

@@ -34,6 +34,120 @@ private Q_SLOTS:
         QFile::remove(systemIni());
         qunsetenv("TARVIO_PAIRING_URL");
         qunsetenv("TARVIO_DEMO_DOCUMENT");
+        qunsetenv("TARVIO_STORE_SESSION");
+    }
+
+    static void writeIni(const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // In the store session a file the kiosk's own user can write never re-addresses a
+    // service: only the environment the unit sets and the system-wide file count. A desk
+    // install keeps the per-user file over the system one.
+    void storeSession_data() {
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<bool>("userFile");
+        QTest::addColumn<bool>("systemFile");
+        QTest::addColumn<QByteArray>("env");  // "-": unset
+        QTest::addColumn<QString>("pairingUrl");
+
+        QTest::newRow("session: per-user file under the system one ignored")
+            << true << true << true << QByteArray("-") << "wss://loja/api";
+        QTest::newRow("session: per-user file alone ignored")
+            << true << true << false << QByteArray("-") << "";
+        QTest::newRow("session: the unit's environment counts")
+            << true << true << true << QByteArray("wss://env/api") << "wss://env/api";
+        QTest::newRow("desk: per-user file over the system one")
+            << false << true << true << QByteArray("-") << "ws://127.0.0.1:9/api";
+    }
+    void storeSession() {
+        QFETCH(bool, session);
+        QFETCH(bool, userFile);
+        QFETCH(bool, systemFile);
+        QFETCH(QByteArray, env);
+        QFETCH(QString, pairingUrl);
+        if (userFile)
+            writeIni(userIni(), "pairing_url=ws://127.0.0.1:9/api\n");
+        if (systemFile)
+            writeIni(systemIni(), "pairing_url=wss://loja/api\n");
+        if (env != "-")
+            qputenv("TARVIO_PAIRING_URL", env);
+        if (session)
+            qputenv("TARVIO_STORE_SESSION", "1");
+
+        QCOMPARE(Settings::pairingUrl(), pairingUrl);
+        QCOMPARE(Settings::storeSession(), session);
+        // What the start-up log names as ignored: the per-user file, in the session only.
+        QCOMPARE(Settings::ignoredFiles(), session ? QStringList{userIni()} : QStringList());
+        // An unreadable per-user file is not reported where it is not read anyway.
+        QFile::setPermissions(userIni(), QFile::WriteOwner);
+        const bool rootReadsAnyway = QFile(userIni()).open(QIODevice::ReadOnly);
+        if (!rootReadsAnyway)
+            QCOMPARE(Settings::unreadableFiles().contains(userIni()), !session);
+    }
+
+    // The maker's services carry keys: their addresses must be TLS ones, except on this
+    // computer, where the tests run their fakes.
+    void requireSecureUrl_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("secure");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("wss") << "wss://vinc.example/api/v1"
+                             << "wss" << true;
+        QTest::newRow("WSS upper case") << "WSS://vinc.example/api/v1"
+                                        << "wss" << true;
+        QTest::newRow("ws elsewhere") << "ws://vinc.example/api/v1"
+                                      << "wss" << false;
+        QTest::newRow("ws on 127.0.0.1") << "ws://127.0.0.1:8080/api/v1"
+                                         << "wss" << true;
+        QTest::newRow("ws on 127.1.2.3") << "ws://127.1.2.3/api/v1"
+                                         << "wss" << true;
+        QTest::newRow("ws on localhost") << "ws://LocalHost:80/api/v1"
+                                         << "wss" << true;
+        QTest::newRow("ws on ::1") << "ws://[::1]:80/api/v1"
+                                   << "wss" << true;
+        QTest::newRow("https for a WebSocket") << "https://vinc.example/api"
+                                               << "wss" << false;
+        QTest::newRow("https") << "https://api.example"
+                               << "https" << true;
+        QTest::newRow("http elsewhere") << "http://api.example"
+                                        << "https" << false;
+        QTest::newRow("http on a LAN address") << "http://192.168.0.10"
+                                               << "https" << false;
+        QTest::newRow("http on a name like loopback") << "http://127.0.0.1.example.com"
+                                                      << "https" << false;
+        QTest::newRow("http on localhost") << "http://localhost:9000"
+                                           << "https" << true;
+        QTest::newRow("ftp") << "ftp://api.example"
+                             << "https" << false;
+        QTest::newRow("no scheme") << "api.example"
+                                   << "https" << false;
+        QTest::newRow("no host") << "https:///v1"
+                                 << "https" << false;
+    }
+    void requireSecureUrl() {
+        QFETCH(QString, url);
+        QFETCH(QString, secure);
+        QFETCH(bool, accepted);
+        try {
+            QCOMPARE(Settings::requireSecureUrl(url, QStringLiteral("endereço da API"), secure),
+                     url);
+            QVERIFY2(accepted, "an address that must be refused was accepted");
+        } catch (const MessageException& e) {
+            QVERIFY2(!accepted, qPrintable(e.message()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Configuração inválida: endereço da API precisa começar com "
+                                    "%1:// (%2:// só é aceito para este computador). Ajuste o "
+                                    "arquivo tarvio.ini.")
+                         .arg(secure, secure.chopped(1)));
+        }
+        // Missing stays a missing setting, not an invalid one.
+        QVERIFY_THROWS_EXCEPTION(MessageException,
+                                 Settings::requireSecureUrl({}, QStringLiteral("x"), secure));
     }
 
     void precedence_data() {
@@ -116,6 +230,9 @@ private Q_SLOTS:
         QCOMPARE(Settings::cloudApiUrl(), QString());
         QCOMPARE(Settings::aesKey(), QString());
         QCOMPARE(Settings::erpDbPassword(), QString());
+        QCOMPARE(Settings::erpDbUser(), QStringLiteral("postgres"));
+        QCOMPARE(Settings::erpDbSslMode(), QStringLiteral("prefer"));
+        QCOMPARE(Settings::erpDbSslRootCert(), QString());
         QCOMPARE(Settings::analyticsUrl(), QString());
         QCOMPARE(Settings::demoDocument(), QStringLiteral("11222333000181"));
         QCOMPARE(Settings::demoAppName(), QStringLiteral("Loja Demo"));
@@ -127,14 +244,15 @@ private Q_SLOTS:
         QFile f(example);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList known = {
-            QStringLiteral("pairing_url"),     QStringLiteral("pairing_key"),
-            QStringLiteral("cloud_api_url"),   QStringLiteral("cloud_api_key"),
-            QStringLiteral("aes_key"),         QStringLiteral("aes_iv"),
-            QStringLiteral("erp_db_password"), QStringLiteral("analytics_url"),
-            QStringLiteral("analytics_key"),   QStringLiteral("demo_document"),
-            QStringLiteral("demo_app_name"),   QStringLiteral("reachability_urls"),
-            QStringLiteral("data_dir"),        QStringLiteral("images_dir"),
-            QStringLiteral("windowed"),
+            QStringLiteral("pairing_url"),       QStringLiteral("pairing_key"),
+            QStringLiteral("cloud_api_url"),     QStringLiteral("cloud_api_key"),
+            QStringLiteral("aes_key"),           QStringLiteral("aes_iv"),
+            QStringLiteral("erp_db_password"),   QStringLiteral("erp_db_user"),
+            QStringLiteral("erp_db_sslmode"),    QStringLiteral("erp_db_sslrootcert"),
+            QStringLiteral("analytics_url"),     QStringLiteral("analytics_key"),
+            QStringLiteral("demo_document"),     QStringLiteral("demo_app_name"),
+            QStringLiteral("reachability_urls"), QStringLiteral("data_dir"),
+            QStringLiteral("images_dir"),        QStringLiteral("windowed"),
         };
         int keys = 0;
         for (const QByteArray& raw : f.readAll().split('\n')) {

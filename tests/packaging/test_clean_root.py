@@ -238,7 +238,7 @@ class Booted:
             self.log.close()
 
 
-def under_systemd(root, uid):
+def under_systemd(root, uid, gid):
     """The unit itself under systemd in a container: its PAM session and its hardening do
     not stop the session, the kiosk shows the pairing screen full screen, a stop ends with
     result "success", cage's status 0 and no abort, and a frozen kiosk ends itself and is
@@ -289,6 +289,18 @@ def under_systemd(root, uid):
               dump.get("window", {}).get("visibility") == "fullscreen",
               "under systemd, the pairing screen is open, full screen"
               + ("" if dump else ":\n" + journal()[-3000:]))
+        # The display and the input devices reach cage through the logind session, not
+        # through device groups: the session is registered and the kiosk holds no
+        # supplementary group but its own.
+        r = booted.run("loginctl", "list-sessions", "--no-legend")
+        check(re.search(r"\btarvio\b", r.stdout) is not None,
+              "the unit's session is registered with logind: %s" % r.stdout.strip())
+        r = booted.run("sh", "-c", "for p in /proc/[0-9]*; do "
+                       "[ \"$(cat $p/comm 2>/dev/null)\" = tarvio ] && "
+                       "sed -n 's/^Groups:\\s*//p' $p/status; done")
+        groups = r.stdout.split()
+        check(groups != [] and all(g == str(gid) for g in groups),
+              "the kiosk runs with no supplementary group but tarvio's (%s)" % groups)
 
         r = booted.run("systemctl", "stop", "tarvio.service")
         state = booted.show("ActiveState", "Result", "ExecMainStatus", "ExecMainCode")
@@ -326,6 +338,13 @@ def under_systemd(root, uid):
         r = booted.run("systemd-analyze", "security", "tarvio.service")
         m = re.search(r"Overall exposure level for \S+: ([0-9.]+)", r.stdout)
         print("      systemd-analyze security, online: %s" % (m.group(1) if m else r.stderr))
+
+        # Purging takes the kiosk's data with it.
+        r = booted.run("env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "purge", "-y", "-q",
+                       "tarvio", timeout=300)
+        check(r.returncode == 0 and not os.path.exists(os.path.join(root.path, "var/lib/tarvio")),
+              "apt-get purge tarvio removes /var/lib/tarvio"
+              + ("" if r.returncode == 0 else ":\n" + r.stdout[-2000:] + r.stderr[-2000:]))
     finally:
         if KEEP and failures and booted.init:
             print("kept: the container's init is PID %d (nsenter -t %d -a)" % (booted.init,
@@ -414,6 +433,9 @@ def in_root(root, tar, deb, started):
     m = re.search(r"^tarvio:x:(\d+):(\d+):", passwd, re.M)
     check(m is not None, "the user tarvio exists")
     uid, gid = (int(m.group(1)), int(m.group(2))) if m else (-1, -1)
+    r = root.chroot("id", "-nG", "tarvio")
+    check(r.stdout.split() == ["tarvio"], "tarvio is in no group but its own: %s"
+          % r.stdout.strip())
     st = os.stat(state)
     check((st.st_uid, st.st_mode & 0o777) == (uid, 0o700),
           "/var/lib/tarvio is tarvio's, 0700 (uid %d, mode %o)" % (st.st_uid, st.st_mode & 0o777))
@@ -494,7 +516,7 @@ def in_root(root, tar, deb, started):
         check(not any(m in session_log for m in ("Assertion", "Aborted", "core dumped")),
               "no abort on stop" + ("" if status == 0 else ":\n" + session_log[-3000:]))
     if not failures:
-        under_systemd(root, uid)
+        under_systemd(root, uid, gid)
     print("clean root test took %.0f s" % (time.time() - started))
     print("%d failed" % len(failures) if failures else "clean root: all checks passed")
     return 1 if failures else 0

@@ -99,6 +99,11 @@ def check_unit(unit, text, root):
     options = start[cage + 1:start.index("--")] if cage >= 0 and "--" in start else []
     check(cage >= 0 and "-d" in options, "cage -d: no client draws its own decorations")
     check("-s" not in options, "cage without -s: no switch to a login console")
+    kiosk_args = start[start.index("--") + 1:] if "--" in start else []
+    check("--store-session" in kiosk_args,
+          "the kiosk runs with --store-session: only /etc/tarvio/tarvio.ini counts")
+    check(re.search(r"^SupplementaryGroups=", text, re.M) is None,
+          "the unit asks for no supplementary group")
     m = re.search(r"^ExecStop=(\S+)", text, re.M)
     stop = m and os.path.join(root, m.group(1).lstrip("/"))
     check(stop is not None and os.access(stop, os.X_OK),
@@ -162,6 +167,29 @@ def main():
         with open(os.path.join(control, "conffiles")) as f:
             conf = f.read().split()
         check("/etc/tarvio/tarvio.ini" in conf, "/etc/tarvio/tarvio.ini is a conffile")
+        # Purging takes the kiosk's data with the package; a removal alone keeps it. Run
+        # here on a copy of the script aimed at a folder of this test.
+        with open(os.path.join(control, "postrm")) as f:
+            postrm = f.read()
+        for action, kept in (("remove", True), ("upgrade", True), ("purge", False)):
+            state = os.path.join(data, "state-" + action)
+            os.makedirs(os.path.join(state, "databases"))
+            open(os.path.join(state, "databases", "ombrel.db"), "w").close()
+            script = os.path.join(control, "postrm-" + action)
+            with open(script, "w") as f:
+                f.write(postrm.replace("/var/lib/tarvio", state)
+                        .replace("/run/systemd/system", os.path.join(data, "no-systemd")))
+            r = run("sh", script, action)
+            check(r.returncode == 0 and os.path.exists(state) == kept,
+                  "postrm %s %s /var/lib/tarvio%s" % (action, "keeps" if kept else "removes",
+                                                      r.stderr))
+        # Supplementary device groups are not needed by the logind session: the user gets
+        # none, and an upgrade takes away those earlier versions gave.
+        with open(os.path.join(control, "postinst")) as f:
+            postinst = f.read()
+        check(re.search(r"adduser[^\n]*tarvio \"?\$g", postinst) is None and
+              re.search(r"^\s*deluser --quiet tarvio \"\$g\"", postinst, re.M) is not None,
+              "postinst adds tarvio to no device group and takes it out of the old ones")
 
         # -- a fresh root
         check(run("dpkg", "-x", deb, root).returncode == 0, "dpkg -x into a fresh root")
@@ -172,6 +200,17 @@ def main():
             check(os.path.isfile(os.path.join(root, path)), "the package holds /" + path)
         kiosk = os.path.join(root, "usr/bin/tarvio")
         check_binary(kiosk, deb)
+
+        # The PAM service only opens the unit's session: nothing can authenticate through
+        # it, while account and session keep what logind needs.
+        with open(os.path.join(root, "etc/pam.d/tarvio")) as f:
+            pam = [line.split() for line in f if line.strip() and not line.startswith("#")]
+        auth = [p for p in pam if p[0] == "auth"]
+        check(auth == [["auth", "requisite", "pam_deny.so"]],
+              "PAM auth of the tarvio service denies everyone: %s" % auth)
+        check(["session", "required", "pam_systemd.so"] in pam and
+              any(p[0] == "account" for p in pam),
+              "PAM keeps an account check and the logind session")
 
         # Every library the executable links comes from a declared dependency.
         needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", kiosk).stdout)

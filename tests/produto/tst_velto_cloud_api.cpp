@@ -281,6 +281,16 @@ private Q_SLOTS:
         const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(falha.startsWith(QStringLiteral("Configuração ausente: endereço da API do Velto")),
                  qPrintable(falha));
+
+        // The key goes to the cloud over TLS only: a plain address elsewhere than this
+        // computer is refused before anything is sent. The store's server above keeps http.
+        const qsizetype pedidos = m_servidor->requests().size();
+        qputenv("TARVIO_CLOUD_API_URL", "http://api.velto.example/nuvem/api");
+        const QString inseguro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        QVERIFY2(inseguro.startsWith(QStringLiteral("Configuração inválida: endereço da API do "
+                                                    "Velto precisa começar com https://")),
+                 qPrintable(inseguro));
+        QCOMPARE(m_servidor->requests().size(), pedidos);
     }
 
     void noPairing() {

@@ -436,7 +436,14 @@ private Q_SLOTS:
         QTest::newRow("endereço não configurado")
             << "semUrl" << QByteArray() << "Erro ao buscar código: Configuração ausente";
         QTest::newRow("esquema errado")
-            << "http" << QByteArray() << "Erro ao buscar código: endereço";
+            << "http" << QByteArray()
+            << "Erro ao buscar código: Configuração inválida: endereço do serviço de "
+               "vinculação precisa começar com wss://";
+        // The key would cross the network in the clear: refused before any connection.
+        QTest::newRow("ws:// para outro computador")
+            << "remoto" << QByteArray()
+            << "Erro ao buscar código: Configuração inválida: endereço do serviço de "
+               "vinculação precisa começar com wss://";
     }
     void falhasDeConexao() {
         QFETCH(QString, tipo);
@@ -460,7 +467,9 @@ private Q_SLOTS:
             });
         }
         // "mudo": the TCP connection is accepted by the backlog and never answered.
-        if (tipo != "semUrl") {
+        if (tipo == "remoto") {
+            qputenv("TARVIO_PAIRING_URL", "ws://vinculacao.example:9/api/v1");
+        } else if (tipo != "semUrl") {
             const QString esquema = tipo == "http" ? "http" : "ws";
             qputenv("TARVIO_PAIRING_URL",
                     QStringLiteral("%1://127.0.0.1:%2/api/v1").arg(esquema).arg(porta).toUtf8());
