@@ -51,6 +51,10 @@ QSize dimensoes(const QByteArray& bytes, QString* motivo) {
 
 Resultado decodificar(const QByteArray& bytes, QSize caixa) {
     Resultado r;
+    if (bytes.size() > bytesMaximos) {
+        r.motivo = QStringLiteral("imagem grande demais: %1 bytes").arg(bytes.size());
+        return r;
+    }
     QByteArray copia = bytes;
     QBuffer buffer(&copia);
     buffer.open(QIODevice::ReadOnly);

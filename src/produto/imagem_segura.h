@@ -17,6 +17,8 @@ namespace ImagemSegura {
 // megapixels (64 MB once decoded, the most one picture may cost while being read).
 constexpr int ladoMaximo = 4096;
 constexpr qint64 pixelsMaximos = 16LL * 1024 * 1024;
+// Encoded pictures above this are not even looked at (what a cloud answer may carry).
+constexpr qint64 bytesMaximos = 16LL * 1024 * 1024;
 
 // The formats a peer's or a file's picture may come in (detected from the content, never
 // from a name or a declared type).

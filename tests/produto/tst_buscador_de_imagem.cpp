@@ -266,6 +266,8 @@ private Q_SLOTS:
         QTest::newRow("garbage") << QByteArray("not a picture") << QSize();
         QTest::newRow("truncated PNG") << ImagensDeTeste::png(150, 150).left(40) << QSize();
         QTest::newRow("empty") << QByteArray() << QSize();
+        QTest::newRow("PNG of 17 MB")
+            << ImagensDeTeste::png(150, 150) + QByteArray(17 * 1024 * 1024, '\0') << QSize();
     }
     void decodificacao() {
         QFETCH(QByteArray, bytes);
