@@ -5,13 +5,13 @@
 #include "vinculacao_builder.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QProcess>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 

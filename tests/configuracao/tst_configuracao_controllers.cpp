@@ -454,7 +454,7 @@ void TestConfiguracaoControllers::addingTakesOnlyRegularFilesWithinBounds() {
         QVERIFY(f.resize(51LL * 1024 * 1024));
     } else if (kind == "svg") {
         write(path, QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" "
-                              "height=\"90\"><image href=\"file:///etc/hostname\"/></svg>"));
+                               "height=\"90\"><image href=\"file:///etc/hostname\"/></svg>"));
     } else if (kind == "wide") {
         QImage wide(9000, 100, QImage::Format_Mono);
         wide.fill(0);

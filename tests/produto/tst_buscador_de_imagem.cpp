@@ -198,17 +198,26 @@ private Q_SLOTS:
         QTRY_COMPARE(ok.size(), 1);
     }
 
-    // Deleting a fetch midway aborts it: the huge body stops flowing and nothing is emitted.
+    // Deleting a fetch midway aborts it: nothing is emitted, and its connection is free at
+    // once for the next picture from that server (six waiting ones would block it).
     void apagarInterrompe() {
         BuscadorDeImagem buscador(politicaDoTeste());
-        auto* dono = new QObject;
-        BuscaDeImagem* busca = buscador.buscar(QUrl(m_servidor->url() + "/enorme"), dono);
-        QSignalSpy ok(busca, &BuscaDeImagem::concluida);
-        QSignalSpy erro(busca, &BuscaDeImagem::falhou);
-        QTRY_COMPARE(m_servidor->requests().size(), 1);
-        delete dono;
-        QTest::qWait(100);
-        QCOMPARE(ok.size() + erro.size(), 0);
+        auto* donos = new QObject;
+        QList<QSignalSpy*> sinais;
+        for (int i = 0; i < 6; ++i) {
+            BuscaDeImagem* b = buscador.buscar(QUrl(m_servidor->url() + "/calada"), donos);
+            sinais << new QSignalSpy(b, &BuscaDeImagem::concluida)
+                   << new QSignalSpy(b, &BuscaDeImagem::falhou);
+        }
+        QTRY_COMPARE(m_servidor->requests().size(), 6);
+        delete donos;
+        QObject dono;
+        BuscaDeImagem* boa = buscador.buscar(QUrl(m_servidor->url() + "/boa.png"), &dono);
+        QSignalSpy ok(boa, &BuscaDeImagem::concluida);
+        QTRY_COMPARE(ok.size(), 1);
+        for (QSignalSpy* s : sinais)
+            QCOMPARE(s->size(), 0);
+        qDeleteAll(sinais);
     }
 
     // Memory, measured in a child process that runs only the kiosk's fetch and decode: the
