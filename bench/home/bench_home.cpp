@@ -203,20 +203,46 @@ const QStringList descricoesDeTeste{
 };
 
 // Shows a product of the given description straight away, as a lookup would.
-void mostrar(HomeController* c, const QString& descricao, bool comFoto) {
+void mostrarComBytes(HomeController* c, const QString& descricao, const QByteArray& foto) {
     ProdutoModel m;
     m.descricao = descricao;
     m.preco = 24.75;
     m.codigoBarra = QStringLiteral("7891000100103");
     m.unidade = QStringLiteral("UN");
-    if (comFoto) {
-        QFile foto(QStringLiteral(":/assets/images/produtos/cafe_tradicional.png"));
-        if (foto.open(QIODevice::ReadOnly))
-            m.imagem.bytesImagemPrincipal = foto.readAll();
-    }
+    if (!foto.isEmpty())
+        m.imagem.bytesImagemPrincipal = foto;
     c->setProduto(ProdutoStoreFactory::fromModel(m, c));
     waitUntil([c] { return c->mostrarProduto(); });
 }
+
+void mostrar(HomeController* c, const QString& descricao, bool comFoto) {
+    QByteArray bytes;
+    if (comFoto) {
+        QFile foto(QStringLiteral(":/assets/images/produtos/cafe_tradicional.png"));
+        if (foto.open(QIODevice::ReadOnly))
+            bytes = foto.readAll();
+    }
+    mostrarComBytes(c, descricao, bytes);
+}
+
+// A camera-sized photo (shrunk to its half of the screen) and an SVG (refused).
+QByteArray fotoGrande() {
+    QImage foto(2400, 1800, QImage::Format_RGB32);
+    QPainter p(&foto);
+    QLinearGradient g(0, 0, 2400, 1800);
+    g.setColorAt(0, QColor(0x2e, 0x7d, 0x32));
+    g.setColorAt(1, QColor(0xff, 0xb3, 0x00));
+    p.fillRect(foto.rect(), g);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    foto.save(&buffer, "PNG");
+    return bytes;
+}
+const QByteArray fotoSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" "
+    "height=\"300\"><image href=\"file:///etc/hostname\"/></svg>";
 
 int screens(const QString& dir) {
     QDir().mkpath(dir);
@@ -255,6 +281,10 @@ int screens(const QString& dir) {
                               .arg(comFoto ? QStringLiteral("-picture") : QString()));
                 }
             }
+            mostrarComBytes(c, descricoesDeTeste.first(), fotoGrande());
+            shoot(k, dir, QStringLiteral("home-product-large-picture"));
+            mostrarComBytes(c, descricoesDeTeste.first(), fotoSvg);
+            shoot(k, dir, QStringLiteral("home-product-picture-refused"));
         }
         // Nothing answers: the internet check fails.
         setBanners(1, 1920, 1080);

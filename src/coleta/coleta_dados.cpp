@@ -55,9 +55,22 @@ QCoro::Task<> Api::post(const OrderedJsonObject& body) {
                          QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = m_network->post(request, body.toJson());
-    co_await qCoro(reply).waitForFinished();
+    // The status is all the kiosk needs: the body is never read, and the transfer is cut
+    // off as soon as the headers are in, so an answer of any size costs no memory.
+    reply->setReadBufferSize(16 * 1024);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const int s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (s == 0 || (s >= 300 && s < 400))
+            return;  // not yet the final answer (a redirect is followed)
+        reply->setProperty("tarvioStatus", s);
+        reply->abort();
+    });
+    auto fim = qCoro(reply).waitForFinished();
+    co_await std::move(fim);
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->property("tarvioStatus").isValid()
+                           ? reply->property("tarvioStatus").toInt()
+                           : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Any HTTP answer counts as delivered; only a failure to reach the service is reported.
     if (status == 0 && reply->error() != QNetworkReply::NoError)
         throw Exception(

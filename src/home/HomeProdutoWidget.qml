@@ -18,10 +18,6 @@ Item {
 
     readonly property CustomizacaoStore customizacao: AppController.customizacao
     readonly property bool temImagem: produto.imagem.temImagem
-    // The bytes when there are any, otherwise the address to fetch.
-    readonly property string fonteImagem: produto.imagem.dataUrl !== ""
-                                          ? produto.imagem.dataUrl
-                                          : produto.imagem.urlImagemPrincipal
     readonly property string textoPreco: controller.money(produto.preco)
     // What a scale label says beyond the item: its total, the weight it stands for.
     readonly property string textoEtiqueta: [
@@ -46,7 +42,9 @@ Item {
             width: parent.width
             height: parent.height / 2
 
-            Image {
+            // The bytes when there are any, otherwise the address, fetched and decoded in
+            // C++ within the picture bounds.
+            FotoProduto {
                 id: foto
 
                 objectName: "foto"
@@ -54,20 +52,19 @@ Item {
                 // Shrunk to fit, never enlarged.
                 width: Math.min(implicitWidth, areaImagem.width)
                 height: Math.min(implicitHeight, areaImagem.height)
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
-                source: root.temImagem ? root.fonteImagem : ""
+                limite: Qt.size(areaImagem.width, areaImagem.height)
+                imagem: root.temImagem ? root.produto.imagem : null
             }
 
             CircularProgressWidget {
                 anchors.centerIn: parent
                 size: 40
-                visible: foto.status === Image.Loading
+                visible: foto.status === FotoProduto.Carregando
             }
 
             Text {
                 anchors.centerIn: parent
-                visible: foto.status === Image.Error
+                visible: foto.status === FotoProduto.Indisponivel
                 text: "Imagem indisponível"
                 font: Theme.titleLarge
                 color: Theme.grey700

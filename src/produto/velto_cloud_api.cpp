@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/text_utils.h"
 #include "core/vinculacao_repository_local.h"
+#include "produto/buscador_de_imagem.h"
 #include "produto/produto_exceptions.h"
 #include "produto/waker.h"
 
@@ -214,6 +215,8 @@ QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
         while (base.endsWith(u'/'))
             base.chop(1);
         config->baseUrl = base.toUtf8() + "/v1";
+        // The store server may name pictures on itself, inside the store's network.
+        BuscadorDeImagem::definirServidorLocal(local ? d.host->trimmed() : QString());
         config->chave = Settings::require(Settings::cloudApiKey(),
                                           QStringLiteral("chave de acesso da API do Velto"))
                             .toUtf8();

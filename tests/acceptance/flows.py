@@ -184,6 +184,27 @@ def flow_cloud(ctx):
     expect_scan(k, "7890000000000", "PRODUTO NÃO ENCONTRADO")
     back_to_idle(k)
 
+    # Pictures named by address: one on the store's own server is fetched and shown; a
+    # file of the kiosk's disk is never read ("Imagem indisponível"); the next scan works.
+    import base64
+    foto = base64.b64decode(product_picture())
+    # Before the catch-all "/" route.
+    api.routes = {("GET", "/fotos/"): lambda r: (200, foto), **api.routes}
+    PRODUTOS["7891000200001"] = {
+        "descricao": "Arroz Parboilizado 5 kg", "unidade": "UN", "preco": 27.9,
+        "urlImagemPrincipal": "http://127.0.0.1:%d/fotos/arroz.png" % api.port}
+    PRODUTOS["7891000200002"] = {
+        "descricao": "Óleo de Soja 900 ml", "unidade": "UN", "preco": 7.49,
+        "urlImagemPrincipal": "file:///etc/hostname"}
+    expect_scan(k, "7891000200001", "Arroz Parboilizado 5 kg")
+    k.wait(lambda s: find_named(s, "foto") is not None, "the picture from the store server")
+    k.screenshot("foto-do-servidor")
+    expect_scan(k, "7891000200002", "Óleo de Soja 900 ml")
+    k.wait_text("Imagem indisponível")
+    k.screenshot("foto-recusada")
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+    back_to_idle(k)
+
     # The store's server goes down: the lookup fails into the error dialog.
     api.stop()
     k.scan("7891000000001")

@@ -5,10 +5,13 @@
 #include "vinculacao_builder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -174,6 +177,55 @@ private Q_SLOTS:
                                  "uso precisa começar com https://")
                          .isEmpty());
         qInstallMessageHandler(previous);
+    }
+
+    // However large the service's answer, the kiosk reads only its status: measured in a
+    // child process that runs only the kiosk's post, next to a small answer.
+    void largeAnswerKeepsMemoryBounded_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("1.5 GB announced") << true;
+        QTest::newRow("1.5 GB unannounced") << false;
+    }
+    void largeAnswerKeepsMemoryBounded() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's own memory hides the kiosk's");
+#endif
+        QFETCH(bool, announced);
+        const auto probe = [this](qint64 size, bool withLength) {
+            m_server->respond = [size, withLength](const HttpRequest&) {
+                HttpResponse r;
+                if (size > 0)
+                    r.generated = size;
+                else
+                    r.body = "{}";
+                r.noLength = !withLength;
+                return r;
+            };
+            QProcess child;
+            child.start(QStringLiteral(SONDA_COLETA), {});
+            // The server runs here: the loop must turn while the child posts.
+            QEventLoop loop;
+            QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+            loop.exec();
+            const QByteArray out = child.readAllStandardOutput().trimmed();
+            qInfo().noquote() << size << out;
+            QHash<QByteArray, qint64> v;
+            for (const QByteArray& pair : out.split(' ')) {
+                const QList<QByteArray> kv = pair.split('=');
+                v.insert(kv.value(0), kv.value(1).toLongLong());
+            }
+            return v;
+        };
+        const QHash<QByteArray, qint64> small = probe(0, true);
+        QCOMPARE(small.value("entregue"), 1);
+        const QHash<QByteArray, qint64> large = probe(1'500'000'000, announced);
+        QCOMPARE(large.value("entregue"), 1);
+        QVERIFY(large.value("pico_kb") > 0);
+        QVERIFY2(large.value("pico_kb") < small.value("pico_kb") + 16 * 1024,
+                 qPrintable(QStringLiteral("%1 kB against %2 kB")
+                                .arg(large.value("pico_kb"))
+                                .arg(small.value("pico_kb"))));
     }
 
     void linuxDevice_data() {

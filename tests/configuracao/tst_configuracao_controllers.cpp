@@ -19,10 +19,12 @@
 
 #include <QBuffer>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -117,6 +119,8 @@ private Q_SLOTS:
 
     void addingRejectsWhatIsNotAPicture_data();
     void addingRejectsWhatIsNotAPicture();
+    void addingTakesOnlyRegularFilesWithinBounds_data();
+    void addingTakesOnlyRegularFilesWithinBounds();
     void addingAppendsWhatTheCropGivesBack();
 
     void exitOnlyWhenConfirmed();
@@ -393,6 +397,86 @@ void TestConfiguracaoControllers::addingRejectsWhatIsNotAPicture() {
     c.adicionar(QUrl::fromLocalFile(path));
     QTRY_COMPARE(m_dialogs->errors().size(), 1);
     QVERIFY(!m_dialogs->errors().first().isEmpty());
+    QVERIFY(m_nav->pushed().isEmpty());
+    QVERIFY(!c.lendoArquivo());
+    QVERIFY(c.imagens().isEmpty());
+}
+
+void TestConfiguracaoControllers::addingTakesOnlyRegularFilesWithinBounds_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");  // a part of the text shown
+    QTest::newRow("directory") << "directory"
+                               << "não é um arquivo de imagem comum";
+    QTest::newRow("FIFO") << "fifo"
+                          << "não é um arquivo de imagem comum";
+    QTest::newRow("link to a FIFO") << "link to fifo"
+                                    << "não é um arquivo de imagem comum";
+    QTest::newRow("device") << "device"
+                            << "não é um arquivo de imagem comum";
+    QTest::newRow("51 MB file") << "large"
+                                << "grande demais (mais de 50 MB)";
+    QTest::newRow("SVG named .png") << "svg"
+                                    << "não é uma imagem válida";
+    QTest::newRow("9000x100 PNG") << "wide"
+                                  << "grande demais (9000 × 100 pixels)";
+    QTest::newRow("link to a picture") << "link to picture"
+                                       << "";
+}
+
+// Only a regular file (or a link to one) within the size cap, holding a raster picture of
+// bounded dimensions, reaches the crop screen; a pipe or device never blocks the import.
+void TestConfiguracaoControllers::addingTakesOnlyRegularFilesWithinBounds() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("foto.png"));
+    const auto write = [](const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto mkfifo = [](const QString& p) {
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {p}), 0);
+    };
+    if (kind == "directory") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == "fifo") {
+        mkfifo(path);
+    } else if (kind == "link to fifo") {
+        mkfifo(dir.filePath(QStringLiteral("fila")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("fila")), path));
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == "large") {
+        QFile f(path);  // sparse: a real file of that size costs no disk
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(jpegBytes(40, 30));
+        QVERIFY(f.resize(51LL * 1024 * 1024));
+    } else if (kind == "svg") {
+        write(path, QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" "
+                               "height=\"90\"><image href=\"file:///etc/hostname\"/></svg>"));
+    } else if (kind == "wide") {
+        QImage wide(9000, 100, QImage::Format_Mono);
+        wide.fill(0);
+        QVERIFY(wide.save(path, "PNG"));
+    } else if (kind == "link to picture") {
+        write(dir.filePath(QStringLiteral("real.jpg")), jpegBytes(400, 180));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real.jpg")), path));
+    }
+    ImagemWidgetController c(
+        std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+        m_dialogs);
+    c.adicionar(QUrl::fromLocalFile(path));
+    if (message.isEmpty()) {
+        QTRY_COMPARE(m_nav->pushed().size(), 1);
+        QCOMPARE(m_nav->lastPushArguments().toByteArray(), jpegBytes(400, 180));
+        m_nav->finishPush(QVariant());
+        QTRY_VERIFY(!c.lendoArquivo());
+        return;
+    }
+    QTRY_COMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY2(m_dialogs->errors().first().contains(message),
+             qPrintable(m_dialogs->errors().first()));
     QVERIFY(m_nav->pushed().isEmpty());
     QVERIFY(!c.lendoArquivo());
     QVERIFY(c.imagens().isEmpty());

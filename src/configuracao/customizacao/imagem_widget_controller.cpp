@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <optional>
@@ -21,13 +22,35 @@ struct Leitura {
 // Runs on a worker thread: a large photo must not stall the screen while it is read.
 Leitura lerArquivo(const QString& caminho) {
     Leitura leitura;
+    // Only a regular file (a link is followed to it): a pipe or a device would block the
+    // read or never end, a directory has nothing to show.
+    const QFileInfo info(caminho);
+    if (!info.exists() || !info.isFile()) {
+        leitura.erro =
+            QStringLiteral("O caminho %1 não é um arquivo de imagem comum.").arg(caminho);
+        return leitura;
+    }
+    if (info.size() > RecorteImagem::tamanhoMaximoArquivo) {
+        leitura.erro = QStringLiteral("O arquivo %1 é grande demais (mais de %2 MB).")
+                           .arg(caminho)
+                           .arg(RecorteImagem::tamanhoMaximoArquivo / (1024 * 1024));
+        return leitura;
+    }
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly)) {
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || arquivo.isSequential()) {
         leitura.erro = QStringLiteral("Não foi possível ler o arquivo %1: %2")
                            .arg(caminho, arquivo.errorString());
         return leitura;
     }
-    leitura.bytes = arquivo.readAll();
+    // Never more than the cap, should the file grow after it was measured.
+    leitura.bytes = arquivo.read(RecorteImagem::tamanhoMaximoArquivo + 1);
+    if (leitura.bytes.size() > RecorteImagem::tamanhoMaximoArquivo) {
+        leitura.erro = QStringLiteral("O arquivo %1 é grande demais (mais de %2 MB).")
+                           .arg(caminho)
+                           .arg(RecorteImagem::tamanhoMaximoArquivo / (1024 * 1024));
+        leitura.bytes.clear();
+        return leitura;
+    }
     if (arquivo.error() != QFileDevice::NoError) {
         leitura.erro = QStringLiteral("Não foi possível ler o arquivo %1: %2")
                            .arg(caminho, arquivo.errorString());

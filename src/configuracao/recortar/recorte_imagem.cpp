@@ -31,9 +31,20 @@ QString verificar(const QByteArray& bytes) {
     QImageReader leitor(&buffer);
     if (!leitor.canRead())
         return textoNaoImagem;
+    const QByteArray formato = leitor.format().toLower();
+    if (formato.startsWith("svg"))
+        return textoNaoImagem;
     const QSize tamanho = leitor.size();
     if (tamanho.isValid() && tamanho.isEmpty())
         return textoNaoImagem;
+    if (tamanho.width() > ladoMaximo || tamanho.height() > ladoMaximo ||
+        qint64(tamanho.width()) * tamanho.height() > pixelsMaximos)
+        return QStringLiteral(
+                   "A imagem é grande demais (%1 × %2 pixels). Use uma imagem de "
+                   "até %3 pixels de lado.")
+            .arg(tamanho.width())
+            .arg(tamanho.height())
+            .arg(ladoMaximo);
     return {};
 }
 

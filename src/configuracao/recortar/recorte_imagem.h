@@ -27,8 +27,15 @@ struct Corte {
     QString erro;
 };
 
-// Reads only the header: empty when the bytes hold a picture we can decode, else the
-// text to show.
+// A banner file is refused past this size, and a picture past these dimensions before it
+// is decoded (the crop holds the whole picture in memory: 40 megapixels are 160 MB).
+inline constexpr qint64 tamanhoMaximoArquivo = 50LL * 1024 * 1024;
+inline constexpr int ladoMaximo = 8192;
+inline constexpr qint64 pixelsMaximos = 40LL * 1000 * 1000;
+
+// Reads only the header: empty when the bytes hold a raster picture we can decode within
+// the bounds above (never SVG, which can draw other files into itself), else the text to
+// show.
 QString verificar(const QByteArray& bytes);
 
 // Decodes the picture no larger than `maiorLado` on its longest side.
