@@ -332,15 +332,11 @@ QCoro::Task<> HomeController::abrirConfiguracoesAsync() {
     const quint64 leituras = m_consultas;
     m_abrindoConfiguracoes = true;
     std::optional<Falha> falha;
-    try {
-        co_await testarConexaoServidor();
-    } catch (const std::exception& e) {
-        falha = Falha::de(e);
-    }
-    if (!self)
-        co_return;
+    // The password comes first: the server check and a new address follow a proven one
+    // (the password screen runs them), so nothing typed here is tested or sent a
+    // credential before staff have proven themselves.
     m_abrindoConfiguracoes = false;
-    if (!falha) {
+    {
         try {
             // Completes when the settings close again; the screen may be gone by then.
             const QString rota = QStringLiteral("autenticacao/");
