@@ -62,8 +62,23 @@ Rectangle {
                 maximumLineCount: 4
                 elide: Text.ElideRight
             }
+            Text {
+                objectName: "causaServidor"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+                text: page.controller ? page.controller.causaServidor : ""
+                color: Theme.white
+                opacity: 0.85
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
             TextButton {
                 objectName: "reconfigurarServidor"
+                font.pixelSize: Math.max(16, Math.min(22, page.width / 60))
+                font.weight: Font.DemiBold
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Reconfigurar servidor"
                 color: Theme.white

@@ -108,7 +108,11 @@ QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
             const QString endereco =
                 host.value_or(QString()) + QLatin1Char(':') + porta.value_or(QString());
             m_mensagemServidor =
-                QStringLiteral("Aguardando o servidor da loja (%1)...\n%2").arg(endereco, causa(e));
+                QStringLiteral(
+                    "Aguardando o servidor da loja (%1)...\nA consulta de preços abre sozinha "
+                    "assim que ele responder.")
+                    .arg(endereco);
+            m_causaServidor = causa(e).simplified();
             m_aguardandoServidor = true;
             Q_EMIT aguardandoServidorChanged();
         }

@@ -30,6 +30,8 @@ class SplashController : public QObject {
     // The stored server did not answer: the splash says so and keeps trying.
     Q_PROPERTY(bool aguardandoServidor READ aguardandoServidor NOTIFY aguardandoServidorChanged)
     Q_PROPERTY(QString mensagemServidor READ mensagemServidor NOTIFY aguardandoServidorChanged)
+    // Why the last try failed, on one line, for the staff.
+    Q_PROPERTY(QString causaServidor READ causaServidor NOTIFY aguardandoServidorChanged)
 public:
     static constexpr int atrasoTelaCheiaMs = 300;
     static constexpr int atrasoLogoMs = 500;
@@ -43,6 +45,7 @@ public:
     qreal opacity() const { return m_opacity; }
     bool aguardandoServidor() const { return m_aguardandoServidor; }
     QString mensagemServidor() const { return m_mensagemServidor; }
+    QString causaServidor() const { return m_causaServidor; }
     // Waits between tries of a server that does not answer; the last one repeats.
     void definirEsperasMs(QList<int> esperas) { m_esperasMs = std::move(esperas); }
 
@@ -73,6 +76,7 @@ private:
     qreal m_opacity = 0;
     bool m_aguardandoServidor = false;
     QString m_mensagemServidor;
+    QString m_causaServidor;
     QList<int> m_esperasMs{2000, 4000, 8000, 15000, 30000};
     QTimer m_paraHome;
 };

@@ -156,7 +156,7 @@ private Q_SLOTS:
         // Shown while waiting, gone once the server answered.
         QCOMPARE(aguardando.size(), espera ? 2 : 0);
         QVERIFY(!splash->aguardandoServidor());
-        QVERIFY(splash->mensagemServidor().contains(motivo));
+        QVERIFY(splash->causaServidor().contains(motivo));
         if (espera)
             QVERIFY(splash->mensagemServidor().contains(QStringLiteral("192.168.0.10:5432")));
         const auto stored = awaitTask(f.service->getFirst());
@@ -213,9 +213,8 @@ private Q_SLOTS:
         splash->carregar(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(splash->aguardandoServidor(), 10000);
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);
-        QVERIFY2(
-            splash->mensagemServidor().contains(QLatin1String("password authentication failed")),
-            qPrintable(splash->mensagemServidor()));
+        QVERIFY2(splash->causaServidor().contains(QLatin1String("password authentication failed")),
+                 qPrintable(splash->causaServidor()));
     }
 
     // A pairing that cannot be read stops the splash where it is.
