@@ -35,9 +35,9 @@ public:
     static constexpr int falhasSemEspera = 3;
     static constexpr int primeiraEsperaS = 30;
     static constexpr int esperaMaximaS = 3600;
-    // PBKDF2-HMAC-SHA256 rounds for a new verifier: tens of milliseconds on a store PC, run
-    // off the UI thread.
-    static constexpr int iteracoes = 120000;
+    // PBKDF2-HMAC-SHA256 rounds for a new verifier: about 50 ms here, 50 to 150 ms on a store PC,
+    // run off the UI thread.
+    static constexpr int iteracoes = 200000;
 
     using Relogio = std::function<QDateTime()>;
     // Asks the management system; fails with SenhaInvalidaException when it refuses.
