@@ -192,10 +192,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idAgora");
         QTest::addColumn<QString>("digitada");
         QTest::addColumn<QString>("esperado");
-        const QString semVerificador = QStringLiteral(
-            "Exception: O servidor não responde e este terminal ainda não tem uma senha "
-            "conferida por ele. Para informar outro endereço do servidor, vincule o terminal "
-            "novamente.");
+        const QString semVerificador = SemVerificadorException().toString();
         QTest::newRow("same password") << "4321"
                                        << "v1"
                                        << "4321"
@@ -295,6 +292,7 @@ private Q_SLOTS:
         }
         auto fonte = std::make_shared<FonteDePrecos>(vinculacao);
         auto dialogs = std::make_shared<FakeDialogs>();
+        dialogs->answer = true;
         auto navigator = std::make_shared<FakeNavigator>();
         auto dialogo = std::make_shared<DialogoDigitado>();
         dialogo->host = QStringLiteral("127.0.0.1");
@@ -312,7 +310,17 @@ private Q_SLOTS:
         if (!abreDialogo) {
             QCOMPARE(falso.conexoes, 0);
             QVERIFY(falso.senhas.isEmpty());
+        }
+        if (aceitaAntes.isEmpty()) {
+            // No password can be proven: the way to a new address is a new pairing, offered
+            // and, once confirmed, taken (the pairing screen comes next).
+            QTRY_COMPARE(dialogs->questions().size(), 1);
+            QVERIFY(dialogs->questions().first().startsWith(SemVerificadorException().message()));
+            QTRY_COMPARE(navigator->navigated(), QStringList{"/"});
+            QVERIFY(!awaitTask(vinculacao->getFirst()));
+        } else if (!abreDialogo) {
             QVERIFY(navigator->navigated().isEmpty());
+            QVERIFY(dialogs->questions().isEmpty());
         } else {
             // Staff proved themselves: the typed address is tested.
             QTRY_VERIFY_WITH_TIMEOUT(falso.inicios > 0, 20000);

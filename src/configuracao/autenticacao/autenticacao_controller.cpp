@@ -178,6 +178,12 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
         m_validando = false;
         atualizarEspera();
         limparSeIntacta();
+    } catch (const SemVerificadorException& e) {
+        if (!self)
+            co_return;
+        m_validando = false;
+        limparSeIntacta();
+        spawn(oferecerNovaVinculacao(e.message()));
     } catch (const SenhaInvalidaException&) {
         if (!self)
             co_return;
@@ -195,6 +201,28 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
     }
     if (self)
         m_validando = false;
+}
+
+QCoro::Task<> AutenticacaoController::oferecerNovaVinculacao(QString motivo) {
+    QPointer self(this);
+    const auto dialogs = m_dialogs;
+    const auto vinculacaoService = m_vinculacaoService;
+    const auto navigator = m_navigator;
+    // Unpairing gives nobody the kiosk: a new pairing needs the store's confirmation at the
+    // pairing service, which sends the server's address.
+    const QString pergunta = motivo + QStringLiteral("\n\nDeseja desvincular o terminal agora?");
+    QCoro::Task<bool> confirmacao = dialogs->confirm(pergunta, QStringLiteral("DESVINCULAR"));
+    const bool confirmado = co_await std::move(confirmacao);
+    if (!confirmado)
+        co_return;
+    QCoro::Task<std::optional<VinculacaoModel>> leitura = vinculacaoService->getFirst();
+    const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
+    if (vinculacao) {
+        QCoro::Task<> remocao = vinculacaoService->remove(*vinculacao);
+        co_await std::move(remocao);
+    }
+    qInfo().noquote() << "Terminal desvinculado para nova vinculação: servidor sem resposta";
+    navigator->navigate(QStringLiteral("/"));
 }
 
 QCoro::Task<> AutenticacaoController::reconfigurarSeNecessario() {

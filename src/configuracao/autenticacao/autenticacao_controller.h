@@ -73,6 +73,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<> executarValidacao();
     QCoro::Task<> reconfigurarSeNecessario();
+    // No password can be proven while the server is down: offers to unpair, the way to a
+    // new address.
+    QCoro::Task<> oferecerNovaVinculacao(QString motivo);
     void atualizarEspera();
     void setSenha(const QString& v);
     void setMensagemErro(const QString& v);

@@ -22,10 +22,6 @@ struct EmVerificacao {
     EmVerificacao& operator=(const EmVerificacao&) = delete;
 };
 
-const QString kSemVerificador = QStringLiteral(
-    "O servidor não responde e este terminal ainda não tem uma senha conferida por ele. Para "
-    "informar outro endereço do servidor, vincule o terminal novamente.");
-
 struct Verificador {
     QByteArray sal;
     QByteArray hash;
@@ -132,7 +128,7 @@ QCoro::Task<> ProtecaoSenha::validar(QString senha, QString idVinculacao, Checag
     qInfo().noquote() << "Senha conferida sem o servidor, que não respondeu:" << causa;
     const SenhaLocalRegistro r = SenhaLocalRepository::ler();
     if (r.hash.isEmpty() || r.idVinculacao.isEmpty() || r.idVinculacao != idVinculacao)
-        throw Exception(kSemVerificador);
+        throw SemVerificadorException();
     QFuture<bool> futuro = QtConcurrent::run(&confere, senha, r);
     const bool certa = co_await futuro;
     if (!certa) {

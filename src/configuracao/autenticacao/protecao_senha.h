@@ -20,6 +20,16 @@ private:
     int m_segundos;
 };
 
+// The management system cannot be reached and this kiosk holds no verifier of a password
+// it accepted: staff cannot be proven; a new pairing is the way to a new address.
+class SemVerificadorException : public Exception {
+public:
+    SemVerificadorException()
+        : Exception(QStringLiteral(
+              "O servidor não responde e este terminal ainda não tem uma senha conferida por "
+              "ele. Para informar outro endereço do servidor, vincule o terminal novamente.")) {}
+};
+
 // Another check is still under way: this one was not made.
 class SenhaEmVerificacaoException : public Exception {
 public:
