@@ -94,11 +94,6 @@ class TstHomeController : public QObject {
     std::shared_ptr<FakeDialogs> m_dialogs;
     std::unique_ptr<FakeHttpServer> m_analytics;
     QNetworkAccessManager* m_network = nullptr;
-    bool m_configurarResult = false;
-    int m_configurarCalls = 0;
-    bool m_configurarCancelavel = false;
-    std::function<void()> m_aoCancelar;
-
     HomeController* make(std::shared_ptr<IVinculacaoService> vinculacao = {},
                          std::shared_ptr<IImagemService> imagens = {},
                          ReachabilityWatcher* watcher = nullptr,
@@ -106,34 +101,10 @@ class TstHomeController : public QObject {
         auto network = std::make_shared<QNetworkAccessManager>();
         auto coleta = std::make_shared<ColetaDados>(network, std::make_shared<NoDevice>(),
                                                     ColetaDados::Envio::Always);
-        ConfigurarServidor configurar =
-            [this](VinculacaoStore*, std::function<QCoro::Task<>(QString, QString)> onSalvar,
-                   bool cancelar) -> QCoro::Task<bool> {
-            return configurarServidor(this, std::move(onSalvar), cancelar);
-        };
-        return new HomeController(vinculacao ? vinculacao : m_vinculacao, m_home,
-                                  imagens ? imagens : m_imagens, produtos ? produtos : m_produtos,
-                                  m_navigator, m_dialogs,
-                                  std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta),
-                                  configurar, watcher, kFast, this);
-    }
-
-    static QCoro::Task<bool> configurarServidor(
-        TstHomeController* self, std::function<QCoro::Task<>(QString, QString)> onSalvar,
-        bool cancelar) {
-        ++self->m_configurarCalls;
-        self->m_configurarCancelavel = cancelar;
-        if (!self->m_configurarResult) {
-            // What happens as the dialog closes, before its caller goes on.
-            if (self->m_aoCancelar)
-                self->m_aoCancelar();
-            co_return false;
-        }
-        const QString host = QStringLiteral("10.0.0.9");
-        const QString porta = QStringLiteral("5433");
-        QCoro::Task<> salvo = onSalvar(host, porta);
-        co_await std::move(salvo);
-        co_return true;
+        return new HomeController(
+            vinculacao ? vinculacao : m_vinculacao, m_home, imagens ? imagens : m_imagens,
+            produtos ? produtos : m_produtos, m_navigator, m_dialogs,
+            std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta), watcher, kFast, this);
     }
 
     void store(const VinculacaoModel& v) { awaitTask(m_vinculacao->saveOrUpdate(v)); }
@@ -156,9 +127,6 @@ private Q_SLOTS:
         m_analytics->answerAll(200);
         qputenv("TARVIO_ANALYTICS_URL", m_analytics->url().toUtf8());
         qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'a'));
-        m_configurarResult = false;
-        m_configurarCalls = 0;
-        m_aoCancelar = {};
     }
     void cleanup() {
         qDeleteAll(findChildren<HomeController*>());
@@ -411,7 +379,6 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!c->erroAberto());
-        QCOMPARE(m_configurarCalls, 0);
     }
 
     // Each code overtaken by a later scan is still asked for once and, when the source did
@@ -517,13 +484,11 @@ private Q_SLOTS:
         v.dadosAplicativo.host = host;
         store(v);
         m_home->conexaoFalha = falha;
-        m_configurarResult = true;
         HomeController* c = make();
         awaitTask(c->carregarAsync());
         awaitTask(c->abrirConfiguracoesAsync());
 
         QVERIFY(m_dialogs->progress().isEmpty());
-        QCOMPARE(m_configurarCalls, 0);
         QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), host);
