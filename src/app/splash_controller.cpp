@@ -6,7 +6,6 @@
 #include "core/text_utils.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/navigator.h"
-#include "ui/servidor_config_dialog.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -24,14 +23,12 @@ QString causa(const std::exception& e) {
 SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                    std::shared_ptr<INavigator> navigator,
                                    std::shared_ptr<ITela> tela, TestadorConexao testador,
-                                   std::shared_ptr<IServidorConfigDialog> servidorConfig,
                                    QObject* parent)
     : QObject(parent),
       m_vinculacaoService(std::move(vinculacaoService)),
       m_navigator(std::move(navigator)),
       m_tela(std::move(tela)),
-      m_testador(std::move(testador)),
-      m_servidorConfig(std::move(servidorConfig)) {
+      m_testador(std::move(testador)) {
     m_paraHome.setSingleShot(true);
     m_paraHome.setInterval(esperaHomeMs);
     connect(&m_paraHome, &QTimer::timeout, this,
@@ -76,33 +73,60 @@ QCoro::Task<> SplashController::carregarAsync(QPointer<QQuickItem> context) {
     m_paraHome.start();
 }
 
+void SplashController::reconfigurar() {
+    const auto navigator = m_navigator;
+    spawn([](std::shared_ptr<INavigator> n) -> QCoro::Task<> {
+        const QString rota = QStringLiteral("/home/autenticacao/");
+        const QVariant semArgumentos;
+        QCoro::Task<QVariant> aberta = n->push(rota, semArgumentos);
+        co_await std::move(aberta);
+    }(navigator));
+}
+
 QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
     QPointer<SplashController> self(this);
-    QPointer<VinculacaoStore> store = VinculacaoStoreFactory::fromEntity(vinculacao, this);
-    std::optional<QString> falha;
-    try {
-        // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
-        // awaited expression when the task fails.
-        const TestadorConexao testador = m_testador;
-        const std::optional<QString> host = textoOuNada(store->host());
-        const std::optional<QString> porta = textoOuNada(store->porta());
-        // Only a failure counts: a server that answers "no" is looked at by the price-check
-        // screen, not here.
-        QCoro::Task<bool> teste = testador(host, porta);
-        co_await std::move(teste);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
-        falha = causa(e);
+    const TestadorConexao testador = m_testador;
+    const std::optional<QString> host =
+        textoOuNada(vinculacao.dadosAplicativo.host.value_or(QString()));
+    const std::optional<QString> porta =
+        textoOuNada(vinculacao.dadosAplicativo.porta.value_or(QString()));
+    // Only the stored address is tried, for as long as it takes: nothing typed at the kiosk
+    // is tested here, so no address reaches a credential without the settings password.
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
+            // awaited expression when the task fails.
+            QCoro::Task<bool> teste = testador(host, porta);
+            // Only a failure counts: a server that answers "no" is looked at by the
+            // price-check screen, not here.
+            co_await std::move(teste);
+            break;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
+            if (!self)
+                co_return;
+            const QString endereco =
+                host.value_or(QString()) + QLatin1Char(':') + porta.value_or(QString());
+            m_mensagemServidor =
+                QStringLiteral(
+                    "Aguardando o servidor da loja (%1)...\nA consulta de preços abre sozinha "
+                    "assim que ele responder.")
+                    .arg(endereco);
+            m_causaServidor = causa(e).simplified();
+            m_aguardandoServidor = true;
+            Q_EMIT aguardandoServidorChanged();
+        }
+        const int espera =
+            m_esperasMs.isEmpty()
+                ? 30000
+                : m_esperasMs.at(std::min<qsizetype>(tentativa, m_esperasMs.size() - 1));
+        QCoro::Task<> pausa = sleepFor(espera);
+        co_await std::move(pausa);
+        if (!self)
+            co_return;
     }
-    if (!self || !falha)
-        co_return;
-
-    // The dialog cannot be dismissed: the kiosk goes on only with an address that passed
-    // the test and was stored. It names the cause, since not every failure is a wrong
-    // address (a refused ERP password is not fixed by typing the IP again).
-    const auto dialog = m_servidorConfig;
-    IServidorConfigDialog::OnSalvar onSalvar = salvarNoVinculo(store, m_vinculacaoService);
-    const QString mensagem = QStringLiteral("Motivo: ") + *falha;
-    QCoro::Task<bool> configurado = dialog->configurar(store, std::move(onSalvar), false, mensagem);
-    co_await std::move(configurado);
+    if (self && m_aguardandoServidor) {
+        m_aguardandoServidor = false;
+        Q_EMIT aguardandoServidorChanged();
+    }
 }

@@ -13,19 +13,25 @@
 #include <memory>
 
 class INavigator;
-class IServidorConfigDialog;
 class IVinculacaoService;
 class VinculacaoStore;
 struct VinculacaoModel;
 
 // The first screen's logic: fades the logo in, turns full screen on, keeps the display
 // awake, checks a store server when the pairing names one, and then opens the
-// price-check screen.
+// price-check screen. A store server that does not answer is tried again on its own until
+// it does (a store whose server came up after the kiosk needs nobody); a new address is
+// only ever asked for behind the settings password.
 class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by SplashModule")
     Q_PROPERTY(qreal opacity READ opacity NOTIFY opacityChanged)
+    // The stored server did not answer: the splash says so and keeps trying.
+    Q_PROPERTY(bool aguardandoServidor READ aguardandoServidor NOTIFY aguardandoServidorChanged)
+    Q_PROPERTY(QString mensagemServidor READ mensagemServidor NOTIFY aguardandoServidorChanged)
+    // Why the last try failed, on one line, for the staff.
+    Q_PROPERTY(QString causaServidor READ causaServidor NOTIFY aguardandoServidorChanged)
 public:
     static constexpr int atrasoTelaCheiaMs = 300;
     static constexpr int atrasoLogoMs = 500;
@@ -33,17 +39,23 @@ public:
 
     SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                      std::shared_ptr<INavigator> navigator, std::shared_ptr<ITela> tela,
-                     TestadorConexao testador,
-                     std::shared_ptr<IServidorConfigDialog> servidorConfig,
-                     QObject* parent = nullptr);
+                     TestadorConexao testador, QObject* parent = nullptr);
     ~SplashController() override;
 
     qreal opacity() const { return m_opacity; }
+    bool aguardandoServidor() const { return m_aguardandoServidor; }
+    QString mensagemServidor() const { return m_mensagemServidor; }
+    QString causaServidor() const { return m_causaServidor; }
+    // Waits between tries of a server that does not answer; the last one repeats.
+    void definirEsperasMs(QList<int> esperas) { m_esperasMs = std::move(esperas); }
 
     // Starts the start-up work without waiting; context is any item of the window.
     Q_INVOKABLE void carregar(QQuickItem* context);
     // 500 ms from now the logo starts to fade in.
     Q_INVOKABLE void fadeInLogo();
+    // "Reconfigurar servidor" while waiting: the settings password screen, whose proven
+    // password leads to the address dialog.
+    Q_INVOKABLE void reconfigurar();
 
     // The awaitable form of load: returns once the timer to "/home/" has been started.
     // A failing pairing read passes on (the splash then stays).
@@ -51,6 +63,7 @@ public:
 
 Q_SIGNALS:
     void opacityChanged();
+    void aguardandoServidorChanged();
 
 private:
     void setOpacity(qreal value);
@@ -60,7 +73,10 @@ private:
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<ITela> m_tela;
     TestadorConexao m_testador;
-    std::shared_ptr<IServidorConfigDialog> m_servidorConfig;
     qreal m_opacity = 0;
+    bool m_aguardandoServidor = false;
+    QString m_mensagemServidor;
+    QString m_causaServidor;
+    QList<int> m_esperasMs{2000, 4000, 8000, 15000, 30000};
     QTimer m_paraHome;
 };

@@ -6,7 +6,6 @@
 #include "home/home_module.h"
 #include "modular/navigator.h"
 #include "produto/fonte_de_precos.h"
-#include "ui/servidor_config_dialog.h"
 #include "vinculacao/vinculacao_module.h"
 
 QStringList SplashModule::imports() const {
@@ -15,9 +14,9 @@ QStringList SplashModule::imports() const {
 
 void SplashModule::binds(Binds& b) const {
     b.qobject<SplashController>([](Injector& i) {
-        return new SplashController(
-            i.get<IVinculacaoService>(), i.get<INavigator>(), std::make_shared<TelaDesktop>(),
-            testadorDaFonte(i.get<FonteDePrecos>()), i.get<IServidorConfigDialog>());
+        return new SplashController(i.get<IVinculacaoService>(), i.get<INavigator>(),
+                                    std::make_shared<TelaDesktop>(),
+                                    testadorDaFonte(i.get<FonteDePrecos>()));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 #include "produto/fonte_de_precos.h"
+#include "ui/servidor_config_dialog.h"
 #include "ui/voz.h"
 #include "vinculacao/empresa_vinculada_module.h"
 
@@ -36,12 +37,24 @@ CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
 }  // namespace
 
 void AutenticacaoModule::binds(Binds& b) const {
-    b.factory<IAutenticacaoService>(
-        [](Injector& i) { return std::make_shared<AutenticacaoService>(i.get<FonteDePrecos>()); });
+    b.factory<IAutenticacaoService>([](Injector& i) {
+        return std::make_shared<AutenticacaoService>(i.get<FonteDePrecos>(),
+                                                     i.get<IVinculacaoService>());
+    });
     b.qobject<AutenticacaoController>([](Injector& i) {
-        return new AutenticacaoController(i.get<IAutenticacaoService>(),
-                                          i.get<IVinculacaoService>(), i.get<INavigator>(),
-                                          i.get<IDialogs>());
+        auto* c =
+            new AutenticacaoController(i.get<IAutenticacaoService>(), i.get<IVinculacaoService>(),
+                                       i.get<INavigator>(), i.get<IDialogs>());
+        // The application binds the "Reconfigurar servidor" dialog; a screen tested alone
+        // goes straight to the settings.
+        std::shared_ptr<IServidorConfigDialog> dialog;
+        try {
+            dialog = i.get<IServidorConfigDialog>();
+        } catch (const std::exception&) {
+            return c;
+        }
+        c->definirReconfiguracao(testadorDaFonte(i.get<FonteDePrecos>()), std::move(dialog));
+        return c;
     });
 }
 

@@ -15,23 +15,6 @@ Q_LOGGING_CATEGORY(lcHome, "tarvio.home")
 namespace {
 
 const QString kProdutoNaoEncontrado = QStringLiteral("PRODUTO NÃO ENCONTRADO");
-const QString kVerificandoServidor = QStringLiteral("Verificando conexão com o servidor local...");
-const QString kErroServidor = QStringLiteral(
-    "Erro ao conectar ao servidor.\nVerifique se o IP e Porta estão corretos, e se o servidor "
-    "está online e tente novamente.");
-
-// The connection test under the progress dialog: a missing host or port counts as a
-// failure, and the test's answer itself is not looked at.
-QCoro::Task<QVariant> testarServidor(std::shared_ptr<IHomeService> service, QString host,
-                                     QString porta) {
-    if (host.trimmed().isEmpty() || porta.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Host ou Porta não definidos"));
-    std::optional<QString> h = host;
-    std::optional<QString> p = porta;
-    const bool ok = co_await service->testarConexao(std::move(h), std::move(p));
-    co_return QVariant(ok);
-}
-
 }  // namespace
 
 HomeController::HomeController(
@@ -39,8 +22,7 @@ HomeController::HomeController(
     std::shared_ptr<IHomeService> homeService, std::shared_ptr<IImagemService> imagemService,
     std::shared_ptr<IProdutoService> produtoService, std::shared_ptr<INavigator> navigator,
     std::shared_ptr<IDialogs> dialogs, std::shared_ptr<ColetaDadosUtils> coleta,
-    ConfigurarServidor configurarServidor, ReachabilityWatcher* reachability, HomeTimings timings,
-    QObject* parent)
+    ReachabilityWatcher* reachability, HomeTimings timings, QObject* parent)
     : QObject(parent),
       m_vinculacaoService(std::move(vinculacaoService)),
       m_homeService(std::move(homeService)),
@@ -49,7 +31,6 @@ HomeController::HomeController(
       m_navigator(std::move(navigator)),
       m_dialogs(std::move(dialogs)),
       m_coleta(std::move(coleta)),
-      m_configurarServidor(std::move(configurarServidor)),
       m_reachability(reachability),
       m_timings(timings),
       m_vinculacao(VinculacaoStoreFactory::novo(this)),
@@ -281,43 +262,7 @@ void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
     spawn(buscarProduto(codigoBarra));
 }
 
-// ---- local server and settings ----
-
-QCoro::Task<> HomeController::testarConexaoServidor() {
-    if (!m_vinculacao->servidorLocal())
-        co_return;
-    QPointer<HomeController> self(this);
-    const auto dialogs = m_dialogs;
-    const auto homeService = m_homeService;
-    const QString host = m_vinculacao->host();
-    const QString porta = m_vinculacao->porta();
-    bool falhou = false;
-    try {
-        // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
-        std::function<QCoro::Task<QVariant>(LoadingDialogController*)> teste =
-            [homeService, host, porta](LoadingDialogController*) {
-                return testarServidor(homeService, host, porta);
-            };
-        co_await dialogs->inProgress(kVerificandoServidor, teste);
-    } catch (const std::exception& e) {
-        qCInfo(lcHome).noquote() << "Servidor local não respondeu:" << exceptionText(e);
-        falhou = true;
-    }
-    if (!falhou)
-        co_return;
-    if (!self)
-        co_return;
-
-    bool salvo = false;
-    const ConfigurarServidor configurar = m_configurarServidor;
-    if (configurar) {
-        IServidorConfigDialog::OnSalvar onSalvar =
-            salvarNoVinculo(QPointer<VinculacaoStore>(m_vinculacao), m_vinculacaoService);
-        salvo = co_await configurar(m_vinculacao, onSalvar, true);
-    }
-    if (!salvo)
-        throw Exception(kErroServidor);
-}
+// ---- settings ----
 
 QCoro::QmlTask HomeController::abrirConfiguracoes() {
     return abrirConfiguracoesAsync();
@@ -332,15 +277,11 @@ QCoro::Task<> HomeController::abrirConfiguracoesAsync() {
     const quint64 leituras = m_consultas;
     m_abrindoConfiguracoes = true;
     std::optional<Falha> falha;
-    try {
-        co_await testarConexaoServidor();
-    } catch (const std::exception& e) {
-        falha = Falha::de(e);
-    }
-    if (!self)
-        co_return;
+    // The password comes first: the server check and a new address follow a proven one
+    // (the password screen runs them), so nothing typed here is tested or sent a
+    // credential before staff have proven themselves.
     m_abrindoConfiguracoes = false;
-    if (!falha) {
+    {
         try {
             // Completes when the settings close again; the screen may be gone by then.
             const QString rota = QStringLiteral("autenticacao/");

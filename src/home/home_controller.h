@@ -26,13 +26,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcHome)
 
-// Asks the staff for a new local server address (the "Reconfigurar servidor" dialog):
-// onSalvar receives the tested host and port; the result is true when they were saved,
-// false when the dialog was cancelled.
-using ConfigurarServidor = std::function<QCoro::Task<bool>(
-    VinculacaoStore* vinculacao, std::function<QCoro::Task<>(QString host, QString porta)> onSalvar,
-    bool mostrarBotaoCancelar)>;
-
 // How long things stay on the price-check screen. Tests shorten them.
 struct HomeTimings {
     int produtoMs = 5000;      // a found product is shown at least this long
@@ -64,9 +57,8 @@ public:
                    std::shared_ptr<IImagemService> imagemService,
                    std::shared_ptr<IProdutoService> produtoService,
                    std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
-                   std::shared_ptr<ColetaDadosUtils> coleta, ConfigurarServidor configurarServidor,
-                   ReachabilityWatcher* reachability, HomeTimings timings = {},
-                   QObject* parent = nullptr);
+                   std::shared_ptr<ColetaDadosUtils> coleta, ReachabilityWatcher* reachability,
+                   HomeTimings timings = {}, QObject* parent = nullptr);
     ~HomeController() override;
 
     QString mensagem() const { return m_mensagem; }
@@ -95,9 +87,6 @@ public:
     void setProduto(ProdutoStore* produto);
     void setLoading(bool value);
     void mensagemDialog();
-    // Before the settings open: with a local server, tests it under a progress dialog and
-    // asks for a new address when the test fails. Fails when no address was saved.
-    QCoro::Task<> testarConexaoServidor();
     // The screen's lookup of a scanned code: a failure goes to the error dialog; completes
     // once the dialog has closed.
     QCoro::Task<> buscarCodigoLidoAsync(QString codigoBarra);
@@ -152,7 +141,6 @@ private:
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IDialogs> m_dialogs;
     std::shared_ptr<ColetaDadosUtils> m_coleta;
-    ConfigurarServidor m_configurarServidor;
     QPointer<ReachabilityWatcher> m_reachability;
     HomeTimings m_timings;
 

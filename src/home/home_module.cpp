@@ -35,20 +35,6 @@ CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
     return app ? app->property("customizacao").value<CustomizacaoStore*>() : nullptr;
 }
 
-// The "Reconfigurar servidor" dialog of the application, when one is bound.
-ConfigurarServidor configurarServidor(Injector& i) {
-    std::shared_ptr<IServidorConfigDialog> dialog;
-    try {
-        dialog = i.get<IServidorConfigDialog>();
-    } catch (const std::exception& e) {
-        qCWarning(lcHome).noquote() << "Sem diálogo de servidor:" << exceptionText(e);
-        return {};
-    }
-    return [dialog](VinculacaoStore* vinculacao,
-                    std::function<QCoro::Task<>(QString, QString)> onSalvar, bool cancelar) {
-        return dialog->configurar(vinculacao, std::move(onSalvar), cancelar);
-    };
-}
 }  // namespace
 
 void HomeModule::binds(Binds& b) const {
@@ -67,8 +53,7 @@ void HomeModule::binds(Binds& b) const {
         auto* controller = new HomeController(
             i.get<IVinculacaoService>(), i.get<IHomeService>(), i.get<IImagemService>(),
             i.get<IProdutoService>(), i.get<INavigator>(), i.get<IDialogs>(),
-            std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()), configurarServidor(i),
-            watcher);
+            std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()), watcher);
         new LeitorDePreco(controller, VozDoSistema::doProcesso(), customizacaoDaAplicacao(i));
         return controller;
     });

@@ -1002,6 +1002,99 @@ def flow_store_codes(ctx):
     expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
 
 
+def pg_stop():
+    source = os.environ.get("TARVIO_SOURCE_DIR",
+                            os.path.dirname(os.path.dirname(os.path.dirname(
+                                os.path.abspath(__file__)))))
+    env = dict(os.environ, TARVIO_TEST_PG_PORT=PG["TARVIO_TEST_PG_PORT"],
+               TARVIO_TEST_PG_DATA=os.environ.get("TARVIO_ACC_PG_DATA",
+                                                  "/tmp/tarvio-pg-acc-%d" % os.getuid()))
+    subprocess.run(["bash", "-c", "source scripts/pg.sh && pg_stop"], cwd=source, env=env,
+                   check=True, capture_output=True)
+
+
+def flow_late_server(ctx):
+    """The store's ERP server is down when the kiosk starts (a power cut): the splash says
+    it is waiting, asks nobody for an address, and opens the price-check screen by itself
+    once the server is back. Its "Reconfigurar servidor" leads to the password screen."""
+    start_postgres()
+    psql(ERP_CATALOGUE)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    env = dict(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+               TARVIO_ERP_DB_PASSWORD=PG["TARVIO_TEST_PG_PASSWORD"])
+    k = ctx.kiosk(**env).start()
+    pair_through_service(ctx, k, pairing, pairing_data(1, "127.0.0.1",
+                                                       PG["TARVIO_TEST_PG_PORT"], True))
+    expect_scan(k, "7890000000011", "Leite Integral 1 L")
+    k.stop()
+    pg_stop()
+    k = ctx.kiosk(**env).start()
+    k.wait_text("Aguardando o servidor da loja", timeout=40)
+    k.screenshot("aguardando-servidor")
+    if k.state().get("popups"):
+        raise Failure("the splash opened a dialog by itself: %s" % k.state()["popups"])
+    # Staff may choose a new address: the password comes first.
+    k.click_named("reconfigurarServidor")
+    k.wait_top(SENHA)
+    k.click_named("botaoVoltar")
+    k.wait_top(HOME)
+    k.stop()
+    k = ctx.kiosk(**env).start()
+    k.wait_text("Aguardando o servidor da loja", timeout=40)
+    start_postgres()
+    k.wait_top(HOME, timeout=60)
+    back_to_idle(k)
+    expect_scan(k, "7890000000011", "Leite Integral 1 L")
+
+
+def flow_pin_brute_force(ctx):
+    """PINs typed as fast as the screen takes them, the password screen reopened by long
+    press whenever it gives up: few checks reach the store's server, the screen says how
+    long to wait, and a restart does not reset the wait."""
+    api = cloud_fake(ctx)
+    api.senha_ok = False
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    env = dict(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+               TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api", TARVIO_CLOUD_API_KEY="0" * 64,
+               TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16)
+    k = ctx.kiosk(**env).start()
+    pair_through_service(ctx, k, pairing, pairing_data(2, "127.0.0.1", api.port, True))
+    checks = lambda: api.count("POST", "/api/v1/OmbrelConfig/senha")  # noqa: E731
+    start = time.time()
+    tries = 0
+    seen_wait = False
+    while time.time() - start < 60:
+        if top_page(k.state()) != SENHA:
+            open_password_screen(k)
+        k.type("%04d" % (tries % 10000))
+        tries += 1
+        if has_text(k.state(), "Aguarde", page=SENHA):
+            if not seen_wait:
+                k.screenshot("aguarde")
+            seen_wait = True
+    per_minute = checks()
+    log("brute force: %d PINs typed in 60 s, %d checks reached the server" % (tries,
+                                                                              per_minute))
+    if per_minute > 10:
+        raise Failure("%d checks reached the server in a minute (goal: 10)" % per_minute)
+    if not seen_wait:
+        raise Failure("the password screen never said how long to wait")
+    # A restart keeps the wait: typing at once checks nothing.
+    k.stop()
+    k = ctx.kiosk(**env).start()
+    k.wait_top(HOME, timeout=40)
+    open_password_screen(k)
+    k.wait_text("Aguarde", page=SENHA)
+    k.type("1234")
+    time.sleep(2)
+    if checks() != per_minute:
+        raise Failure("a check reached the server during the wait after a restart")
+    k.click_named("botaoVoltar")
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+
+
 FLOWS = {
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
@@ -1015,6 +1108,8 @@ FLOWS = {
     "scan_after_error": flow_scan_after_error,
     "store_codes": flow_store_codes,
     "long_descriptions": flow_long_descriptions,
+    "late_server": flow_late_server,
+    "pin_brute_force": flow_pin_brute_force,
 }
 
 if __name__ == "__main__":

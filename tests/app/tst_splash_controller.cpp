@@ -8,9 +8,9 @@
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
 #include "temp_data_dir.h"
-#include "ui/servidor_config_dialog.h"
 #include "vinculacao_builder.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -46,27 +46,6 @@ public:
     }
 };
 
-// Records how the dialog was opened and saves the address the user "typed".
-class FakeServidorConfig : public IServidorConfigDialog {
-public:
-    int aberturas = 0;
-    bool comCancelar = true;
-    QString hostInicial;
-    QString mensagem;
-    QCoro::Task<bool> configurar(VinculacaoStore* vinculacao, OnSalvar onSalvar,
-                                 bool mostrarBotaoCancelar, QString mensagem) override {
-        ++aberturas;
-        comCancelar = mostrarBotaoCancelar;
-        this->mensagem = mensagem;
-        hostInicial = vinculacao->host();
-        const QString host = QStringLiteral("10.0.0.9");
-        const QString porta = QStringLiteral("5433");
-        QCoro::Task<> salvo = onSalvar(host, porta);
-        co_await std::move(salvo);
-        co_return true;
-    }
-};
-
 class FailingVinculacaoService : public IVinculacaoService {
 public:
     QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
@@ -96,9 +75,10 @@ class TestSplashController : public QObject {
             std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
         std::shared_ptr<FakeTela> tela = std::make_shared<FakeTela>();
         std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
-        std::shared_ptr<FakeServidorConfig> dialog = std::make_shared<FakeServidorConfig>();
         QList<std::pair<std::optional<QString>, std::optional<QString>>> testes;
         int escolhas = 0;
+        // From the second try on, the server answers this way (it came up late).
+        std::optional<FakeHub::Resposta> respostaDepois;
 
         SplashController* make(FakeHub::Resposta resposta, bool escolhaFalha,
                                std::shared_ptr<IVinculacaoService> outro = {}) {
@@ -107,16 +87,17 @@ class TestSplashController : public QObject {
                 [this, resposta, escolhaFalha](std::optional<QString> host,
                                                std::optional<QString> porta) -> QCoro::Task<bool> {
                     ++escolhas;
-                    if (escolhaFalha)
+                    if (escolhaFalha && escolhas == 1)
                         throw Exception(QStringLiteral("Aplicativo não suportado."));
                     auto hub = std::make_shared<FakeHub>();
                     hub->resposta = resposta;
                     hub->testes = &testes;
+                    if (respostaDepois && escolhas > 1)
+                        hub->resposta = *respostaDepois;
                     QCoro::Task<bool> teste = hub->testarConexao(std::move(host), std::move(porta));
                     const bool ok = co_await std::move(teste);
                     co_return ok;
-                },
-                dialog);
+                });
         }
     };
 
@@ -128,27 +109,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("servidorLocal");
         QTest::addColumn<int>("resposta");
         QTest::addColumn<bool>("escolhaFalha");
-        QTest::addColumn<bool>("dialogo");
-        // What the dialog says went wrong, above the fields.
+        // What the waiting splash says went wrong; empty when it does not wait.
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("no pairing") << false << false << 0 << false << false << "";
-        QTest::newRow("not a local server") << true << false << 0 << false << false << "";
-        QTest::newRow("server answers") << true << true << 0 << false << false << "";
-        QTest::newRow("server says no") << true << true << 1 << false << false << "";
-        QTest::newRow("server unreachable")
-            << true << true << 2 << false << true << "Motivo: Conexão recusada";
+        QTest::newRow("no pairing") << false << false << 0 << false << "";
+        QTest::newRow("not a local server") << true << false << 0 << false << "";
+        QTest::newRow("server answers") << true << true << 0 << false << "";
+        QTest::newRow("server says no") << true << true << 1 << false << "";
+        QTest::newRow("server unreachable") << true << true << 2 << false << "Conexão recusada";
         QTest::newRow("no price source")
-            << true << true << 0 << true << true << "Motivo: Aplicativo não suportado.";
+            << true << true << 0 << true << "Aplicativo não suportado.";
     }
-    // The splash tests a local server only for a local-server pairing; when choosing or
-    // testing fails, the dialog without "CANCELAR" stores the new address before the
-    // price-check screen opens. Full screen and the wake lock come first in every case.
+    // The splash tests a local server only for a local-server pairing. When choosing or
+    // testing fails it says it is waiting for the stored address, tries it again on its own
+    // and opens the price-check screen once it answers: no address is asked for, and only
+    // the stored one is ever tested. Full screen and the wake lock come first in every case.
     void servidorLocal() {
         QFETCH(bool, paired);
         QFETCH(bool, servidorLocal);
         QFETCH(int, resposta);
         QFETCH(bool, escolhaFalha);
-        QFETCH(bool, dialogo);
         QFETCH(QString, motivo);
         Fixture f;
         if (paired) {
@@ -159,38 +138,59 @@ private Q_SLOTS:
                 .servidorLocal(servidorLocal)
                 .saveTo(*f.service);
         }
+        f.respostaDepois = FakeHub::Resposta::Sim;
         QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta(resposta), escolhaFalha));
+        splash->definirEsperasMs({300});
+        QSignalSpy aguardando(splash.data(), &SplashController::aguardandoServidorChanged);
         awaitTask(splash->carregarAsync(nullptr));
 
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QCOMPARE(f.tela->manterLigada, 1);
-        QCOMPARE(f.escolhas, servidorLocal ? 1 : 0);
-        const bool testado = servidorLocal && !escolhaFalha;
-        QCOMPARE(f.testes.size(), testado ? 1 : 0);
-        if (testado) {
-            QCOMPARE(f.testes.first().first,
-                     std::optional<QString>(QStringLiteral("192.168.0.10")));
-            QCOMPARE(f.testes.first().second, std::optional<QString>(QStringLiteral("5432")));
+        const bool espera = !motivo.isEmpty();
+        QCOMPARE(f.escolhas, !servidorLocal ? 0 : espera ? 2 : 1);
+        for (const auto& teste : f.testes) {
+            QCOMPARE(teste.first, std::optional<QString>(QStringLiteral("192.168.0.10")));
+            QCOMPARE(teste.second, std::optional<QString>(QStringLiteral("5432")));
         }
-        QCOMPARE(f.dialog->aberturas, dialogo ? 1 : 0);
-        if (dialogo) {
-            QVERIFY(!f.dialog->comCancelar);
-            QCOMPARE(f.dialog->hostInicial, QStringLiteral("192.168.0.10"));
-            QCOMPARE(f.dialog->mensagem, motivo);
-            const auto stored = awaitTask(f.service->getFirst());
+        QCOMPARE(f.testes.size(), !servidorLocal ? 0 : escolhaFalha ? 1 : espera ? 2 : 1);
+        // Shown while waiting, gone once the server answered.
+        QCOMPARE(aguardando.size(), espera ? 2 : 0);
+        QVERIFY(!splash->aguardandoServidor());
+        QVERIFY(splash->causaServidor().contains(motivo));
+        if (espera)
+            QVERIFY(splash->mensagemServidor().contains(QStringLiteral("192.168.0.10:5432")));
+        const auto stored = awaitTask(f.service->getFirst());
+        if (paired)
             QCOMPARE(stored->dadosAplicativo.host,
-                     std::optional<QString>(QStringLiteral("10.0.0.9")));
-            QCOMPARE(stored->dadosAplicativo.porta, std::optional<QString>(QStringLiteral("5433")));
-            QCOMPARE(awaitTask(f.service->getAll()).size(), 1);
-        }
+                     std::optional<QString>(QStringLiteral("192.168.0.10")));
         // The price-check screen opens from a timer, not at once.
         QVERIFY(f.navigator->navigated().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(f.navigator->navigated(), QStringList{QStringLiteral("/home/")},
                                   5000);
+        QVERIFY(f.navigator->pushed().isEmpty());
     }
 
-    // The store's ERP database refuses the kiosk's password: the dialog names that cause,
-    // not only a wrong address. Against the PostgreSQL of scripts/pg.sh.
+    // While waiting, "Reconfigurar servidor" opens the settings password screen, never the
+    // address dialog itself.
+    void reconfigurarPedeASenha() {
+        Fixture f;
+        VinculacaoBuilder()
+            .aplicativo(AplicativoEnum::dorsa)
+            .servidor(QStringLiteral("192.168.0.10"), QStringLiteral("5432"))
+            .servidorLocal()
+            .saveTo(*f.service);
+        QScopedPointer<SplashController> splash(f.make(FakeHub::Resposta::Falha, false));
+        splash->definirEsperasMs({200});
+        splash->carregar(nullptr);
+        QTRY_VERIFY(splash->aguardandoServidor());
+        splash->reconfigurar();
+        QCOMPARE(f.navigator->pushed(), QStringList{QStringLiteral("/home/autenticacao/")});
+        QTRY_VERIFY(f.testes.size() >= 3);
+        QVERIFY(f.navigator->navigated().isEmpty());
+    }
+
+    // The store's ERP database refuses the kiosk's password: the waiting splash names that
+    // cause, not only a missing server. Against the PostgreSQL of scripts/pg.sh.
     void senhaDoErpRecusada() {
         if (!qEnvironmentVariableIsSet("TARVIO_TEST_PG_PORT"))
             QSKIP(
@@ -206,16 +206,15 @@ private Q_SLOTS:
             .saveTo(*f.service);
         const QByteArray senha = qgetenv("TARVIO_ERP_DB_PASSWORD");
         qputenv("TARVIO_ERP_DB_PASSWORD", "nao-e-a-senha");
-        QScopedPointer<SplashController> splash(new SplashController(
-            f.service, f.navigator, f.tela,
-            testadorDaFonte(std::make_shared<FonteDePrecos>(f.service)), f.dialog));
+        QScopedPointer<SplashController> splash(
+            new SplashController(f.service, f.navigator, f.tela,
+                                 testadorDaFonte(std::make_shared<FonteDePrecos>(f.service))));
 
-        awaitTask(splash->carregarAsync(nullptr));
+        splash->carregar(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(splash->aguardandoServidor(), 10000);
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);
-
-        QCOMPARE(f.dialog->aberturas, 1);
-        QVERIFY2(f.dialog->mensagem.contains(QLatin1String("password authentication failed")),
-                 qPrintable(f.dialog->mensagem));
+        QVERIFY2(splash->causaServidor().contains(QLatin1String("password authentication failed")),
+                 qPrintable(splash->causaServidor()));
     }
 
     // A pairing that cannot be read stops the splash where it is.

@@ -103,8 +103,8 @@ private Q_SLOTS:
 
     void passwordAnswer_data();
     void passwordAnswer();
-    void passwordRetypedDuringCheckIsKept_data();
-    void passwordRetypedDuringCheckIsKept();
+    void passwordPressesDuringCheckDoNothing_data();
+    void passwordPressesDuringCheckDoNothing();
     void passwordCheckFailsWhenNoSourceCanBeChosen();
     void screenLeftDuringTheWaitAsksNothing();
 
@@ -181,40 +181,43 @@ void TestConfiguracaoControllers::passwordAnswer() {
         QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Exception: Servidor fora do ar"));
 }
 
-// A refused (or failed) check empties the entry only while it still holds the digits that
-// were checked: digits erased and typed again meanwhile are the next attempt, not the
-// older check's to clear.
-void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept_data() {
+// One check at a time: while one is under way, digits and erase do nothing (a second check
+// would be one more try against the management system); its end empties the entry.
+void TestConfiguracaoControllers::passwordPressesDuringCheckDoNothing_data() {
     QTest::addColumn<int>("resposta");
     QTest::newRow("refused") << int(FakeAutenticacao::Recusada);
     QTest::newRow("server down") << int(FakeAutenticacao::Falha);
 }
 
-void TestConfiguracaoControllers::passwordRetypedDuringCheckIsKept() {
+void TestConfiguracaoControllers::passwordPressesDuringCheckDoNothing() {
     QFETCH(int, resposta);
     auto auth = std::make_shared<FakeAutenticacao>();
     auth->resposta = FakeAutenticacao::Resposta(resposta);
     AutenticacaoController c(
         auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
         m_nav, m_dialogs);
-    auth->atrasos = {0, 500};
+    auth->atrasos = {300};
     for (const char* d : {"1", "2", "3", "4"})
         c.digitarSenha(QString::fromLatin1(d));
     c.apagarDigito();
     c.digitarSenha(QStringLiteral("5"));
-    QCOMPARE(c.senha(), QStringLiteral("1235"));
+    c.digitarSenha(QStringLiteral("6"));
+    QCOMPARE(c.senha(), QStringLiteral("1234"));
     QTRY_COMPARE(auth->respondidas, 1);
-    QCOMPARE(c.senha(), QStringLiteral("1235"));
-    QTRY_COMPARE(auth->respondidas, 2);
-    QCOMPARE(c.senha(), QString());
-    QCOMPARE(auth->chamadas, (QStringList{"1234", "1235"}));
+    QTRY_COMPARE(c.senha(), QString());
+    awaitTask(sleepFor(AutenticacaoController::esperaValidacaoMs + 400));
+    QCOMPARE(auth->chamadas, QStringList{"1234"});
+    // After the answer the entry takes digits again.
+    c.digitarSenha(QStringLiteral("7"));
+    QCOMPARE(c.senha(), QStringLiteral("7"));
 }
 
 void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
     // No pairing stored: the price source cannot be chosen. The check must end with that
     // reason rather than wait for ever.
-    AutenticacaoService service(std::make_shared<FonteDePrecos>(
-        std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>())));
+    auto vinculacao =
+        std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+    AutenticacaoService service(std::make_shared<FonteDePrecos>(vinculacao), vinculacao);
     QString failure;
     auto check = [&]() -> QCoro::Task<> {
         try {

@@ -94,11 +94,6 @@ class TstHomeController : public QObject {
     std::shared_ptr<FakeDialogs> m_dialogs;
     std::unique_ptr<FakeHttpServer> m_analytics;
     QNetworkAccessManager* m_network = nullptr;
-    bool m_configurarResult = false;
-    int m_configurarCalls = 0;
-    bool m_configurarCancelavel = false;
-    std::function<void()> m_aoCancelar;
-
     HomeController* make(std::shared_ptr<IVinculacaoService> vinculacao = {},
                          std::shared_ptr<IImagemService> imagens = {},
                          ReachabilityWatcher* watcher = nullptr,
@@ -106,34 +101,10 @@ class TstHomeController : public QObject {
         auto network = std::make_shared<QNetworkAccessManager>();
         auto coleta = std::make_shared<ColetaDados>(network, std::make_shared<NoDevice>(),
                                                     ColetaDados::Envio::Always);
-        ConfigurarServidor configurar =
-            [this](VinculacaoStore*, std::function<QCoro::Task<>(QString, QString)> onSalvar,
-                   bool cancelar) -> QCoro::Task<bool> {
-            return configurarServidor(this, std::move(onSalvar), cancelar);
-        };
-        return new HomeController(vinculacao ? vinculacao : m_vinculacao, m_home,
-                                  imagens ? imagens : m_imagens, produtos ? produtos : m_produtos,
-                                  m_navigator, m_dialogs,
-                                  std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta),
-                                  configurar, watcher, kFast, this);
-    }
-
-    static QCoro::Task<bool> configurarServidor(
-        TstHomeController* self, std::function<QCoro::Task<>(QString, QString)> onSalvar,
-        bool cancelar) {
-        ++self->m_configurarCalls;
-        self->m_configurarCancelavel = cancelar;
-        if (!self->m_configurarResult) {
-            // What happens as the dialog closes, before its caller goes on.
-            if (self->m_aoCancelar)
-                self->m_aoCancelar();
-            co_return false;
-        }
-        const QString host = QStringLiteral("10.0.0.9");
-        const QString porta = QStringLiteral("5433");
-        QCoro::Task<> salvo = onSalvar(host, porta);
-        co_await std::move(salvo);
-        co_return true;
+        return new HomeController(
+            vinculacao ? vinculacao : m_vinculacao, m_home, imagens ? imagens : m_imagens,
+            produtos ? produtos : m_produtos, m_navigator, m_dialogs,
+            std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta), watcher, kFast, this);
     }
 
     void store(const VinculacaoModel& v) { awaitTask(m_vinculacao->saveOrUpdate(v)); }
@@ -156,9 +127,6 @@ private Q_SLOTS:
         m_analytics->answerAll(200);
         qputenv("TARVIO_ANALYTICS_URL", m_analytics->url().toUtf8());
         qputenv("TARVIO_ANALYTICS_KEY", QByteArray(64, 'a'));
-        m_configurarResult = false;
-        m_configurarCalls = 0;
-        m_aoCancelar = {};
     }
     void cleanup() {
         qDeleteAll(findChildren<HomeController*>());
@@ -405,31 +373,12 @@ private Q_SLOTS:
         awaitTask(std::move(scan));
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
 
-        // A scan still under way when the long press fails: its answer leaves the long
-        // press's message open.
-        QCoro::Task<> lenta = c->buscarCodigoLidoAsync(QStringLiteral("1"));
-        QCoro::Task<> settings = c->abrirConfiguracoesAsync();
-        QTRY_VERIFY(m_dialogs->isOpen());
-        QCOMPARE(m_dialogs->errors().size(), 2);
-        awaitTask(std::move(lenta));
-        QVERIFY(m_dialogs->isOpen());
-        QVERIFY(c->erroAberto());
-        c->fecharErro();  // Escape
-        awaitTask(std::move(settings));
-        QVERIFY(!m_dialogs->isOpen());
-        QVERIFY(!c->erroAberto());
-
-        // A scan made as the address dialog closes is newer than the long press's failure,
-        // which is then not shown over its product.
-        std::optional<QCoro::Task<>> scanAoFechar;
-        m_aoCancelar = [&] { scanAoFechar.emplace(c->buscarCodigoLidoAsync(QStringLiteral("1"))); };
+        // A long press with the server down opens the password screen at once: the server
+        // check and a new address come after a proven password, so no dialog opens here.
         awaitTask(c->abrirConfiguracoesAsync());
-        QVERIFY(scanAoFechar);
-        awaitTask(std::move(*scanAoFechar));
-        QCOMPARE(m_dialogs->errors().size(), 2);
+        QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
+        QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!c->erroAberto());
-        QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
-        QCOMPARE(m_configurarCalls, 2);
     }
 
     // Each code overtaken by a later scan is still asked for once and, when the source did
@@ -516,59 +465,33 @@ private Q_SLOTS:
         QVERIFY(m_navigator->navigated().isEmpty());
     }
 
-    // The long press: only a local-server pairing is tested; a failed test asks for a new
-    // address, and without one the settings stay closed with the two-line message.
+    // The long press opens the settings password screen at once, whatever the pairing and
+    // its server: nothing is tested, and no address is asked for, before a proven password.
     void longPress_data() {
         QTest::addColumn<bool>("servidorLocal");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("falha");
-        QTest::addColumn<bool>("salva");
-        QTest::addColumn<int>("configurar");
-        QTest::addColumn<bool>("abre");
-        QTest::addColumn<QString>("hostFinal");
-        QTest::newRow("not local")
-            << false << "10.0.0.5" << true << false << 0 << true << "10.0.0.5";
-        QTest::newRow("local answers")
-            << true << "10.0.0.5" << false << false << 0 << true << "10.0.0.5";
-        QTest::newRow("local fails, new address")
-            << true << "10.0.0.5" << true << true << 1 << true << "10.0.0.9";
-        QTest::newRow("local fails, cancelled")
-            << true << "10.0.0.5" << true << false << 1 << false << "10.0.0.5";
-        QTest::newRow("local without host") << true << "" << false << false << 1 << false << "";
+        QTest::newRow("not local") << false << "10.0.0.5" << true;
+        QTest::newRow("local answers") << true << "10.0.0.5" << false;
+        QTest::newRow("local fails") << true << "10.0.0.5" << true;
+        QTest::newRow("local without host") << true << "" << false;
     }
     void longPress() {
         QFETCH(bool, servidorLocal);
         QFETCH(QString, host);
         QFETCH(bool, falha);
-        QFETCH(bool, salva);
-        QFETCH(int, configurar);
-        QFETCH(bool, abre);
-        QFETCH(QString, hostFinal);
         VinculacaoModel v = pairing(AplicativoEnum::dorsa, servidorLocal);
         v.dadosAplicativo.host = host;
         store(v);
         m_home->conexaoFalha = falha;
-        m_configurarResult = salva;
         HomeController* c = make();
         awaitTask(c->carregarAsync());
         awaitTask(c->abrirConfiguracoesAsync());
 
-        QCOMPARE(m_dialogs->progress().size(), servidorLocal ? 1 : 0);
-        if (servidorLocal)
-            QCOMPARE(m_dialogs->progress().at(0),
-                     QStringLiteral("Verificando conexão com o servidor local..."));
-        QCOMPARE(m_configurarCalls, configurar);
-        QCOMPARE(m_navigator->pushed(), abre ? QStringList{"autenticacao/"} : QStringList{});
-        if (abre) {
-            QVERIFY(m_dialogs->errors().isEmpty());
-        } else {
-            QCOMPARE(m_dialogs->errors(),
-                     QStringList{"Exception: Erro ao conectar ao servidor.\nVerifique se o IP e "
-                                 "Porta estão corretos, e se o servidor está online e tente "
-                                 "novamente."});
-        }
-        QCOMPARE(c->vinculacao()->host(), hostFinal);
-        QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), hostFinal);
+        QVERIFY(m_dialogs->progress().isEmpty());
+        QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), host);
         QVERIFY(!c->erroAberto());
     }
 };

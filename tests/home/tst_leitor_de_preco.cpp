@@ -25,7 +25,7 @@ class TstLeitorDePreco : public QObject {
         auto imagens = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
         return new HomeController(vinculacao, std::make_shared<FakeHomeService>(), imagens,
                                   m_produtos, std::make_shared<FakeNavigator>(), m_dialogs, nullptr,
-                                  {}, nullptr, HomeTimings{}, this);
+                                  nullptr, HomeTimings{}, this);
     }
 
 private Q_SLOTS:

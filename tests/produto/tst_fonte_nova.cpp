@@ -107,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(m_feitas.size(), 1);
         QCOMPARE(m_feitas[0]->pedidos, (QStringList{"7890000000017", "123"}));
 
-        AutenticacaoService autenticacao(std::make_shared<FonteDePrecos>(vinculacao, tabela()));
+        AutenticacaoService autenticacao(std::make_shared<FonteDePrecos>(vinculacao, tabela()),
+                                         vinculacao);
         awaitTask(autenticacao.validarSenha(QStringLiteral("4321")));
         QVERIFY_THROWS_EXCEPTION(SenhaInvalidaException,
                                  awaitTask(autenticacao.validarSenha(QStringLiteral("0000"))));

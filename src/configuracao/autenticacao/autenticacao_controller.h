@@ -2,13 +2,17 @@
 
 #include "configuracao/autenticacao/autenticacao_service.h"
 #include "core/stores.h"
+#include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QTimer>
 #include <memory>
+
+class IServidorConfigDialog;
 
 // The settings password screen: the digits typed so far, the refused-password line and
 // the pairing whose management system checks the password.
@@ -17,8 +21,11 @@ class AutenticacaoController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by AutenticacaoModule")
     Q_PROPERTY(QString senha READ senha NOTIFY senhaChanged)
-    // Empty while no error line is shown.
+    // Empty while no error line is shown. "Senha inválida" for 3 s after a refusal, and the
+    // wait while wrong passwords keep the next check from being made.
     Q_PROPERTY(QString mensagemErro READ mensagemErro NOTIFY mensagemErroChanged)
+    // Seconds before another password may be checked; 0 when it may be now.
+    Q_PROPERTY(int espera READ espera NOTIFY esperaChanged)
     Q_PROPERTY(VinculacaoStore* vinculacao READ vinculacao NOTIFY vinculacaoChanged)
 public:
     static constexpr int tamanhoSenha = 4;
@@ -29,9 +36,16 @@ public:
                            std::shared_ptr<IVinculacaoService> vinculacaoService,
                            std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
                            QObject* parent = nullptr);
+    // With a connection test and the "Reconfigurar servidor" dialog, a proven password on a
+    // local-server pairing whose server does not answer asks for a new address before the
+    // settings open: a new address is only ever tested (and sent a credential) after staff
+    // have proven themselves here.
+    void definirReconfiguracao(TestadorConexao testador,
+                               std::shared_ptr<IServidorConfigDialog> dialog);
 
     QString senha() const { return m_senha; }
-    QString mensagemErro() const { return m_mensagemErro; }
+    QString mensagemErro() const;
+    int espera() const { return m_espera; }
     VinculacaoStore* vinculacao() const { return m_vinculacao; }
 
     // Reads the stored pairing for the name line.
@@ -52,11 +66,17 @@ Q_SIGNALS:
     void senhaChanged();
     void mensagemErroChanged();
     void vinculacaoChanged();
+    void esperaChanged();
     // A refused password: the screen shakes the circle row.
     void senhaRecusada();
 
 private:
     QCoro::Task<> executarValidacao();
+    QCoro::Task<> reconfigurarSeNecessario();
+    // No password can be proven while the server is down: offers to unpair, the way to a
+    // new address.
+    QCoro::Task<> oferecerNovaVinculacao(QString motivo);
+    void atualizarEspera();
     void setSenha(const QString& v);
     void setMensagemErro(const QString& v);
 
@@ -68,4 +88,9 @@ private:
     quint64 m_edicoes = 0;  // changes made to the entry
     QString m_mensagemErro;
     VinculacaoStore* m_vinculacao;
+    TestadorConexao m_testador;
+    std::shared_ptr<IServidorConfigDialog> m_servidorConfig;
+    bool m_validando = false;
+    int m_espera = 0;
+    QTimer m_relogioEspera;
 };
