@@ -2,6 +2,7 @@
 
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
+#include "core/disponibilidade.h"
 #include "core/exception.h"
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
@@ -270,6 +271,7 @@ void DatabaseLocal::onCreate(QSqlDatabase&, QStringList& batch) {
     ImagemRepositoryLocal().create(batch);
     CustomizacaoRepositoryLocal().create(batch);
     CodigoNaoEncontradoRepositoryLocal::create(batch);
+    DisponibilidadeRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
@@ -290,6 +292,8 @@ void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
         for (const QString& coluna : CustomizacaoRepositoryLocal::colunasEtiqueta())
             batch << QStringLiteral("ALTER TABLE customizacao ADD COLUMN %1;").arg(coluna);
     }
+    if (oldVersion < 5)
+        DisponibilidadeRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onOpen(QSqlDatabase& db) {

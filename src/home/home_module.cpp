@@ -2,6 +2,7 @@
 
 #include "configuracao/configuracao_modules.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
@@ -49,6 +50,17 @@ ConfigurarServidor configurarServidor(Injector& i) {
         return dialog->configurar(vinculacao, std::move(onSalvar), cancelar);
     };
 }
+// The screen's pairing, banners and internet probe, for the health model.
+void informarSaude(HomeController* controller, ReachabilityWatcher* watcher, Saude* saude) {
+    QObject::connect(watcher, &ReachabilityWatcher::probed, saude, &Saude::setInternet);
+    QObject::connect(controller, &HomeController::imagensChanged, saude,
+                     [controller, saude] { saude->setBanners(controller->quantidadeImagens()); });
+    QObject::connect(controller, &HomeController::vinculacaoChanged, saude, [controller, saude] {
+        const VinculacaoStore* v = controller->vinculacao();
+        saude->setVinculacao(v->nomeEmpresa(), v->nomeAplicativo(),
+                             v->servidorLocal() ? v->host() + u':' + v->porta() : QString());
+    });
+}
 }  // namespace
 
 void HomeModule::binds(Binds& b) const {
@@ -70,6 +82,7 @@ void HomeModule::binds(Binds& b) const {
             std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()), configurarServidor(i),
             watcher);
         new LeitorDePreco(controller, VozDoSistema::doProcesso(), customizacaoDaAplicacao(i));
+        informarSaude(controller, watcher, Saude::instance());
         return controller;
     });
 }

@@ -105,10 +105,10 @@ private Q_SLOTS:
     void firstRunCreatesSchema() {
         TempDataDir dir;
         QVERIFY(!QFile::exists(dir.databasePath()));
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 5");
         QSqlDatabase db = DatabaseLocal().open();
         QVERIFY(QFile::exists(dir.databasePath()));
-        QCOMPARE(pragma(db, QStringLiteral("user_version")), 4);
+        QCOMPARE(pragma(db, QStringLiteral("user_version")), 5);
         QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), 1);
 
         // A second open through another instance yields the same handle without opening
@@ -163,10 +163,10 @@ private Q_SLOTS:
                 "'2025-02-01T00:00:00.000', NULL, '1', 'Loja', 1, 1, 'App', 'x', 'h', '1')"));
             raw.exec(QStringLiteral("PRAGMA user_version = 1"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 5");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral(
                                "SELECT group_concat(id_vinculacao) FROM (SELECT id_vinculacao FROM "
@@ -185,9 +185,9 @@ private Q_SLOTS:
         {
             RawFile raw(dir.databasePath());
             raw.exec(QStringLiteral("CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY)"));
-            raw.exec(QStringLiteral("PRAGMA user_version = 4"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 5"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 5");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
         QCOMPARE(
@@ -204,10 +204,10 @@ private Q_SLOTS:
             RawFile raw(dir.databasePath());
             criarArquivoVersao2(raw);
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 5");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(cor_primaria || '/' || "
                                           "tempo_imagem || '/' || ler_preco_em_voz) FROM "
                                           "customizacao"))
@@ -230,10 +230,10 @@ private Q_SLOTS:
             RawFile raw(dir.databasePath());
             criarArquivoVersao3(raw);
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 5");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral("SELECT cor_primaria || '/' || tempo_imagem || '/' || "
                                           "ler_preco_em_voz || '/' || etiqueta_ativa || '/' || "
                                           "etiqueta_digitos_codigo || '/' || etiqueta_valor || "
@@ -412,7 +412,7 @@ private Q_SLOTS:
         if (versaoArquivo > 3) {
             // A real version-4 file, as this build leaves it, then labelled as a later
             // version would have it, with a table this build does not know.
-            QTest::ignoreMessage(QtInfoMsg, "db version 4");
+            QTest::ignoreMessage(QtInfoMsg, "db version 5");
             DatabaseLocal().open();
             DatabaseLocal::resetForTests();
             if (versaoArquivo > 4) {
@@ -496,7 +496,7 @@ private Q_SLOTS:
     void readOnlyFileFails() {
         TempDataDir dir;
         {
-            QTest::ignoreMessage(QtInfoMsg, "db version 4");
+            QTest::ignoreMessage(QtInfoMsg, "db version 5");
             DatabaseLocal().open();
             DatabaseLocal::resetForTests();
         }
