@@ -10,10 +10,14 @@
 #include <QSaveFile>
 
 namespace {
-bool gravar(const QString& caminho, const QByteArray& conteudo, QString& erro) {
+bool gravar(const QString& caminho, const QByteArray& conteudo, QString& erro,
+            bool paraOutros = false) {
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() ||
-        !arquivo.commit()) {
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        // The node exporter runs as another user; the kiosk's umask would hide the file.
+        (paraOutros && !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther)) ||
+        arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
         erro = QStringLiteral("%1: %2").arg(caminho, arquivo.errorString());
         return false;
     }
@@ -63,7 +67,7 @@ bool SaudeExportador::escrever() {
     QString erro;
     if (!m_pastaMetricas.isEmpty() &&
         !gravar(QDir(m_pastaMetricas).filePath(QStringLiteral("tarvio.prom")),
-                m_saude->toPrometheus().toUtf8(), erro))
+                m_saude->toPrometheus().toUtf8(), erro, true))
         erros << erro;
     if (!m_arquivoStatus.isEmpty() &&
         !gravar(m_arquivoStatus, QJsonDocument(m_saude->toJson()).toJson(), erro))
