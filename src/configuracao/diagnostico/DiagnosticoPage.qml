@@ -70,22 +70,27 @@ FocusScope {
                         id: item
                         required property var modelData
                         width: estado.width
-                        height: 30
+                        height: Math.max(30, valor.implicitHeight + 8)
                         spacing: 8
                         Text {
-                            Layout.preferredWidth: Math.min(220, estado.width * 0.45)
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 4
+                            Layout.preferredWidth: Math.min(220, estado.width * 0.4)
                             text: item.modelData.rotulo
                             font: Theme.bodyMedium
                             color: Theme.helperText
                             elide: Text.ElideRight
                         }
                         Text {
+                            id: valor
                             Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 2
                             textFormat: Text.PlainText
-                            text: item.modelData.valor
+                            text: item.modelData.valor !== "" ? item.modelData.valor : "—"
                             font: Theme.bodyLarge
                             color: item.modelData.alerta ? "#B71C1C" : Theme.textColor
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                         }
                     }
                 }
