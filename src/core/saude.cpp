@@ -61,7 +61,7 @@ Saude::Saude(LimitesSaude limites, Relogio relogio, QObject* parent)
 }
 
 Saude* Saude::instance() {
-    static Saude* saude = new Saude;
+    static Saude* saude = new Saude(LimitesSaude{});
     return saude;
 }
 
@@ -127,6 +127,11 @@ void Saude::setTentativa(Tentativa tentativa) {
     m_tentativa = std::move(tentativa);
     if (m_tentativa && fonteIndisponivel())
         m_tentativaTimer.start();
+}
+
+void Saude::setLimites(LimitesSaude limites) {
+    m_limites = limites;
+    m_tentativaTimer.setInterval(limites.tentativaMs);
 }
 
 void Saude::tentarDeNovo() {

@@ -41,7 +41,8 @@ public:
     // A lookup that proves the source answers again (the last code scanned, asked anew).
     using Tentativa = std::function<QCoro::Task<>()>;
 
-    explicit Saude(LimitesSaude limites = {}, Relogio relogio = {}, QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML must take the process's one from create().
+    explicit Saude(LimitesSaude limites, Relogio relogio = {}, QObject* parent = nullptr);
 
     // The one the running kiosk reports from.
     static Saude* instance();
@@ -57,6 +58,8 @@ public:
     void setBanco(bool aberto, const QString& erro = {});
     void setWatchdogSegundos(int segundos);
     void setTentativa(Tentativa tentativa);
+    // Tests shorten the retry.
+    void setLimites(LimitesSaude limites);
 
     bool fonteIndisponivel() const { return m_falhasSeguidas >= m_limites.falhasParaIndisponivel; }
     int falhasSeguidas() const { return m_falhasSeguidas; }

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QFETCH(bool, fonteCaida);
         QVERIFY2(!promtool().isEmpty(), "promtool ausente: scripts/deps.sh instala prometheus");
         TempDataDir dados;
-        Saude saude;
+        Saude saude({});
         saude.setBanco(true);
         saude.setVinculacao(empresa, QStringLiteral("Dorsa"), QStringLiteral("10.0.0.5:5432"));
         if (!empresa.isEmpty()) {
