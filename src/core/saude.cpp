@@ -89,7 +89,12 @@ void Saude::consultaRespondida(qint64 ms, bool encontrado) {
     Q_EMIT mudou();
 }
 
-void Saude::consultaFalhou(qint64 ms, const QString& causa) {
+void Saude::consultaFalhou(qint64 ms, const QString& texto) {
+    // One line, without the generic prefix, short enough for a label and a report cell.
+    QString causa = texto;
+    if (causa.startsWith(QLatin1String("Exception: ")))
+        causa.remove(0, 11);
+    causa = causa.simplified().left(200);
     m_ultimaLatenciaMs = ms;
     ++m_falhas;
     registrarLatencia(ms);

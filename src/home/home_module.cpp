@@ -57,7 +57,7 @@ void informarSaude(HomeController* controller, ReachabilityWatcher* watcher, Sau
                      [controller, saude] { saude->setBanners(controller->quantidadeImagens()); });
     QObject::connect(controller, &HomeController::vinculacaoChanged, saude, [controller, saude] {
         const VinculacaoStore* v = controller->vinculacao();
-        saude->setVinculacao(v->nomeEmpresa(), v->nomeAplicativo(),
+        saude->setVinculacao(v->nomeEmpresa(), Aplicativo::displayName(v->aplicativo()),
                              v->servidorLocal() ? v->host() + u':' + v->porta() : QString());
     });
 }
