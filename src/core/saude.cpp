@@ -89,12 +89,31 @@ void Saude::consultaRespondida(qint64 ms, bool encontrado) {
     Q_EMIT mudou();
 }
 
-void Saude::consultaFalhou(qint64 ms, const QString& texto) {
-    // One line, without the generic prefix, short enough for a label and a report cell.
+// One line, without the generic prefix, short enough for a label and a report cell.
+QString Saude::causaLegivel(const QString& texto) {
     QString causa = texto;
     if (causa.startsWith(QLatin1String("Exception: ")))
         causa.remove(0, 11);
-    causa = causa.simplified().left(200);
+    return causa.simplified().left(200);
+}
+
+void Saude::tentativaRespondida(qint64 ms) {
+    m_ultimaResposta = m_relogio();
+    m_ultimaLatenciaMs = ms;
+    setFalhas(0, QString());
+    Q_EMIT mudou();
+}
+
+void Saude::tentativaFalhou(const QString& texto) {
+    const QString causa = causaLegivel(texto);
+    if (causa == m_ultimaCausa)
+        return;
+    m_ultimaCausa = causa;
+    Q_EMIT mudou();
+}
+
+void Saude::consultaFalhou(qint64 ms, const QString& texto) {
+    const QString causa = causaLegivel(texto);
     m_ultimaLatenciaMs = ms;
     ++m_falhas;
     registrarLatencia(ms);

@@ -52,6 +52,10 @@ public:
     void leituraRecebida();
     void consultaRespondida(qint64 ms, bool encontrado);
     void consultaFalhou(qint64 ms, const QString& causa);
+    // The kiosk's own retry while the source is down: it moves the source's state, but it is
+    // no shopper's lookup, so no count, latency or record takes it.
+    void tentativaRespondida(qint64 ms);
+    void tentativaFalhou(const QString& causa);
     void setInternet(bool alcancavel);
     void setVinculacao(const QString& empresa, const QString& fonte, const QString& servidorLocal);
     void setBanners(int quantidade);
@@ -97,6 +101,7 @@ private:
     void setFalhas(int falhas, const QString& causa);
     QPair<int, int> naUltimaHora() const;
     void tentarDeNovo();
+    static QString causaLegivel(const QString& texto);
 
     LimitesSaude m_limites;
     Relogio m_relogio;

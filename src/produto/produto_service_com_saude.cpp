@@ -44,11 +44,17 @@ QCoro::Task<ConsultaProduto> ProdutoServiceComSaude::consultarMedindo(QString co
         auto consulta = servico->consultar(std::move(codigoLido));
         ConsultaProduto r = co_await consulta;
         // A code refused without asking says nothing about the source.
-        if (saude && !r.codigoConsultado.isEmpty())
-            saude->consultaRespondida(relogio.elapsed(), r.produto.has_value());
+        if (saude && !r.codigoConsultado.isEmpty()) {
+            if (leitura)
+                saude->consultaRespondida(relogio.elapsed(), r.produto.has_value());
+            else
+                saude->tentativaRespondida(relogio.elapsed());
+        }
         co_return r;
     } catch (const std::exception& e) {
-        if (saude) {
+        if (saude && !leitura)
+            saude->tentativaFalhou(exceptionText(e));
+        if (saude && leitura) {
             saude->consultaFalhou(relogio.elapsed(), exceptionText(e));
             // The retry asks the source only: it is no scan, and no not-found is counted.
             saude->setTentativa([self, codigo] { return repetir(self, codigo); });
