@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,6 +97,29 @@ private Q_SLOTS:
         const QString recusa =
             promtoolRecusa({QStringLiteral("check"), QStringLiteral("rules"), regras});
         QVERIFY2(recusa.isEmpty(), qPrintable(recusa));
+    }
+
+    // The journal hears of the source going down and coming back once each, not of every
+    // failure; the kiosk's own retries are not shoppers' lookups.
+    void eventosDaFonte() {
+        Saude saude({});
+        QSignalSpy eventos(&saude, &Saude::eventoDeSaude);
+        saude.consultaRespondida(10, true);
+        for (int i = 0; i < 5; ++i)
+            saude.consultaFalhou(10, QStringLiteral("Exception: recusada\nde novo"));
+        QCOMPARE(eventos.size(), 1);
+        QCOMPARE(eventos.at(0).at(0).toString(), QStringLiteral("FONTE"));
+        QCOMPARE(eventos.at(0).at(1).toString(), QStringLiteral("indisponivel"));
+        QCOMPARE(saude.ultimaCausa(), QStringLiteral("recusada de novo"));
+        saude.tentativaFalhou(QStringLiteral("outra"));
+        QVERIFY(saude.fonteIndisponivel());
+        saude.tentativaRespondida(12);
+        QVERIFY(!saude.fonteIndisponivel());
+        QCOMPARE(eventos.size(), 2);
+        QCOMPARE(eventos.at(1).at(1).toString(), QStringLiteral("disponivel"));
+        const QJsonObject consultas = saude.toJson()[QStringLiteral("consultas")].toObject();
+        QCOMPARE(consultas[QStringLiteral("total")].toInt(), 1);
+        QCOMPARE(consultas[QStringLiteral("falhas")].toInt(), 5);
     }
 
     // A lookup counts in the last hour for 60 minutes, then drops out of it.
