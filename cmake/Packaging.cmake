@@ -21,6 +21,9 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/tarvio-session-stop
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.ini DESTINATION /etc/tarvio)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvio.pam DESTINATION /etc/pam.d
     RENAME tarvio)
+# Alert rules for the store's monitoring server, beside the metrics the kiosk writes.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/prometheus/tarvio.rules.yml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvio/prometheus)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/OFL.txt
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvio RENAME fonts-OFL.txt)
 
@@ -85,6 +88,8 @@ list(JOIN tarvio_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # read-aloud switch stays off and says why.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, qt6-wayland, qt6-translations-l10n, \
 qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
+# Serves the kiosk's metrics file (tarvio.prom in its textfile directory) to Prometheus.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "prometheus-node-exporter")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst

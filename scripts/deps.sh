@@ -30,6 +30,9 @@ PACKAGES=(
   xvfb xauth
   # The acceptance suite: a real X display with a window manager, X input, screenshots.
   python3 openbox xdotool x11-xkb-utils imagemagick
+  # promtool checks the metrics file and the shipped alert rules (tests only; the package
+  # suggests prometheus-node-exporter, nothing more).
+  prometheus
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/app_shell.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
 #include "modular/modular.h"
@@ -294,6 +295,20 @@ int screens(const QString& dir) {
         HomeController* c = k.home();
         waitUntil([c] { return !c->isConnected(); });
         shoot(k, dir, QStringLiteral("home-not-connected"));
+    }
+    // The price source stopped answering (the internet is there): the server warning.
+    Saude* saude = Saude::instance();
+    for (const QSize& size : sizes) {
+        setBanners(1, 1920, 1080);
+        qputenv("TARVIO_REACHABILITY_URLS",
+                QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
+        Kiosk k;
+        k.open(size.width(), size.height());
+        for (int i = 0; i < 3; ++i)
+            saude->consultaFalhou(0, QStringLiteral("captura de tela"));
+        k.home();
+        shoot(k, dir, QStringLiteral("home-sem-servidor"));
+        saude->consultaRespondida(0, true);
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 #include "app/abertura_banco.h"
 #include "app/app_shell.h"
 #include "app/bench_probe.h"
+#include "app/comandos_saude.h"
 #include "app/command_line.h"
+#include "app/platform/diario.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
 #include "app/repeticao_tecla_filter.h"
@@ -11,14 +13,18 @@
 #include "app/ui_watchdog.h"
 #include "core/async.h"
 #include "core/database_local.h"
+#include "core/disponibilidade.h"
 #include "core/exception.h"
 #include "core/log_file.h"
+#include "core/saude.h"
+#include "core/saude_exportador.h"
 #include "core/settings.h"
 #include "core/simbolos.h"
 #include "ui/fonts.h"
 #include "ui/traducoes.h"
 #include "ui/voz.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
@@ -56,7 +62,9 @@ void installLastResortHandler() {
 // way out its cause has.
 QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBanco* banco) {
     QCoro::Task<bool> aberto = banco->abrir();
-    if (!co_await std::move(aberto))
+    const bool abriu = co_await std::move(aberto);
+    Saude::instance()->setBanco(abriu, abriu ? QString() : QStringLiteral("não abriu"));
+    if (!abriu)
         co_return;
     shell->start();
     // Looked for once, now and in the background: the settings and the first product find
@@ -87,6 +95,16 @@ public:
 }  // namespace
 
 int tarvioMain(int argc, char* argv[]) {
+    // `tarvio status` and `tarvio relatorio` read files only: no window, no display.
+    if (const QStringList argumentos = argumentsOf(argc, argv); ehComandoDeSaude(argumentos)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Tarvio"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Tarvio"));
+        const SaidaDoComando r = executarComandoDeSaude(argumentos);
+        std::fwrite(r.saida.constData(), 1, std::size_t(r.saida.size()), stdout);
+        std::fputs(r.erro.toLocal8Bit().constData(), stderr);
+        return r.codigo;
+    }
     // Before any window: --help and --version answer on a machine without a display.
     const CommandLine linha = parseCommandLine(argumentsOf(argc, argv));
     if (linha.acao == CommandLine::Acao::Sair) {
@@ -173,6 +191,23 @@ int tarvioMain(int argc, char* argv[]) {
         });
 
     installBenchProbe(window);
+
+    // What the kiosk knows about itself goes to the journal, the metrics file, status.json
+    // and the day's availability record.
+    Saude* saude = Saude::instance();
+    saude->setWatchdogSegundos(Settings::value("TARVIO_WATCHDOG_SEC").trimmed().toInt());
+    QObject::connect(saude, &Saude::eventoDeSaude, saude,
+                     [](const QString& campo, const QString& valor, const QString& mensagem) {
+                         escreverNoDiario(mensagem, {{QStringLiteral("TARVIO_CAMPO"), campo},
+                                                     {QStringLiteral("TARVIO_VALOR"), valor}});
+                     });
+    const int intervaloMs = Settings::value("TARVIO_METRICS_INTERVAL_MS").trimmed().toInt();
+    SaudeExportador exportador(saude, SaudeExportador::pastaMetricasConfigurada(),
+                               SaudeExportador::arquivoStatusPadrao(),
+                               intervaloMs > 0 ? intervaloMs : SaudeExportador::intervaloPadraoMs);
+    exportador.iniciar();
+    RegistroDisponibilidade registro(saude);
+    registro.iniciar();
 
     // The acceptance suite reads what the window shows from this file; nothing else does.
     std::unique_ptr<StateDump> dump;

@@ -2,10 +2,12 @@
 
 #include "core/customizacao_repository_local.h"
 #include "core/exception.h"
+#include "core/saude.h"
 #include "core/vinculacao_repository_local.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
+#include "produto/produto_service_com_saude.h"
 #include "vinculacao/vinculacao_module.h"
 
 #include <QDebug>
@@ -37,7 +39,9 @@ void ProdutoModule::binds(Binds& b) const {
             std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
         LayoutEtiquetaProvider layout = [customizacao] { return layoutSalvo(customizacao); };
         return std::make_shared<ProdutoServiceComRegistro>(
-            std::make_shared<ProdutoService>(i.get<FonteDePrecos>(), std::move(layout)),
+            std::make_shared<ProdutoServiceComSaude>(
+                std::make_shared<ProdutoService>(i.get<FonteDePrecos>(), std::move(layout)),
+                Saude::instance()),
             std::make_shared<CodigoNaoEncontradoRepositoryLocal>());
     });
 }

@@ -4,12 +4,14 @@
 #include "configuracao/autenticacao/autenticacao_service.h"
 #include "configuracao/customizacao/customizacao_controller.h"
 #include "configuracao/customizacao/imagem_widget_controller.h"
+#include "configuracao/diagnostico/diagnostico_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
 #include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/vinculacao_repository_local.h"
 #include "modular/dialogs.h"
 #include "modular/navigator.h"
@@ -78,7 +80,18 @@ QList<Route> ConfiguracaoModule::routes() const {
          Route::moduleRoute<CustomizacaoModule>(QStringLiteral("/customizacao"),
                                                 Transition::FadeIn),
          Route::moduleRoute<CodigosNaoEncontradosModule>(QStringLiteral("/codigosNaoEncontrados"),
-                                                         Transition::FadeIn)})};
+                                                         Transition::FadeIn),
+         Route::moduleRoute<DiagnosticoModule>(QStringLiteral("/diagnostico"),
+                                               Transition::FadeIn)})};
+}
+
+void DiagnosticoModule::binds(Binds& b) const {
+    b.qobject<DiagnosticoController>(
+        [](Injector&) { return new DiagnosticoController(Saude::instance()); });
+}
+
+QList<Route> DiagnosticoModule::routes() const {
+    return {Route::child<DiagnosticoController>(QStringLiteral("/"), tela("DiagnosticoPage.qml"))};
 }
 
 void CodigosNaoEncontradosModule::binds(Binds& b) const {

@@ -33,6 +33,14 @@ public:
     QList<Route> routes() const override;
 };
 
+// What the kiosk knows about itself and the scanner test, shown in the menu's outlet.
+class DiagnosticoModule : public Module {
+public:
+    QString name() const override { return QStringLiteral("DiagnosticoModule"); }
+    void binds(Binds& b) const override;
+    QList<Route> routes() const override;
+};
+
 // The codes no price source knew, shown in the menu's outlet.
 class CodigosNaoEncontradosModule : public Module {
 public:

@@ -3,6 +3,7 @@
 
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
+#include "core/disponibilidade.h"
 #include "core/exception.h"
 #include "core/imagem_repository_local.h"
 #include "core/settings.h"
@@ -272,6 +273,7 @@ void DatabaseLocal::onCreate(QSqlDatabase&, QStringList& batch) {
     CustomizacaoRepositoryLocal().create(batch);
     CodigoNaoEncontradoRepositoryLocal::create(batch);
     SenhaLocalRepository::create(batch);
+    DisponibilidadeRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
@@ -294,6 +296,8 @@ void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
     }
     if (oldVersion < 5)
         SenhaLocalRepository::create(batch);
+    if (oldVersion < 6)
+        DisponibilidadeRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onOpen(QSqlDatabase& db) {

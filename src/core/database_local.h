@@ -51,7 +51,7 @@ private:
 // the tables on first use, upgrades older files, and hands out the one open handle.
 class DatabaseLocal {
 public:
-    static constexpr int currentVersion = 5;
+    static constexpr int currentVersion = 6;
     // How long one open waits for another program's lock. Short, since the open runs on
     // the UI thread: the start-up tries again on a timer instead of waiting here.
     static constexpr int esperaPorTentativaMs = 15;

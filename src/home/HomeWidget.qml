@@ -14,10 +14,15 @@ Item {
 
     readonly property CustomizacaoStore customizacao: AppController.customizacao
     readonly property bool temBanner: controller.quantidadeImagens > 0
+    // The price source failed several lookups in a row: the kiosk retries by itself and the
+    // prompt returns when it answers.
+    readonly property bool semServidor: Saude.fonteIndisponivel
     readonly property bool alerta: controller.mostrarMensagem || !controller.isConnected
+                                   || semServidor
     readonly property color fundo: alerta ? Theme.error : customizacao.corPrimaria
     readonly property string texto: controller.mostrarMensagem ? controller.mensagem
                                     : !controller.isConnected ? "SEM CONEXÃO COM A INTERNET"
+                                    : semServidor ? "SEM CONEXÃO COM O SERVIDOR"
                                     : "PASSE O PRODUTO"
     readonly property bool demonstracao: controller.vinculacao !== null
                                          && controller.vinculacao.isMock

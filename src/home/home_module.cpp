@@ -2,6 +2,7 @@
 
 #include "configuracao/configuracao_modules.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
@@ -35,6 +36,17 @@ CustomizacaoStore* customizacaoDaAplicacao(Injector& i) {
     return app ? app->property("customizacao").value<CustomizacaoStore*>() : nullptr;
 }
 
+// The screen's pairing, banners and internet probe, for the health model.
+void informarSaude(HomeController* controller, ReachabilityWatcher* watcher, Saude* saude) {
+    QObject::connect(watcher, &ReachabilityWatcher::probed, saude, &Saude::setInternet);
+    QObject::connect(controller, &HomeController::imagensChanged, saude,
+                     [controller, saude] { saude->setBanners(controller->quantidadeImagens()); });
+    QObject::connect(controller, &HomeController::vinculacaoChanged, saude, [controller, saude] {
+        const VinculacaoStore* v = controller->vinculacao();
+        saude->setVinculacao(v->nomeEmpresa(), Aplicativo::displayName(v->aplicativo()),
+                             v->servidorLocal() ? v->host() + u':' + v->porta() : QString());
+    });
+}
 }  // namespace
 
 void HomeModule::binds(Binds& b) const {
@@ -55,6 +67,7 @@ void HomeModule::binds(Binds& b) const {
             i.get<IProdutoService>(), i.get<INavigator>(), i.get<IDialogs>(),
             std::make_shared<ColetaDadosUtils>(i.get<IVinculacaoService>()), watcher);
         new LeitorDePreco(controller, VozDoSistema::doProcesso(), customizacaoDaAplicacao(i));
+        informarSaude(controller, watcher, Saude::instance());
         return controller;
     });
 }

@@ -507,6 +507,93 @@ def flow_erp(ctx):
     expect_scan(k, "1", "Arroz Branco Tipo 1")
 
 
+def pg_ctl(*args):
+    """pg_ctl on the acceptance cluster (as postgres when run as root)."""
+    cmd = [os.path.join(PG["TARVIO_TEST_PG_BIN"], "pg_ctl"), "-D", PG["TARVIO_TEST_PG_DATA"]]
+    cmd += list(args)
+    if os.getuid() == 0:
+        cmd = ["runuser", "-u", "postgres", "--"] + cmd
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+
+
+def tarvio_command(ctx, k, *args):
+    """`tarvio status` / `tarvio relatorio` beside the running kiosk, on its data folder."""
+    env = dict(k.env)
+    return subprocess.run([ctx.binary] + list(args), env=env, capture_output=True, text=True,
+                          timeout=30)
+
+
+def flow_erp_down(ctx):
+    """The ERP's server stops: after three failed lookups the idle screen says so, the
+    metrics file and `tarvio status` say so, and when the server is back the kiosk finds it
+    by itself (nobody scans), the screen returns and the day's record shows the failures."""
+    start_postgres()
+    psql(ERP_CATALOGUE)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    metrics = os.path.join(ctx.workdir, "metrics")
+    os.makedirs(metrics)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_ERP_DB_PASSWORD=PG["TARVIO_TEST_PG_PASSWORD"],
+                  TARVIO_METRICS_DIR=metrics, TARVIO_METRICS_INTERVAL_MS="500").start()
+    pair_through_service(ctx, k, pairing, pairing_data(1, "127.0.0.1",
+                                                       PG["TARVIO_TEST_PG_PORT"]))
+    expect_scan(k, "7890000000011", "Leite Integral 1 L")
+    back_to_idle(k)
+    prom = os.path.join(metrics, "tarvio.prom")
+
+    def metric(line):
+        try:
+            with open(prom, encoding="utf-8") as f:
+                return line in f.read().splitlines()
+        except FileNotFoundError:
+            return False
+
+    wait_for(lambda: metric("tarvio_fonte_disponivel 1"), "metrics: source up", k)
+    pg_ctl("-m", "fast", "-w", "stop")
+    try:
+        # Each failure shows its error dialog; the scanner keeps typing under it.
+        for falhas in (1, 2, 3):
+            k.scan("7890000000011")
+            wait_for(lambda: metric("tarvio_fonte_falhas_seguidas %d" % falhas),
+                     "failure %d in the metrics" % falhas, k, timeout=60)
+        k.key("Escape")
+        k.wait_text("SEM CONEXÃO COM O SERVIDOR", timeout=60, page=HOME)
+        wait_for(lambda: metric("tarvio_fonte_disponivel 0"), "metrics: source down", k,
+                 timeout=60)
+        down = tarvio_command(ctx, k, "status")
+        if down.returncode != 1 or "SEM RESPOSTA" not in down.stdout:
+            raise Failure("status while down: %d %s" % (down.returncode, down.stdout))
+        log("status while down:\n" + down.stdout)
+    finally:
+        pg_ctl("-l", os.path.join(PG["TARVIO_TEST_PG_DATA"], "server.log"), "-w", "-t", "60",
+               "-o", "-p " + PG["TARVIO_TEST_PG_PORT"], "start")
+    # Nobody scans: the kiosk's own retry finds the server.
+    k.wait_text("PASSE O PRODUTO", timeout=60, page=HOME)
+    wait_for(lambda: metric("tarvio_fonte_disponivel 1"), "metrics: source back", k, timeout=60)
+    up = tarvio_command(ctx, k, "status")
+    if up.returncode != 0 or "Fonte de preços: respondendo" not in up.stdout:
+        raise Failure("status after: %d %s" % (up.returncode, up.stdout))
+    log("status after:\n" + up.stdout)
+    expect_scan(k, "7890000000011", "Leite Integral 1 L")
+    with open(prom, encoding="utf-8") as f:
+        log("metrics:\n" + f.read())
+    # The lookups of a minute are saved with that minute: the day's row shows up at the
+    # first minute's end, with the three failures and their cause.
+    hoje = time.strftime("%Y-%m-%d")
+    report = {}
+
+    def day_row():
+        report["r"] = tarvio_command(ctx, k, "relatorio", "--de", hoje, "--ate", hoje)
+        rows = report["r"].stdout.splitlines()[1:]
+        return any(r.split(";")[5] == "3" for r in rows if r.count(";") >= 6)
+
+    wait_for(day_row, "the day's record with the failures", k, timeout=90)
+    log("report:\n" + report["r"].stdout)
+    if "Connection refused" not in report["r"].stdout:
+        raise Failure("report without the cause: " + report["r"].stdout)
+
+
 def flow_damaged_database(ctx):
     """A database file that cannot be opened: the window says so and where, the file
     stays untouched until staff choose to move it aside (asked first), and the kiosk
@@ -1101,6 +1188,7 @@ FLOWS = {
     "cloud": flow_cloud,
     "banner": flow_banner,
     "erp": flow_erp,
+    "erp_down": flow_erp_down,
     "damaged_database": flow_damaged_database,
     "not_found_codes": flow_not_found_codes,
     "cnpj_gs1": flow_cnpj_gs1,

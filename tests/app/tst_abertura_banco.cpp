@@ -136,7 +136,7 @@ private Q_SLOTS:
     void waitsForAFileAnotherProgramHolds() {
         QFETCH(bool, soltaDuranteEspera);
         TempDataDir dir;
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         DatabaseLocal::resetForTests();
         const QString path = dir.databasePath();
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^Aguardando o banco de dados:")));
         if (soltaDuranteEspera)
-            QTest::ignoreMessage(QtInfoMsg, "db version 4");
+            QTest::ignoreMessage(QtInfoMsg, "db version 6");
         else
             QTest::ignoreMessage(
                 QtWarningMsg,
@@ -188,7 +188,7 @@ private Q_SLOTS:
         trava.soltar();
         banco.tentarDeNovo();
         QCOMPARE(recomecar.size(), 1);
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         QVERIFY(awaitTask(banco.abrir()));
         QVERIFY(banco.erro().isEmpty());
         QCOMPARE(sha256(path), antes);

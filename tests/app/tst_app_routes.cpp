@@ -55,6 +55,9 @@ private Q_SLOTS:
         QTest::newRow("not found codes") << "/home/autenticacao/configuracao/codigosNaoEncontrados/"
                                          << "CodigosNaoEncontradosPage.qml" << true << true << true
                                          << "controller=CodigosNaoEncontradosController";
+        QTest::newRow("diagnostics")
+            << "/home/autenticacao/configuracao/diagnostico/"
+            << "DiagnosticoPage.qml" << true << true << true << "controller=DiagnosticoController";
         QTest::newRow("crop") << "/home/autenticacao/configuracao/customizacao/crop/"
                               << "RecortarImagemPage.qml" << true << true << false
                               << "controller=RecortarImagemController";
@@ -86,7 +89,7 @@ private Q_SLOTS:
                  qPrintable(route->screen));
     }
 
-    void noOtherRoutes() { QCOMPARE(m_shell->router()->routes().size(), 9); }
+    void noOtherRoutes() { QCOMPARE(m_shell->router()->routes().size(), 10); }
 };
 
 QTEST_MAIN(TestAppRoutes)

@@ -6,12 +6,14 @@
 #include "configuracao/autenticacao/autenticacao_service.h"
 #include "configuracao/customizacao/customizacao_controller.h"
 #include "configuracao/customizacao/imagem_widget_controller.h"
+#include "configuracao/diagnostico/diagnostico_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
 #include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/customizacao_repository_local.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/vinculacao_repository_local.h"
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
@@ -85,6 +87,22 @@ class Controle : public QObject {
     Q_PROPERTY(int falharNaExclusao READ falharNaExclusao WRITE setFalharNaExclusao)
     Q_PROPERTY(FakeVoz* voz READ voz CONSTANT)
 public:
+    // A kiosk that has been answering, then lost its source: what the diagnostics show.
+    Q_INVOKABLE void prepararSaude(bool fonteCaida) {
+        Saude* saude = Saude::instance();
+        saude->setBanco(true);
+        saude->setVinculacao(QStringLiteral("Mercado Teste"), QStringLiteral("Dorsa"),
+                             QStringLiteral("192.168.0.10:5432"));
+        saude->setInternet(true);
+        saude->setBanners(3);
+        saude->setWatchdogSegundos(30);
+        saude->leituraRecebida();
+        saude->consultaRespondida(84, true);
+        for (int i = 0; fonteCaida && i < 3; ++i)
+            saude->consultaFalhou(2000, QStringLiteral("Servidor do ERP não respondeu"));
+        if (!fonteCaida)
+            saude->consultaRespondida(84, true);
+    }
     // The crop screen answers its push only when a test says how it closed.
     std::shared_ptr<FakeNavigator> nav = [] {
         auto held = std::make_shared<FakeNavigator>();
@@ -293,6 +311,8 @@ public:
             return new CodigosNaoEncontradosController(
                 std::make_shared<CodigoNaoEncontradoRepositoryLocal>(), i.get<IDialogs>());
         });
+        b.qobject<DiagnosticoController>(
+            [](Injector&) { return new DiagnosticoController(Saude::instance()); });
         b.qobject<RecortarImagemController>([](Injector& i) {
             return new RecortarImagemController(i.get<IImagemService>(), i.get<INavigator>(),
                                                 i.get<IDialogs>());

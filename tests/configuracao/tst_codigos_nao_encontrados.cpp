@@ -59,7 +59,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         m_repo = std::make_shared<RepositorioQueFalha>();
         m_dialogs = std::make_shared<FakeDialogs>();

@@ -31,7 +31,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<TempDataDir>();
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         m_service =
             std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());

@@ -105,10 +105,10 @@ private Q_SLOTS:
     void firstRunCreatesSchema() {
         TempDataDir dir;
         QVERIFY(!QFile::exists(dir.databasePath()));
-        QTest::ignoreMessage(QtInfoMsg, "db version 5");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         QSqlDatabase db = DatabaseLocal().open();
         QVERIFY(QFile::exists(dir.databasePath()));
-        QCOMPARE(pragma(db, QStringLiteral("user_version")), 5);
+        QCOMPARE(pragma(db, QStringLiteral("user_version")), 6);
         QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), 1);
 
         // A second open through another instance yields the same handle without opening
@@ -131,6 +131,9 @@ private Q_SLOTS:
                               "etiqueta_digitos_codigo", "etiqueta_valor", "etiqueta_chave"}));
         QCOMPARE(raw.columns(QStringLiteral("codigo_nao_encontrado")),
                  QStringList({"codigo", "quantidade", "data_hora_primeira", "data_hora_ultima"}));
+        QCOMPARE(raw.columns(QStringLiteral("disponibilidade")),
+                 QStringList({"dia", "minutos_ligado", "minutos_disponivel", "consultas",
+                              "nao_encontrados", "falhas", "causas"}));
     }
 
     void upgradesVersionOneKeepingRows() {
@@ -163,10 +166,10 @@ private Q_SLOTS:
                 "'2025-02-01T00:00:00.000', NULL, '1', 'Loja', 1, 1, 'App', 'x', 'h', '1')"));
             raw.exec(QStringLiteral("PRAGMA user_version = 1"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 5");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(raw.value(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 5);
         QCOMPARE(raw.value(QStringLiteral(
                                "SELECT group_concat(id_vinculacao) FROM (SELECT id_vinculacao FROM "
@@ -185,9 +188,9 @@ private Q_SLOTS:
         {
             RawFile raw(dir.databasePath());
             raw.exec(QStringLiteral("CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY)"));
-            raw.exec(QStringLiteral("PRAGMA user_version = 5"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 6"));
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 5");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
         QCOMPARE(
@@ -204,10 +207,10 @@ private Q_SLOTS:
             RawFile raw(dir.databasePath());
             criarArquivoVersao2(raw);
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 5");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(cor_primaria || '/' || "
                                           "tempo_imagem || '/' || ler_preco_em_voz) FROM "
                                           "customizacao"))
@@ -230,10 +233,10 @@ private Q_SLOTS:
             RawFile raw(dir.databasePath());
             criarArquivoVersao3(raw);
         }
-        QTest::ignoreMessage(QtInfoMsg, "db version 5");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         DatabaseLocal().open();
         RawFile raw(dir.databasePath());
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 6);
         QCOMPARE(raw.value(QStringLiteral("SELECT cor_primaria || '/' || tempo_imagem || '/' || "
                                           "ler_preco_em_voz || '/' || etiqueta_ativa || '/' || "
                                           "etiqueta_digitos_codigo || '/' || etiqueta_valor || "
@@ -387,15 +390,21 @@ private Q_SLOTS:
         const int abre = -1;
         const int maisNova = int(FalhaAbertura::VersaoMaisNova);
         const int emUso = int(FalhaAbertura::EmUso);
-        QTest::newRow("older") << 3 << 4 << "" << abre << 4;
-        QTest::newRow("equal") << 4 << 4 << "" << abre << 4;
-        QTest::newRow("newer") << 99 << 4 << "" << maisNova << 99;
-        QTest::newRow("newer by one") << 5 << 4 << "" << maisNova << 5;
-        QTest::newRow("version 4 under a build of 3") << 4 << 3 << "" << maisNova << 4;
-        QTest::newRow("exclusive lock") << 4 << 4 << "BEGIN EXCLUSIVE" << emUso << 4;
-        QTest::newRow("write lock") << 4 << 4 << "BEGIN IMMEDIATE" << emUso << 4;
-        QTest::newRow("older under a lock") << 3 << 4 << "BEGIN EXCLUSIVE" << emUso << 4;
-        QTest::newRow("newer under a lock") << 99 << 4 << "BEGIN EXCLUSIVE" << emUso << 99;
+        // The build's version and the one before it; a file of the one before is a real one
+        // as that build left it.
+        const int atual = DatabaseLocal::currentVersion;
+        const int anterior = atual - 1;
+        QTest::newRow("older") << anterior << atual << "" << abre << atual;
+        QTest::newRow("much older") << 3 << atual << "" << abre << atual;
+        QTest::newRow("equal") << atual << atual << "" << abre << atual;
+        QTest::newRow("newer") << 99 << atual << "" << maisNova << 99;
+        QTest::newRow("newer by one") << atual + 1 << atual << "" << maisNova << atual + 1;
+        QTest::newRow("current under the build before")
+            << atual << anterior << "" << maisNova << atual;
+        QTest::newRow("exclusive lock") << atual << atual << "BEGIN EXCLUSIVE" << emUso << atual;
+        QTest::newRow("write lock") << atual << atual << "BEGIN IMMEDIATE" << emUso << atual;
+        QTest::newRow("older under a lock") << 3 << atual << "BEGIN EXCLUSIVE" << emUso << atual;
+        QTest::newRow("newer under a lock") << 99 << atual << "BEGIN EXCLUSIVE" << emUso << 99;
     }
     void versionsAndLocks() {
         QFETCH(int, versaoArquivo);
@@ -410,12 +419,15 @@ private Q_SLOTS:
             criarArquivoVersao3(raw);
         }
         if (versaoArquivo > 3) {
-            // A real version-4 file, as this build leaves it, then labelled as a later
-            // version would have it, with a table this build does not know.
-            QTest::ignoreMessage(QtInfoMsg, "db version 4");
-            DatabaseLocal(DatabaseLocal::defaultName, 4).open();
+            // A real file of that version (this build's at most), as its build leaves it,
+            // then labelled as a later version would have it, with a table this build does
+            // not know.
+            const int real = std::min(versaoArquivo, int(DatabaseLocal::currentVersion));
+            const QByteArray aberto = "db version " + QByteArray::number(real);
+            QTest::ignoreMessage(QtInfoMsg, aberto.constData());
+            DatabaseLocal(DatabaseLocal::defaultName, real).open();
             DatabaseLocal::resetForTests();
-            if (versaoArquivo > 4) {
+            if (versaoArquivo > DatabaseLocal::currentVersion) {
                 RawFile raw(dir.databasePath());
                 raw.exec(QStringLiteral("CREATE TABLE do_futuro (x TEXT)"));
                 raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(versaoArquivo));
@@ -488,6 +500,7 @@ private Q_SLOTS:
             QVERIFY(sha256(path) != antes);
             RawFile raw(path);
             QVERIFY(raw.columns(QStringLiteral("customizacao")).contains("etiqueta_ativa"));
+            QVERIFY(raw.columns(QStringLiteral("disponibilidade")).contains("minutos_disponivel"));
             QCOMPARE(raw.value(QStringLiteral("SELECT codigo FROM codigo_nao_encontrado")),
                      QVariant(QStringLiteral("789")));
         }
@@ -496,7 +509,7 @@ private Q_SLOTS:
     void readOnlyFileFails() {
         TempDataDir dir;
         {
-            QTest::ignoreMessage(QtInfoMsg, "db version 5");
+            QTest::ignoreMessage(QtInfoMsg, "db version 6");
             DatabaseLocal().open();
             DatabaseLocal::resetForTests();
         }

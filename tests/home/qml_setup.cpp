@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "core/copia_exibicao.h"
 #include "core/imagem_repository_local.h"
+#include "core/saude.h"
 #include "core/settings.h"
 #include "core/vinculacao_repository_local.h"
 #include "fake_http_server.h"
@@ -85,6 +86,10 @@ public:
             .servidor(QStringLiteral("127.0.0.1"), QString::number(m_api.port()))
             .servidorLocal()
             .replaceIn(service);
+    }
+    // How soon the kiosk asks a failing source again by itself.
+    Q_INVOKABLE void tentativaDaFonte(int ms) {
+        Saude::instance()->setLimites(LimitesSaude{3, ms});
     }
     Q_INVOKABLE void configurarApi(int atrasoMs, bool falhar) {
         m_atrasoMs = atrasoMs;

@@ -159,6 +159,9 @@ def main():
                 "speech-dispatcher-espeak-ng"):
         check(pkg in recommends and (installed(pkg) or satisfiable(pkg)),
               "the package recommends %s, installable" % pkg)
+    suggests = [d.strip() for d in fields.get("Suggests", "").split(",") if d.strip()]
+    # What serves the kiosk's metrics file to a fleet's monitoring.
+    check("prometheus-node-exporter" in suggests, "the package suggests prometheus-node-exporter")
     control = tempfile.mkdtemp(prefix="tarvio-control-")
     root = tempfile.mkdtemp(prefix="tarvio-root-")
     data = tempfile.mkdtemp(prefix="tarvio-data-")
@@ -196,7 +199,8 @@ def main():
         for path in ("usr/bin/tarvio", "usr/share/applications/tarvio.desktop",
                      "usr/share/icons/hicolor/scalable/apps/tarvio.svg",
                      "usr/lib/systemd/system/tarvio.service", "etc/tarvio/tarvio.ini",
-                     "etc/pam.d/tarvio", "usr/share/doc/tarvio/fonts-OFL.txt"):
+                     "etc/pam.d/tarvio", "usr/share/doc/tarvio/fonts-OFL.txt",
+                     "usr/share/tarvio/prometheus/tarvio.rules.yml"):
             check(os.path.isfile(os.path.join(root, path)), "the package holds /" + path)
         kiosk = os.path.join(root, "usr/bin/tarvio")
         check_binary(kiosk, deb)

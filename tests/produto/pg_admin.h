@@ -51,15 +51,27 @@ public:
     }
 
     static void reiniciarServidor() {
+        pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+               QStringLiteral("restart")});
+    }
+
+    // The ERP's server gone (a switched-off store server) and back, as pg.sh starts it.
+    static void pararServidor() {
+        pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+               QStringLiteral("stop")});
+    }
+    static void iniciarServidor() {
+        const QString data = qEnvironmentVariable("TARVIO_TEST_PG_DATA");
+        pgCtl({QStringLiteral("-l"), data + QStringLiteral("/server.log"), QStringLiteral("-w"),
+               QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
+               QStringLiteral("-p ") + porta(), QStringLiteral("start")});
+    }
+
+    static void pgCtl(const QStringList& opcoes) {
         const QString bin = qEnvironmentVariable("TARVIO_TEST_PG_BIN");
         const QString data = qEnvironmentVariable("TARVIO_TEST_PG_DATA");
-        QStringList args{bin + QStringLiteral("/pg_ctl"),
-                         QStringLiteral("-D"),
-                         data,
-                         QStringLiteral("-m"),
-                         QStringLiteral("fast"),
-                         QStringLiteral("-w"),
-                         QStringLiteral("restart")};
+        QStringList args{bin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), data};
+        args += opcoes;
         QString programa = args.takeFirst();
         if (geteuid() == 0) {
             args.prepend(programa);

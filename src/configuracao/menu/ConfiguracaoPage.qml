@@ -7,7 +7,7 @@ import Tarvio.Modular
 import Tarvio.Ui
 import Tarvio.Configuracao
 
-// Settings frame: a rail of four entries and the outlet with the chosen settings screen.
+// Settings frame: a rail of entries and the outlet with the chosen settings screen.
 FocusScope {
     id: page
 
@@ -66,6 +66,12 @@ FocusScope {
                         "tamanho": 30,
                         "cor": Theme.textColor,
                         "indice": 4
+                    }, {
+                        "rotulo": "Diagnóstico",
+                        "icone": "diagnostico",
+                        "tamanho": 30,
+                        "cor": Theme.textColor,
+                        "indice": 5
                     }, {
                         "rotulo": "Sair do aplicativo",
                         "icone": "sair",

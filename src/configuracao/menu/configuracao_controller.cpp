@@ -52,6 +52,9 @@ QCoro::Task<> ConfiguracaoController::selecionarAsync(int indice) {
         case CodigosNaoEncontrados:
             m_navigator->navigate(rotaMenu + QStringLiteral("/codigosNaoEncontrados"));
             break;
+        case Diagnostico:
+            m_navigator->navigate(rotaMenu + QStringLiteral("/diagnostico"));
+            break;
         case Sair: {
             const bool sair = co_await m_dialogs->confirm(
                 QStringLiteral("Deseja mesmo sair do aplicativo?"), QStringLiteral("SAIR"));

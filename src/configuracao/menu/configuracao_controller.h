@@ -15,13 +15,14 @@ class ConfiguracaoController : public QObject {
     QML_UNCREATABLE("made by ConfiguracaoModule")
     Q_PROPERTY(int indiceSelecionado READ indiceSelecionado NOTIFY indiceSelecionadoChanged)
 public:
-    // CodigosNaoEncontrados came later: it sits above "Sair" on the rail.
+    // CodigosNaoEncontrados and Diagnostico came later: they sit above "Sair" on the rail.
     enum Entrada {
         Voltar = 0,
         Customizacao = 1,
         EmpresaVinculada = 2,
         Sair = 3,
-        CodigosNaoEncontrados = 4
+        CodigosNaoEncontrados = 4,
+        Diagnostico = 5
     };
     Q_ENUM(Entrada)
 

@@ -37,6 +37,19 @@ Item {
             }
         }
         Component {
+            id: menuDiagnostico
+            ConfiguracaoPage {
+                id: pagina7
+                controller: Modular.get("ConfiguracaoController", pagina7)
+                outlet: Component {
+                    DiagnosticoPage {
+                        id: pagina8
+                        controller: Modular.get("DiagnosticoController", pagina8)
+                    }
+                }
+            }
+        }
+        Component {
             id: menuNaoEncontrados
             ConfiguracaoPage {
                 id: pagina4
@@ -108,6 +121,22 @@ Item {
             const tela = createTemporaryObject(menuNaoEncontrados, raiz, { "width": t.w, "height": t.h });
             tela.controller.selecionar(4);
             salvar(tela, "configuracao-codigos-nao-encontrados", t);
+        }
+
+        function test_diagnostico_data() { return tamanhos(); }
+        function test_diagnostico(t) {
+            preparar(t);
+            Teste.prepararSaude(true);
+            const tela = createTemporaryObject(menuDiagnostico, raiz, { "width": t.w, "height": t.h });
+            tela.controller.selecionar(5);
+            // A GS1-128 reading: symbology prefix, a group separator, Enter.
+            for (const c of "]C1010789100012345710L24")
+                keyClick(c);
+            keyClick(Qt.Key_BracketRight, Qt.ControlModifier);
+            for (const c of "17271231")
+                keyClick(c);
+            keyClick(Qt.Key_Return);
+            salvar(tela, "configuracao-diagnostico", t);
         }
 
         function test_lerPrecoEmVoz_data() {

@@ -112,6 +112,32 @@ TestCase {
         tryVerify(() => page.controller.mensagem === "PRODUTO NÃO ENCONTRADO", 5000);
     }
 
+    // Three failed lookups in a row: the idle screen says the server is not answering; the
+    // kiosk asks again by itself and the prompt returns with nobody scanning.
+    function test_semServidorEVolta() {
+        HomeTest.tentativaDaFonte(200);
+        HomeTest.configurarApi(0, true);
+        for (const codigo of ["1", "2", "3"]) {
+            const antes = HomeTest.consultas().length;
+            digitar(codigo);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => HomeTest.consultas().length === antes + 1, 5000);
+            tryVerify(() => page.controller.erroAberto, 5000);
+        }
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => findChild(page, "mensagem").text === "SEM CONEXÃO COM O SERVIDOR", 5000,
+                  findChild(page, "mensagem").text + " " + page.controller.mensagem);
+        HomeTest.configurarApi(0, false);
+        tryVerify(() => findChild(page, "mensagem").text === "PASSE O PRODUTO", 5000);
+        // The retry asked for the last code scanned.
+        compare(HomeTest.consultas()[HomeTest.consultas().length - 1], "3");
+        HomeTest.tentativaDaFonte(15000);
+        // And the next scan works as ever.
+        digitar("7891000100103");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => page.mostrandoProduto, 5000);
+    }
+
     // Escape closes it too; the buffer keeps what was typed.
     function test_escapeFechaOErro() {
         abrirErro("444");
