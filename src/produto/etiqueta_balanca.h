@@ -37,7 +37,8 @@ struct Resultado {
 Resultado ler(const QString& codigo, const LayoutEtiquetaBalanca& layout);
 
 // What the label says, put beside the item's own price: the total or the weight printed on
-// it; sold by the kilo, a total also tells the weight (total / price per kg, to the gram).
+// it. Sold by the kilo, a total also tells the weight (total / price per kg, to the gram) and
+// a weight the total to pay (weight x price per kg, rounded to the centavo).
 void aplicar(ProdutoModel& produto, const LeituraEtiqueta& etiqueta);
 
 // The EAN-13 check digit of the first twelve digits.
