@@ -43,6 +43,11 @@ int digitoVerificador(QStringView doze) {
     return (10 - soma % 10) % 10;
 }
 
+bool pareceEtiqueta(const QString& codigo) {
+    return codigo.size() == 13 && codigo.front() == u'2' && soDigitos(codigo) &&
+           digitoVerificador(QStringView(codigo).first(12)) == codigo.back().digitValue();
+}
+
 Resultado ler(const QString& codigo, const LayoutEtiquetaBalanca& layout) {
     Resultado r;
     if (!layout.ativo || layout.digitosCodigo < 4 || layout.digitosCodigo > 6 ||
