@@ -204,26 +204,32 @@ const QStringList descricoesDeTeste{
 };
 
 // Shows a product of the given description straight away, as a lookup would.
-void mostrarComBytes(HomeController* c, const QString& descricao, const QByteArray& foto) {
+void mostrarComBytes(HomeController* c, const QString& descricao, const QByteArray& foto,
+                     bool pesado = false) {
     ProdutoModel m;
     m.descricao = descricao;
-    m.preco = 24.75;
-    m.codigoBarra = QStringLiteral("7891000100103");
-    m.unidade = QStringLiteral("UN");
+    m.preco = pesado ? 69.90 : 24.75;
+    m.codigoBarra = pesado ? QStringLiteral("2012340018902") : QStringLiteral("7891000100103");
+    m.unidade = pesado ? QStringLiteral("KG") : QStringLiteral("UN");
+    if (pesado) {
+        m.totalEtiqueta = 18.90;
+        m.pesoEtiquetaKg = 0.270;
+    }
     if (!foto.isEmpty())
         m.imagem.bytesImagemPrincipal = foto;
     c->setProduto(ProdutoStoreFactory::fromModel(m, c));
     waitUntil([c] { return c->mostrarProduto(); });
 }
 
-void mostrar(HomeController* c, const QString& descricao, bool comFoto) {
+// Weighed: a scale's label with its total, on an item sold by the kilo.
+void mostrar(HomeController* c, const QString& descricao, bool comFoto, bool pesado = false) {
     QByteArray bytes;
     if (comFoto) {
         QFile foto(QStringLiteral(":/assets/images/produtos/cafe_tradicional.png"));
         if (foto.open(QIODevice::ReadOnly))
             bytes = foto.readAll();
     }
-    mostrarComBytes(c, descricao, bytes);
+    mostrarComBytes(c, descricao, bytes, pesado);
 }
 
 // A camera-sized photo (shrunk to its half of the screen) and an SVG (refused).
@@ -248,7 +254,8 @@ const QByteArray fotoSvg =
 int screens(const QString& dir) {
     QDir().mkpath(dir);
     // Full HD, the commonest store monitor, the old 5:4 and 4:3 ones, the smallest window.
-    const QList<QSize> sizes{{1920, 1080}, {1366, 768}, {1280, 1024}, {1024, 768}, {620, 400}};
+    const QList<QSize> sizes{{1920, 1080}, {1366, 768}, {1280, 1024},
+                             {1024, 768},  {800, 600},  {620, 400}};
     Answering online;
     for (const QSize& size : sizes) {
         for (const int banners : {0, 1, 3}) {
@@ -286,6 +293,12 @@ int screens(const QString& dir) {
             shoot(k, dir, QStringLiteral("home-product-large-picture"));
             mostrarComBytes(c, descricoesDeTeste.first(), fotoSvg);
             shoot(k, dir, QStringLiteral("home-product-picture-refused"));
+            for (const bool comFoto : {false, true}) {
+                mostrar(c, QStringLiteral("Queijo Mussarela Fatiado"), comFoto, true);
+                shoot(k, dir,
+                      QStringLiteral("home-product-weighed%1")
+                          .arg(comFoto ? QStringLiteral("-picture") : QString()));
+            }
         }
         // Nothing answers: the internet check fails.
         setBanners(1, 1920, 1080);

@@ -8,6 +8,7 @@
 #include "app/platform/diario.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
+#include "app/platform/tela.h"
 #include "app/repeticao_tecla_filter.h"
 #include "app/state_dump.h"
 #include "app/ui_watchdog.h"
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -158,18 +158,15 @@ int tarvioMain(int argc, char* argv[]) {
         window->showNormal();
     } else {
         // cage maps a new window maximised and drops a full-screen request made before
-        // that; its first frame is then drawn at the window's own size. So under Wayland the
-        // window starts with the screen's size (no small window on the first frame, and with
-        // cage -d no decorations), and full screen is asked again once it is on screen.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-            window->screen())
-            window->setGeometry(window->screen()->geometry());
-        window->showFullScreen();
+        // that, and a bare X server ignores it: the window starts with the screen's size (no
+        // small window on the first frame, and with cage -d no decorations), and full screen
+        // is asked again once it is on screen.
+        definirTelaCheia(window, true);
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [window] {
                 if (window->visibility() != QWindow::FullScreen)
-                    window->showFullScreen();
+                    definirTelaCheia(window, true);
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }

@@ -167,11 +167,16 @@ QByteArray StateDump::snapshot() const {
         focus.insert(QStringLiteral("name"), f->objectName());
         focus.insert(QStringLiteral("page"), pageOf(f));
     }
+    const QRect tela = m_window->screen() ? m_window->screen()->geometry() : QRect();
     root.insert(QStringLiteral("window"),
                 QJsonObject{{QStringLiteral("visibility"), visibilityName(m_window->visibility())},
                             {QStringLiteral("active"), m_window->isActive()},
+                            {QStringLiteral("x"), m_window->x()},
+                            {QStringLiteral("y"), m_window->y()},
                             {QStringLiteral("width"), m_window->width()},
-                            {QStringLiteral("height"), m_window->height()}});
+                            {QStringLiteral("height"), m_window->height()},
+                            {QStringLiteral("screenWidth"), tela.width()},
+                            {QStringLiteral("screenHeight"), tela.height()}});
     {
         const QMutexLocker lock(&m_primeiroQuadroMutex);
         root.insert(QStringLiteral("firstFrame"), m_primeiroQuadro);

@@ -169,27 +169,9 @@ QImage compor(const QImage& banner, QSize tamanho, const QColor& fundo) {
     saida.fill(QColor(fundo.rgb()));
     QPainter pintor(&saida);
     pintor.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect todo(QPoint(), tamanho);
-    const double formaFonte = double(fonte.width()) / fonte.height();
-    const double formaSlot = double(tamanho.width()) / tamanho.height();
-    const QRect cobre = recorteCentral(fonte.size(), tamanho);
-    if (std::abs(formaFonte / formaSlot - 1.0) <= 0.02) {
-        pintor.drawImage(todo, escalar(fonte.copy(cobre), tamanho));
-        return saida;
-    }
-    // Blurred by shrinking to a few dozen pixels and growing back in two steps (one step
-    // would show the coarse grid).
-    const QImage minima =
-        escalar(fonte.copy(cobre), QSize(tamanho.width() / 48 + 1, tamanho.height() / 48 + 1));
-    const QImage media = escalar(minima, QSize(tamanho.width() / 8 + 1, tamanho.height() / 8 + 1));
-    pintor.drawImage(todo, escalar(media, tamanho));
-    pintor.fillRect(todo, QColor(0, 0, 0, 96));
-    const QSize inteira = fonte.size().scaled(tamanho, Qt::KeepAspectRatio);
-    const QRect alvo(
-        QPoint((tamanho.width() - inteira.width()) / 2, (tamanho.height() - inteira.height()) / 2),
-        inteira);
-    pintor.fillRect(alvo, QColor(fundo.rgb()));
-    pintor.drawImage(alvo, escalar(fonte, inteira));
+    // Trimmed at its centre to the slot's shape, edge to edge at every aspect ratio.
+    pintor.drawImage(QRect(QPoint(), tamanho),
+                     escalar(fonte.copy(recorteCentral(fonte.size(), tamanho)), tamanho));
     return saida;
 }
 

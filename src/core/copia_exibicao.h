@@ -33,11 +33,8 @@ struct Pedido {
 QString pasta();
 QString caminho(const QString& id, QSize tamanho);
 
-// The picture as the slot shows it, opaque. When the picture and the slot have the same
-// shape (within 2 %) it covers the slot, trimmed at the centre. Otherwise (4:3 and 5:4
-// screens, the smallest window) it is shown whole: it fits the slot, and the rest of the
-// slot holds a blurred, darkened enlargement of the picture itself, so nothing the staff
-// cut out is lost at the edges.
+// The picture as the slot shows it, opaque: it covers the slot, trimmed at the centre to
+// the slot's shape (the crop screen cuts banners to the shape the screen shows).
 QImage compor(const QImage& banner, QSize tamanho, const QColor& fundo);
 
 // The copy at `caminho` when it is whole and was made at this size over this backdrop;

@@ -392,6 +392,11 @@ std::optional<QString> frase(const QString& descricao, double preco, const QStri
     const QString d = descricaoFalada(descricaoCurta(descricao));
     if (!d.isEmpty())
         partes << d;
+    // What the shopper pays comes first, then the price it was worked out from.
+    if (etiqueta.total) {
+        if (const std::optional<QString> total = valorPorExtenso(*etiqueta.total))
+            partes << QStringLiteral("total ") + *total;
+    }
     // The price per unit of sale: "dezoito reais e noventa centavos o quilo"; a unit
     // nobody knows stands apart, as written.
     const QString u = porUnidade(unidade);
@@ -401,10 +406,6 @@ std::optional<QString> frase(const QString& descricao, double preco, const QStri
         partes << *valor;
         if (!u.isEmpty())
             partes << u;
-    }
-    if (etiqueta.total) {
-        if (const std::optional<QString> total = valorPorExtenso(*etiqueta.total))
-            partes << QStringLiteral("total na etiqueta ") + *total;
     }
     if (etiqueta.pesoKg) {
         if (const std::optional<QString> peso = pesoFalado(*etiqueta.pesoKg))

@@ -44,8 +44,9 @@ struct Etiqueta {
     std::optional<QDate> consumirAte;
 };
 
-// "<descrição falada>, <valor por extenso> <unidade com artigo>", then what the label says:
-// ", total na etiqueta <valor por extenso>", ", peso <peso por extenso>" ("setecentos e
+// "<descrição falada>", then the total to pay when there is one (", total <valor por
+// extenso>"), ", <valor por extenso> <unidade com artigo>", then the rest of what the label
+// says: ", peso <peso por extenso>" ("setecentos e
 // quarenta e dois gramas", "um quilo e meio"), ", consumir até <data por extenso>". The
 // description is said up to its last whole word within kMaxDescricaoFalada characters; an
 // empty description or unit is left out, an unknown unit follows the price as written

@@ -18,12 +18,19 @@ Item {
 
     readonly property CustomizacaoStore customizacao: AppController.customizacao
     readonly property bool temImagem: produto.imagem.temImagem
-    readonly property string textoPreco: controller.money(produto.preco)
-    // What a scale label says beyond the item: its total, the weight it stands for.
-    readonly property string textoEtiqueta: [
-        produto.totalEtiqueta !== "" ? "Total na etiqueta: " + produto.totalEtiqueta : "",
+    // Weighed goods: what the shopper pays (the label's total, or the weight times the price
+    // per kilo) is the big figure, the price per kilo and the weight beneath it.
+    readonly property bool pesado: produto.totalEtiqueta !== ""
+    readonly property string textoPreco: pesado ? produto.totalEtiqueta
+                                                : controller.money(produto.preco)
+    readonly property string textoUnidade: pesado ? "Total" : produto.unidade
+    readonly property string textoMedida: !pesado ? "" : [
+        controller.money(produto.preco) + " / " + produto.unidade,
         produto.pesoEtiqueta !== "" ? "Peso: " + produto.pesoEtiqueta : ""
     ].filter(t => t !== "").join("    ")
+    // A weight without a total (an item not sold by the kilo) stays on the small line.
+    readonly property string textoEtiqueta: !pesado && produto.pesoEtiqueta !== ""
+                                            ? "Peso: " + produto.pesoEtiqueta : ""
     readonly property bool temLote: produto.lote !== "" || produto.validade !== ""
                                     || produto.consumirAte !== "" || textoEtiqueta !== ""
 
@@ -84,11 +91,17 @@ Item {
             property real larguraBloco: 1
 
             // Everything below at its design size (description 200, barcode 64, gap 64,
-            // price 600 with the unit's baseline 450 below the row's top).
-            readonly property real precoLargura: medidaPreco.implicitWidth + medidaUnidade.implicitWidth
-            readonly property real precoAltura: Math.max(medidaPreco.implicitHeight,
-                                                         450 + medidaUnidade.implicitHeight
-                                                         - medidaUnidade.baselineOffset)
+            // price 600 with the unit's baseline 450 below the row's top; for weighed goods
+            // "Total" before the amount and, 40 below, the price per kilo and weight at 120).
+            readonly property real vaoTotal: root.pesado ? 40 : 0
+            readonly property real linhaPrecoAltura: Math.max(medidaPreco.implicitHeight,
+                                                              450 + medidaUnidade.implicitHeight
+                                                              - medidaUnidade.baselineOffset)
+            readonly property real precoLargura: Math.max(medidaPreco.implicitWidth + vaoTotal
+                                                          + medidaUnidade.implicitWidth,
+                                                          root.pesado ? medidaMedida.implicitWidth : 0)
+            readonly property real precoAltura: linhaPrecoAltura
+                                                + (root.pesado ? 40 + medidaMedida.implicitHeight : 0)
             readonly property real codigoLargura: Math.max(medidaCodigo.implicitWidth,
                                                            root.temLote ? medidaLote.implicitWidth : 0)
             readonly property real codigoAltura: medidaCodigo.implicitHeight
@@ -127,7 +140,9 @@ Item {
                         break;
                     const total = hd + (linhaCodigo * 64 + 64 + precoAltura) * s;
                     if (total <= H + 0.5) {
-                        if (precoAltura * s < metade)
+                        // Nor may the barcode line shrink below a readable size (a picture
+                        // and a long name leave it little room).
+                        if (precoAltura * s < metade || 64 * s < fonteMinima)
                             break;
                         linhasDescricao = 3;
                         escala = s;
@@ -251,8 +266,18 @@ Item {
 
                 visible: false
                 textFormat: Text.PlainText
-                text: root.produto.unidade
+                text: root.textoUnidade
                 font: Theme.displayLarge
+            }
+            Text {
+                id: medidaMedida
+
+                visible: false
+                textFormat: Text.PlainText
+                text: root.textoMedida
+                font.family: Theme.displayLarge.family
+                font.weight: Theme.displayLarge.weight
+                font.pixelSize: 120
             }
 
             // The block: centred in the panel, its lines aligned on the left.
@@ -381,6 +406,8 @@ Item {
                         id: preco
 
                         objectName: "preco"
+                        // Weighed goods: after "Total".
+                        x: root.pesado ? unidade.implicitWidth + painel.vaoTotal * painel.escalaPreco : 0
                         y: (caixaPreco.height - painel.precoAltura * painel.escalaPreco) / 2
                         textFormat: Text.PlainText
                         text: root.textoPreco
@@ -394,14 +421,29 @@ Item {
                         id: unidade
 
                         objectName: "unidade"
-                        x: preco.implicitWidth
+                        x: root.pesado ? 0 : preco.implicitWidth
                         y: preco.y + 450 * painel.escalaPreco - baselineOffset
                         textFormat: Text.PlainText
-                        text: root.produto.unidade
+                        text: root.textoUnidade
                         font.family: Theme.displayLarge.family
                         font.weight: Theme.displayLarge.weight
                         font.letterSpacing: Theme.displayLarge.letterSpacing
                         font.pixelSize: Math.max(1, Math.floor(200 * painel.escalaPreco))
+                        color: root.customizacao.corSecundaria
+                    }
+
+                    // The price per kilo the total was worked out from, and the weight.
+                    Text {
+                        id: medida
+
+                        objectName: "medida"
+                        y: preco.y + (painel.linhaPrecoAltura + 40) * painel.escalaPreco
+                        visible: root.pesado
+                        textFormat: Text.PlainText
+                        text: root.textoMedida
+                        font.family: Theme.displayLarge.family
+                        font.weight: Theme.displayLarge.weight
+                        font.pixelSize: Math.max(1, Math.floor(120 * painel.escalaPreco))
                         color: root.customizacao.corSecundaria
                     }
                 }

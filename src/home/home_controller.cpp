@@ -7,6 +7,9 @@
 #include "ui/servidor_config_dialog.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -118,7 +121,13 @@ QCoro::Task<> HomeController::validarVinculacao() {
 
 void HomeController::carregar() {
     spawn(carregarAsync());
-    if (m_dialogs)
+    // The notice says how to leave full screen: a window that is not full screen (a kiosk
+    // started --windowed) is not told so.
+    const QList<QWindow*> janelas = QGuiApplication::topLevelWindows();
+    const bool telaCheia = std::any_of(janelas.cbegin(), janelas.cend(), [](const QWindow* w) {
+        return w->isVisible() && w->visibility() == QWindow::FullScreen;
+    });
+    if (m_dialogs && telaCheia)
         m_dialogs->toast(QStringLiteral("Pressione F11 para sair do modo tela cheia"));
 }
 

@@ -22,8 +22,17 @@ bool vendidoAoQuilo(const QString& unidade) {
 void aplicar(ProdutoModel& produto, const LeituraEtiqueta& etiqueta) {
     produto.totalEtiqueta = etiqueta.total;
     produto.pesoEtiquetaKg = etiqueta.pesoKg;
-    if (etiqueta.total && !etiqueta.pesoKg && vendidoAoQuilo(produto.unidade) && produto.preco > 0)
+    if (!vendidoAoQuilo(produto.unidade) || !(produto.preco > 0))
+        return;
+    if (etiqueta.total && !etiqueta.pesoKg)
         produto.pesoEtiquetaKg = std::round(*etiqueta.total / produto.preco * 1000.0) / 1000.0;
+    // A weight label: the amount to pay, worked out as the scale does, in whole grams times
+    // centavos per kilo, half a centavo rounded up.
+    if (etiqueta.pesoKg && !etiqueta.total && *etiqueta.pesoKg >= 0) {
+        const qint64 gramas = qRound64(*etiqueta.pesoKg * 1000.0);
+        const qint64 centavosPorKg = qRound64(produto.preco * 100.0);
+        produto.totalEtiqueta = double((gramas * centavosPorKg + 500) / 1000) / 100.0;
+    }
 }
 
 int digitoVerificador(QStringView doze) {
@@ -32,6 +41,11 @@ int digitoVerificador(QStringView doze) {
     for (qsizetype i = 0; i < doze.size(); ++i)
         soma += doze.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
     return (10 - soma % 10) % 10;
+}
+
+bool pareceEtiqueta(const QString& codigo) {
+    return codigo.size() == 13 && codigo.front() == u'2' && soDigitos(codigo) &&
+           digitoVerificador(QStringView(codigo).first(12)) == codigo.back().digitValue();
 }
 
 Resultado ler(const QString& codigo, const LayoutEtiquetaBalanca& layout) {

@@ -37,8 +37,13 @@ struct Resultado {
 Resultado ler(const QString& codigo, const LayoutEtiquetaBalanca& layout);
 
 // What the label says, put beside the item's own price: the total or the weight printed on
-// it; sold by the kilo, a total also tells the weight (total / price per kg, to the gram).
+// it. Sold by the kilo, a total also tells the weight (total / price per kg, to the gram) and
+// a weight the total to pay (weight x price per kg, rounded to the centavo).
 void aplicar(ProdutoModel& produto, const LeituraEtiqueta& etiqueta);
+
+// Whether a code has the form of a scale's label (13 digits, the first "2", a right check
+// digit), whatever the store's layout: what a code not found may be when labels are off.
+bool pareceEtiqueta(const QString& codigo);
 
 // The EAN-13 check digit of the first twelve digits.
 int digitoVerificador(QStringView doze);

@@ -24,8 +24,8 @@ struct ProdutoModel {
     std::optional<QString> lote;
     std::optional<QDate> validade;
     std::optional<QDate> consumirAte;
-    // What a scale's label says when the product was found through one: the total price or
-    // the weight printed on it (the weight also worked out from a total when sold by the kg).
+    // What a scale's label says when the product was found through one: the total price and
+    // the weight, as printed or, sold by the kg, one worked out from the other.
     std::optional<double> totalEtiqueta;
     std::optional<double> pesoEtiquetaKg;
 

@@ -37,7 +37,10 @@ AlertDialogFrame {
 
         Text {
             text: "Ops!"
-            font: Theme.titleMedium
+            font.family: Theme.titleMedium.family
+            font.weight: Theme.titleMedium.weight
+            font.pixelSize: Math.max(Theme.titleMedium.pixelSize,
+                                     Math.round((root.parent ? root.parent.height : 0) / 36))
             color: Theme.textColor
             Layout.alignment: Qt.AlignHCenter
         }
@@ -61,7 +64,13 @@ AlertDialogFrame {
                 text: root.request.message.length > 500 ? root.request.message.substring(0, 500) + "…"
                                                         : root.request.message
                 textFormat: Text.PlainText
-                font: Theme.bodyMedium
+                font.family: Theme.bodyMedium.family
+                font.weight: Theme.bodyMedium.weight
+                font.letterSpacing: Theme.bodyMedium.letterSpacing
+                // Read from a step away: it grows with the screen (24 px at 1080 lines),
+                // never below the body size.
+                font.pixelSize: Math.max(Theme.bodyMedium.pixelSize,
+                                         Math.round((root.parent ? root.parent.height : 0) / 45))
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
             }

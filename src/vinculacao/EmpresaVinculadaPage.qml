@@ -212,7 +212,7 @@ Item {
                         elide: Text.ElideRight
                     }
 
-                    // Unpair: a broken link.
+                    // Unpair: a broken link, and its name.
                     AbstractButton {
                         id: botaoDesvincular
 
@@ -220,7 +220,7 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 48
+                        width: 44 + rotuloDesvincular.implicitWidth + 16
                         height: 48
                         onClicked: root.controller.confirmarDesvincular()
 
@@ -230,25 +230,43 @@ Item {
                             opacity: botaoDesvincular.down ? 0.16 : (botaoDesvincular.hovered ? 0.08 : 0)
                         }
 
-                        contentItem: Canvas {
-                            onPaint: {
-                                const ctx = getContext("2d");
-                                ctx.reset();
-                                ctx.strokeStyle = root.verdeEscuro;
-                                ctx.lineWidth = 2;
-                                ctx.lineCap = "round";
-                                ctx.beginPath();
-                                ctx.moveTo(18, 14);
-                                ctx.lineTo(13, 14);
-                                ctx.arc(13, 20, 6, Math.PI * 1.5, Math.PI * 0.5, true);
-                                ctx.lineTo(18, 26);
-                                ctx.moveTo(22, 14);
-                                ctx.lineTo(27, 14);
-                                ctx.arc(27, 20, 6, Math.PI * 1.5, Math.PI * 0.5, false);
-                                ctx.lineTo(22, 26);
-                                ctx.moveTo(12, 10);
-                                ctx.lineTo(28, 30);
-                                ctx.stroke();
+                        contentItem: Item {
+                            Canvas {
+                                x: 4
+                                y: 4
+                                width: 40
+                                height: 40
+                                onPaint: {
+                                    const ctx = getContext("2d");
+                                    ctx.reset();
+                                    ctx.strokeStyle = root.verdeEscuro;
+                                    ctx.lineWidth = 2;
+                                    ctx.lineCap = "round";
+                                    ctx.beginPath();
+                                    ctx.moveTo(18, 14);
+                                    ctx.lineTo(13, 14);
+                                    ctx.arc(13, 20, 6, Math.PI * 1.5, Math.PI * 0.5, true);
+                                    ctx.lineTo(18, 26);
+                                    ctx.moveTo(22, 14);
+                                    ctx.lineTo(27, 14);
+                                    ctx.arc(27, 20, 6, Math.PI * 1.5, Math.PI * 0.5, false);
+                                    ctx.lineTo(22, 26);
+                                    ctx.moveTo(12, 10);
+                                    ctx.lineTo(28, 30);
+                                    ctx.stroke();
+                                }
+                            }
+                            Text {
+                                id: rotuloDesvincular
+
+                                x: 44
+                                anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
+                                text: "Desvincular"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 16
+                                font.weight: Font.Medium
+                                color: root.verdeEscuro
                             }
                         }
                     }

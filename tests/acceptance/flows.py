@@ -115,6 +115,12 @@ def pair_through_service(ctx, k, pairing, dados, first_refused=False):
     back_to_idle(k)
 
 
+def covers_screen(s):
+    w = s["window"]
+    return (w["visibility"] == "fullscreen" and w.get("x") == 0 and w.get("y") == 0
+            and w["width"] == w.get("screenWidth") and w["height"] == w.get("screenHeight"))
+
+
 # ---------------------------------------------------------------- flows
 
 def flow_demo(ctx):
@@ -122,16 +128,20 @@ def flow_demo(ctx):
     and the password screen opened by long press and left by its back button."""
     k = ctx.kiosk().start()
     pair_demo(k)
-    k.wait(lambda s: s["window"]["visibility"] == "fullscreen", "full screen after the splash")
+    k.wait(covers_screen, "full screen after the splash, covering the screen")
+    k.wait_text("PASSE O PRODUTO", page=HOME)
     expect_scan(k, "1", "Arroz Branco Tipo 1")
     k.screenshot("produto")
     expect_scan(k, "9", "PRODUTO NÃO ENCONTRADO")
     back_to_idle(k)
-    # F11 leaves full screen, F11 enters it again (and says how to leave).
+    # F11 leaves full screen, F11 enters it again (and says how to leave), with or
+    # without a window manager on the display.
     k.key("F11")
-    k.wait(lambda s: s["window"]["visibility"] != "fullscreen", "F11 to leave full screen")
+    k.wait(lambda s: s["window"]["visibility"] != "fullscreen" and not covers_screen(s),
+           "F11 to leave full screen")
     k.key("F11")
-    k.wait(lambda s: s["window"]["visibility"] == "fullscreen", "F11 to enter full screen")
+    k.wait(covers_screen, "F11 to enter full screen")
+    k.wait_text("Pressione F11 para sair do modo tela cheia")
     expect_scan(k, "2", "Café Tradicional 500g")
 
     for _ in range(3):
@@ -944,12 +954,44 @@ def ean13(body12):
     return body12 + str((10 - soma % 10) % 10)
 
 
+def weighed_on_screen(k, total, medida):
+    """Weighed goods on the real window: the total to pay is the big figure, after
+    "Total", the price per kilo and the weight beneath it, at most a third of its height,
+    all of it inside the window."""
+    def shown(s):
+        preco, linha = find_named(s, "preco"), find_named(s, "medida")
+        return (preco and linha and has_text(s, total, HOME) and has_text(s, medida, HOME)
+                and has_text(s, "Total", HOME))
+    s = k.wait(shown, "the total %s over %s" % (total, medida))
+    preco, linha = find_named(s, "preco"), find_named(s, "medida")
+    width, height = s["window"]["width"], s["window"]["height"]
+    log("total %dpx high, price per kilo line %dpx" % (preco["h"], linha["h"]))
+    if linha["h"] * 3 > preco["h"]:
+        raise Failure("the total (%dpx) does not dominate the price per kilo (%dpx)"
+                      % (preco["h"], linha["h"]))
+    if linha["y"] < preco["y"] + preco["h"] * 0.6:
+        raise Failure("the price per kilo is not beneath the total: %s %s" % (preco, linha))
+    for r in (preco, linha):
+        if r["x"] < 0 or r["y"] < 0 or r["x"] + r["w"] > width or r["y"] + r["h"] > height:
+            raise Failure("outside the %dx%d window: %s" % (width, height, r))
+
+
 def scroll_to(k, name, page):
     """Scrolls the page under the pointer (the mouse wheel) until the named item is wholly
     inside the window."""
     width, height = (int(v) for v in k.display.size.split("x"))
+    last = {}
+
+    def still(s):
+        # The same place in a few successive states: the wheel's scroll has come to rest,
+        # so a press lands on the item instead of stopping the page under it.
+        r = find_named(s, name)
+        last["n"] = last.get("n", 0) + 1 if r == last.get("r") else 0
+        last["r"] = r
+        return r is not None and last["n"] >= 3
+
     for _ in range(40):
-        s = k.wait(lambda s: find_named(s, name) is not None, "item %s" % name)
+        s = k.wait(still, "item %s at rest" % name)
         r = find_named(s, name)
         if r["y"] >= 0 and r["y"] + r["h"] <= height - 8:
             return
@@ -995,6 +1037,14 @@ def flow_store_codes(ctx):
     open_password_screen(k)
     k.type("1234")
     k.wait_top(MENU_CUSTOMIZACAO)
+    # The report of codes not found says what such a code looks like, and where to go.
+    k.click_named("entrada4")
+    k.wait_top(NAO_ENCONTRADOS)
+    k.wait_text("parece etiqueta de balança", page=NAO_ENCONTRADOS)
+    k.wait_text("parecem etiquetas de balança", page=NAO_ENCONTRADOS)
+    k.screenshot("etiqueta-balanca-nao-encontrada")
+    k.click_named("entrada1")
+    k.wait_top(MENU_CUSTOMIZACAO)
     scroll_to(k, "interruptorEtiqueta", MENU_CUSTOMIZACAO)
     k.click_named("interruptorEtiqueta")
     scroll_to(k, "exemploEtiqueta", MENU_CUSTOMIZACAO)
@@ -1006,7 +1056,7 @@ def flow_store_codes(ctx):
     back_to_idle(k)
     since = len(api.requests)
     expect_scan(k, etiqueta_total, "Queijo Mussarela Fatiado")
-    k.wait_text("Total na etiqueta: R$\u00a018,90    Peso: 0,742 kg", page=HOME)
+    weighed_on_screen(k, "R$\u00a018,90", "R$\u00a025,47 / KG    Peso: 0,742 kg")
     k.screenshot("etiqueta-balanca-total")
     if lookups(api, since) != ["123"]:
         raise Failure("a scale label is asked for by its item: %s" % lookups(api, since))
@@ -1031,7 +1081,7 @@ def flow_store_codes(ctx):
     k.wait_top(HOME)
     back_to_idle(k)
     expect_scan(k, ean13("2" + "00123" + "000742"), "Queijo Mussarela Fatiado")
-    k.wait(lambda s: has_text(s, "Peso: 0,742 kg", HOME), "the label's weight")
+    weighed_on_screen(k, "R$\u00a018,90", "R$\u00a025,47 / KG    Peso: 0,742 kg")
     back_to_idle(k)
 
     # The scanner's symbology identifier is not part of the code.
@@ -1182,7 +1232,59 @@ def flow_pin_brute_force(ctx):
     expect_scan(k, "7891000100103", "Café Torrado 500 g")
 
 
+def flow_weighed_goods(ctx):
+    """Weighed goods on the cloud ERP: a label with its total, then with its weight (the
+    kiosk works the total out), the total the big figure on the real window each time,
+    and the next scan of a plain product back to its price per unit."""
+    api = cloud_fake(ctx)
+    codigos = dict(PRODUTOS)
+    codigos["123"] = {"descricao": "Queijo Mussarela Fatiado", "unidade": "KG",
+                      "preco": 25.47}
+
+    def produto(req):
+        code = unquote(req["path"].rsplit("/", 1)[-1])
+        p = codigos.get(code)
+        if not p:
+            return 204, b""
+        return 200, dict(p, codigoBarra=code)
+
+    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+    k = cloud_kiosk(ctx, api)
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    scroll_to(k, "interruptorEtiqueta", MENU_CUSTOMIZACAO)
+    k.click_named("interruptorEtiqueta")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    expect_scan(k, ean13("2" + "00123" + "001890"), "Queijo Mussarela Fatiado")
+    weighed_on_screen(k, "R$\u00a018,90", "R$\u00a025,47 / KG    Peso: 0,742 kg")
+    k.screenshot("pesado-total")
+    back_to_idle(k)
+
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    scroll_to(k, "valorPeso", MENU_CUSTOMIZACAO)
+    k.click_named("valorPeso")
+    k.wait(lambda s: has_text(s, "peso 0,742 kg", MENU_CUSTOMIZACAO), "the weight example")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+    # 1,235 kg at R$ 25,47: R$ 31,4554... to pay, R$ 31,46 as a scale rounds it.
+    expect_scan(k, ean13("2" + "00123" + "001235"), "Queijo Mussarela Fatiado")
+    weighed_on_screen(k, "R$\u00a031,46", "R$\u00a025,47 / KG    Peso: 1,235 kg")
+    k.screenshot("pesado-peso")
+    back_to_idle(k)
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
+    k.wait_text("R$\u00a08,49", page=HOME)
+    if has_text(k.state(), "Total", HOME):
+        raise Failure("a product sold by the unit shows a total")
+
+
 FLOWS = {
+    "weighed_goods": flow_weighed_goods,
     "demo": flow_demo,
     "password_timeout": flow_password_timeout,
     "cloud": flow_cloud,

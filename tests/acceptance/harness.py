@@ -32,9 +32,10 @@ def log(*args):
 
 
 class Display:
-    """Xvfb on a display number it picks itself, with openbox managing its windows."""
+    """Xvfb on a display number it picks itself, with openbox managing its windows, or
+    with nothing managing them (wm=False), as on a store PC that runs no desktop."""
 
-    def __init__(self, size="1920x1080"):
+    def __init__(self, size="1920x1080", wm=True):
         self.size = size
         self.xvfb = self.wm = None
         # To watch a flow, name a display that a person sees (with its own window manager).
@@ -57,6 +58,8 @@ class Display:
                 number += c
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
+        if not wm:
+            return
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 20
@@ -587,8 +590,9 @@ class Context:
     # What kiosk() makes; session.py makes cage sessions of the package instead.
     kiosk_class = Kiosk
 
-    def __init__(self, binary, size="1920x1080", cpu_load=False):
+    def __init__(self, binary, size="1920x1080", cpu_load=False, wm=True):
         self.binary = binary
+        self.wm = wm
         self.workdir = tempfile.mkdtemp(prefix="tarvio-acc-")
         # Started first: the whole flow, start-up included, runs on a busy machine.
         self.load = CpuLoad() if cpu_load else None
@@ -609,7 +613,7 @@ class Context:
         return e
 
     def make_display(self, size):
-        return Display(size)
+        return Display(size, wm=self.wm)
 
     def kiosk(self, **env):
         k = self.kiosk_class(self.display, self.binary, self.workdir, self.env(**env),
@@ -645,13 +649,15 @@ def main(flows):
     parser.add_argument("flow", choices=sorted(flows))
     parser.add_argument("--kiosk", required=True)
     parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--no-wm", action="store_true",
+                        help="no window manager on the display")
     parser.add_argument("--cpu-load", action="store_true",
                         help="keep every CPU core busy while the flow runs")
     args = parser.parse_args()
     # TARVIO_ACCEPTANCE_LOAD=0 or 1 overrides what the build chose.
     load = os.environ.get("TARVIO_ACCEPTANCE_LOAD")
     cpu_load = args.cpu_load if load in (None, "") else load != "0"
-    ctx = Context(args.kiosk, args.size, cpu_load)
+    ctx = Context(args.kiosk, args.size, cpu_load, wm=not args.no_wm)
     ok = False
     try:
         flows[args.flow](ctx)

@@ -112,6 +112,25 @@ private Q_SLOTS:
         QVERIFY(mudou.size() >= 2);
     }
 
+    // A code with a scale label's form (the labels switched off) is noted as one, and the
+    // screen is told how many there are; a near miss is a code like any other.
+    void etiquetasDeBalancaNotadas() {
+        registrar(QStringLiteral("2012340018902"), 1);
+        registrar(QStringLiteral("2012340018903"), 2);  // wrong check digit
+        registrar(QStringLiteral("7891000100103"), 3);
+        registrar(QStringLiteral("201234001890"), 4);  // 12 digits
+        CodigosNaoEncontradosController c(m_repo, m_dialogs);
+        awaitTask(c.iniciarAsync());
+        QStringList notas;
+        for (const QVariant& v : c.codigos())
+            notas << v.toMap().value(QStringLiteral("codigo")).toString() + QStringLiteral(": ") +
+                         v.toMap().value(QStringLiteral("nota")).toString();
+        notas.sort();
+        QCOMPARE(notas, QStringList({"2012340018902: parece etiqueta de balança",
+                                     "2012340018903: ", "201234001890: ", "7891000100103: "}));
+        QCOMPARE(c.etiquetasDeBalanca(), 1);
+    }
+
     void falhas() {
         registrar(QStringLiteral("333"), 1);
         CodigosNaoEncontradosController c(m_repo, m_dialogs);

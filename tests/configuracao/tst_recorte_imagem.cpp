@@ -37,6 +37,8 @@ QByteArray formatOf(const QByteArray& bytes) {
 class TestRecorteImagem : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void bannerShapeFollowsTheScreen_data();
+    void bannerShapeFollowsTheScreen();
     void cutKeepsBannerShape_data();
     void cutKeepsBannerShape();
     void formatOfTheCut_data();
@@ -46,31 +48,58 @@ private Q_SLOTS:
     void previewOfALargePictureIsSmallButKnowsTheFullSize();
 };
 
+// The idle screen's banner: the whole width over four fifths of the height.
+void TestRecorteImagem::bannerShapeFollowsTheScreen_data() {
+    QTest::addColumn<QSizeF>("tela");
+    QTest::addColumn<double>("forma");
+    QTest::newRow("1920x1080") << QSizeF(1920, 1080) << 20.0 / 9.0;
+    QTest::newRow("1366x768") << QSizeF(1366, 768) << 1366.0 / 614.4;
+    QTest::newRow("1280x1024") << QSizeF(1280, 1024) << 1.5625;
+    QTest::newRow("1024x768") << QSizeF(1024, 768) << 5.0 / 3.0;
+    QTest::newRow("800x600") << QSizeF(800, 600) << 5.0 / 3.0;
+    QTest::newRow("no window yet") << QSizeF() << 20.0 / 9.0;
+}
+
+void TestRecorteImagem::bannerShapeFollowsTheScreen() {
+    QFETCH(QSizeF, tela);
+    QFETCH(double, forma);
+    QCOMPARE(RecorteImagem::formaDoBanner(tela), forma);
+}
+
 void TestRecorteImagem::cutKeepsBannerShape_data() {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QRectF>("area");
-    QTest::newRow("wide, initial area") << QSize(3000, 800) << QRectF();
-    QTest::newRow("tall, initial area") << QSize(600, 1800) << QRectF();
-    QTest::newRow("square, initial area") << QSize(1000, 1000) << QRectF();
-    QTest::newRow("odd size, initial area") << QSize(997, 433) << QRectF();
-    QTest::newRow("square, area off the shape") << QSize(1000, 1000) << QRectF(0.1, 0.2, 0.5, 0.5);
-    QTest::newRow("wide, area past the edge") << QSize(2000, 500) << QRectF(0.8, 0.7, 0.6, 0.6);
-    QTest::newRow("tiny") << QSize(21, 9) << QRectF(0, 0, 1, 1);
+    QTest::addColumn<double>("forma");
+    const double f = RecorteImagem::proporcao;
+    QTest::newRow("wide, initial area") << QSize(3000, 800) << QRectF() << f;
+    QTest::newRow("tall, initial area") << QSize(600, 1800) << QRectF() << f;
+    QTest::newRow("square, initial area") << QSize(1000, 1000) << QRectF() << f;
+    QTest::newRow("odd size, initial area") << QSize(997, 433) << QRectF() << f;
+    QTest::newRow("square, area off the shape")
+        << QSize(1000, 1000) << QRectF(0.1, 0.2, 0.5, 0.5) << f;
+    QTest::newRow("wide, area past the edge")
+        << QSize(2000, 500) << QRectF(0.8, 0.7, 0.6, 0.6) << f;
+    QTest::newRow("tiny") << QSize(21, 9) << QRectF(0, 0, 1, 1) << f;
+    QTest::newRow("4:3 screen, wide picture") << QSize(3000, 800) << QRectF() << 5.0 / 3.0;
+    QTest::newRow("5:4 screen, 20:9 picture") << QSize(2400, 1080) << QRectF() << 1.5625;
+    QTest::newRow("5:4 screen, area past the edge")
+        << QSize(2400, 1080) << QRectF(0.7, 0.1, 0.6, 0.6) << 1.5625;
 }
 
 void TestRecorteImagem::cutKeepsBannerShape() {
     QFETCH(QSize, source);
     QFETCH(QRectF, area);
-    const QRectF used = area.isNull() ? RecorteImagem::areaInicial(source) : area;
+    QFETCH(double, forma);
+    const QRectF used = area.isNull() ? RecorteImagem::areaInicial(source, forma) : area;
     const RecorteImagem::Corte corte =
-        RecorteImagem::cortar(encode(picture(source.width(), source.height()), "png"), used);
+        RecorteImagem::cortar(encode(picture(source.width(), source.height()), "png"), used, forma);
     QVERIFY2(corte.erro.isEmpty(), qPrintable(corte.erro));
     QImage cut;
     QVERIFY(cut.loadFromData(corte.bytes));
     QCOMPARE(cut.size(), corte.tamanho);
     QVERIFY(cut.width() <= source.width() && cut.height() <= source.height());
-    // Within a pixel of rounding of 20:9.
-    QVERIFY2(std::abs(cut.width() * 9.0 / 20.0 - cut.height()) <= 1.0,
+    // Within a pixel of rounding of the shape.
+    QVERIFY2(std::abs(cut.width() / forma - cut.height()) <= 1.0,
              qPrintable(QStringLiteral("%1x%2").arg(cut.width()).arg(cut.height())));
     // The initial area is the largest banner the picture holds.
     if (area.isNull())

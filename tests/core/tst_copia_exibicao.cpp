@@ -58,41 +58,35 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    // A 20:9 banner on slots of every common screen. Where the slot has the banner's shape
-    // it is covered edge to edge; elsewhere the whole banner shows, its edge bands
-    // included, with the blurred picture above and below.
+    // A banner covers its slot on every common screen, whatever the shapes: no backdrop
+    // band anywhere, the picture trimmed at its centre (a 20:9 banner on a 4:3 or 5:4
+    // screen loses its edge bands, a portrait picture its top and bottom).
     void compor_data() {
         QTest::addColumn<QSize>("origem");
         QTest::addColumn<QSize>("slot");
-        QTest::addColumn<int>("faixaDeFundo");  // rows of backdrop at the top
-        QTest::newRow("1920x1080") << QSize(2400, 1080) << QSize(1920, 864) << 0;
-        QTest::newRow("1366x768") << QSize(2400, 1080) << QSize(1366, 615) << 0;
-        QTest::newRow("1024x768") << QSize(2400, 1080) << QSize(1024, 615) << 77;
-        QTest::newRow("1280x1024") << QSize(2400, 1080) << QSize(1280, 820) << 122;
-        QTest::newRow("620x400") << QSize(2400, 1080) << QSize(620, 320) << 20;
-        QTest::newRow("16:9 picture, 16:9 slot") << QSize(1920, 1080) << QSize(1280, 720) << 0;
+        QTest::addColumn<bool>("bordas");  // the picture's red and blue edge bands show
+        QTest::newRow("1920x1080") << QSize(2400, 1080) << QSize(1920, 864) << true;
+        QTest::newRow("1366x768") << QSize(2400, 1080) << QSize(1366, 615) << true;
+        QTest::newRow("1024x768") << QSize(2400, 1080) << QSize(1024, 615) << false;
+        QTest::newRow("1280x1024") << QSize(2400, 1080) << QSize(1280, 820) << false;
+        QTest::newRow("800x600") << QSize(2400, 1080) << QSize(800, 480) << false;
+        QTest::newRow("620x400") << QSize(2400, 1080) << QSize(620, 320) << true;
+        QTest::newRow("16:9 picture, 16:9 slot") << QSize(1920, 1080) << QSize(1280, 720) << true;
+        QTest::newRow("portrait picture") << QSize(1080, 1920) << QSize(1920, 864) << true;
     }
     void compor() {
         QFETCH(QSize, origem);
         QFETCH(QSize, slot);
-        QFETCH(int, faixaDeFundo);
+        QFETCH(bool, bordas);
         const QImage c = CopiaExibicao::compor(faixas(origem), slot, cinza);
         QCOMPARE(c.size(), slot);
         QCOMPARE(c.format(), QImage::Format_RGB32);
         const int meio = slot.height() / 2;
-        QVERIFY(perto(c.pixel(2, meio), Qt::red));
-        QVERIFY(perto(c.pixel(slot.width() - 3, meio), Qt::blue));
         QVERIFY(perto(c.pixel(slot.width() / 2, meio), Qt::green));
-        if (faixaDeFundo == 0) {
-            QVERIFY(perto(c.pixel(slot.width() / 2, 1), Qt::green));
-            return;
-        }
-        // The band above the picture: the picture blurred and darkened, not flat grey.
-        const QRgb acima = c.pixel(slot.width() / 2, faixaDeFundo / 2);
-        QVERIFY(!perto(acima, cinza, 8));
-        QVERIFY(qGreen(acima) < 200);
-        QVERIFY2(qGreen(acima) > qRed(acima), "the backdrop is made of the picture itself");
-        QVERIFY(perto(c.pixel(slot.width() / 2, faixaDeFundo + 2), Qt::green));
+        QVERIFY(perto(c.pixel(2, meio), bordas ? Qt::red : Qt::green));
+        QVERIFY(perto(c.pixel(slot.width() - 3, meio), bordas ? Qt::blue : Qt::green));
+        for (const int y : {1, slot.height() - 2})
+            QVERIFY2(perto(c.pixel(slot.width() / 2, y), Qt::green), "no band above or below");
     }
 
     // 16 bits per channel and transparency come out as the screen shows them.

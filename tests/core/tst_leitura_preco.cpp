@@ -270,39 +270,45 @@ private Q_SLOTS:
         QCOMPARE(LeituraPreco::frase(descricao, preco, unidade), std::optional<QString>(frase));
     }
 
-    // A scale's label: what it prints follows the price per kilo.
+    // A scale's label: the total to pay comes before the price per kilo, the rest of what
+    // it prints after it.
     void fraseComEtiqueta_data() {
         QTest::addColumn<std::optional<double>>("total");
         QTest::addColumn<std::optional<double>>("pesoKg");
         QTest::addColumn<QDate>("consumirAte");
+        QTest::addColumn<QString>("antes");
         QTest::addColumn<QString>("resto");
         const std::optional<double> sem;
         QTest::newRow("total and grams")
             << std::optional<double>(18.9) << std::optional<double>(0.742) << QDate()
-            << ", total na etiqueta dezoito reais e noventa centavos, peso setecentos e "
-               "quarenta e dois gramas";
+            << ", total dezoito reais e noventa centavos"
+            << ", peso setecentos e quarenta e dois gramas";
         QTest::newRow("total alone") << std::optional<double>(7.5) << sem << QDate()
-                                     << ", total na etiqueta sete reais e cinquenta centavos";
-        QTest::newRow("kilo and a half")
-            << sem << std::optional<double>(1.5) << QDate() << ", peso um quilo e meio";
-        QTest::newRow("kilos and grams") << sem << std::optional<double>(2.345) << QDate()
+                                     << ", total sete reais e cinquenta centavos"
+                                     << "";
+        QTest::newRow("kilo and a half") << sem << std::optional<double>(1.5) << QDate() << ""
+                                         << ", peso um quilo e meio";
+        QTest::newRow("kilos and grams") << sem << std::optional<double>(2.345) << QDate() << ""
                                          << ", peso dois quilos e trezentos e quarenta e cinco "
                                             "gramas";
-        QTest::newRow("whole kilo")
-            << sem << std::optional<double>(1.0) << QDate() << ", peso um quilo";
-        QTest::newRow("half a kilo")
-            << sem << std::optional<double>(0.5) << QDate() << ", peso meio quilo";
-        QTest::newRow("one gram") << sem << std::optional<double>(0.001) << QDate()
+        QTest::newRow("whole kilo") << sem << std::optional<double>(1.0) << QDate() << ""
+                                    << ", peso um quilo";
+        QTest::newRow("half a kilo") << sem << std::optional<double>(0.5) << QDate() << ""
+                                     << ", peso meio quilo";
+        QTest::newRow("one gram") << sem << std::optional<double>(0.001) << QDate() << ""
                                   << ", peso um grama";
         QTest::newRow("weight rounded to the gram")
-            << sem << std::optional<double>(0.0999) << QDate() << ", peso cem gramas";
-        QTest::newRow("zero weight not said") << sem << std::optional<double>(0.0) << QDate() << "";
+            << sem << std::optional<double>(0.0999) << QDate() << ""
+            << ", peso cem gramas";
+        QTest::newRow("zero weight not said") << sem << std::optional<double>(0.0) << QDate() << ""
+                                              << "";
         QTest::newRow("total beyond words not said")
-            << std::optional<double>(2000000.0) << sem << QDate() << "";
+            << std::optional<double>(2000000.0) << sem << QDate() << ""
+            << "";
         QTest::newRow("best before")
-            << sem << sem << QDate(2026, 12, 16)
+            << sem << sem << QDate(2026, 12, 16) << ""
             << ", consumir até dezesseis de dezembro de dois mil e vinte e seis";
-        QTest::newRow("first of the month") << sem << sem << QDate(2027, 3, 1)
+        QTest::newRow("first of the month") << sem << sem << QDate(2027, 3, 1) << ""
                                             << ", consumir até primeiro de março de dois mil "
                                                "e vinte e sete";
     }
@@ -310,6 +316,7 @@ private Q_SLOTS:
         QFETCH(std::optional<double>, total);
         QFETCH(std::optional<double>, pesoKg);
         QFETCH(QDate, consumirAte);
+        QFETCH(QString, antes);
         QFETCH(QString, resto);
         LeituraPreco::Etiqueta etiqueta;
         etiqueta.total = total;
@@ -319,8 +326,8 @@ private Q_SLOTS:
         QCOMPARE(LeituraPreco::frase(QStringLiteral("Queijo Prato"), 25.47, QStringLiteral("KG"),
                                      etiqueta),
                  std::optional<QString>(
-                     QStringLiteral("Queijo Prato, vinte e cinco reais e quarenta e sete "
-                                    "centavos o quilo") +
+                     QStringLiteral("Queijo Prato") + antes +
+                     QStringLiteral(", vinte e cinco reais e quarenta e sete centavos o quilo") +
                      resto));
     }
 };

@@ -144,7 +144,7 @@ private Q_SLOTS:
         c->fecharErro();
     }
 
-    // A scale's label: the total and the weight it prints follow the price per kilo.
+    // A scale's label: the total first, then the price per kilo and the weight.
     void dizOQueAEtiquetaDiz() {
         FakeVoz voz;
         voz.encontrar(true);
@@ -154,9 +154,9 @@ private Q_SLOTS:
         new LeitorDePreco(c, &voz, &customizacao);
         awaitTask(c->buscarProduto(QStringLiteral("2")));
         QTRY_COMPARE(voz.falados(),
-                     QStringList{"Queijo Prato, vinte e cinco reais e quarenta e sete centavos o "
-                                 "quilo, total na etiqueta dezoito reais e noventa centavos, "
-                                 "peso setecentos e quarenta e dois gramas"});
+                     QStringList{"Queijo Prato, total dezoito reais e noventa centavos, vinte e "
+                                 "cinco reais e quarenta e sete centavos o quilo, peso setecentos "
+                                 "e quarenta e dois gramas"});
     }
 
     void desligadoNaoDizNemProcuraVoz() {

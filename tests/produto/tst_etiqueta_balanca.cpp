@@ -106,24 +106,33 @@ private Q_SLOTS:
         QCOMPARE(r.leitura.pesoKg.value_or(-1.0), peso);
     }
 
-    // Sold by the kilo, a total tells the weight; sold by the unit it does not.
+    // Sold by the kilo, a total tells the weight and a weight the total to pay (rounded to
+    // the centavo as a scale does: half a centavo up, from whole grams, not from a float
+    // product that lands just below the half); sold by the unit neither.
     void aplicar_data() {
         QTest::addColumn<QString>("unidade");
         QTest::addColumn<double>("preco");
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("peso");
+        QTest::addColumn<double>("totalMostrado");
         QTest::addColumn<double>("pesoMostrado");
-        QTest::newRow("total, by the kg") << "KG" << 25.47 << 18.90 << -1.0 << 0.742;
-        QTest::newRow("total, KGS") << " kgs" << 25.47 << 18.90 << -1.0 << 0.742;
-        QTest::newRow("total, by the unit") << "UN" << 25.47 << 18.90 << -1.0 << -1.0;
-        QTest::newRow("total, no price") << "KG" << 0.0 << 18.90 << -1.0 << -1.0;
-        QTest::newRow("weight printed") << "KG" << 25.47 << -1.0 << 0.742 << 0.742;
+        QTest::newRow("total, by the kg") << "KG" << 25.47 << 18.90 << -1.0 << 18.90 << 0.742;
+        QTest::newRow("total, KGS") << " kgs" << 25.47 << 18.90 << -1.0 << 18.90 << 0.742;
+        QTest::newRow("total, by the unit") << "UN" << 25.47 << 18.90 << -1.0 << 18.90 << -1.0;
+        QTest::newRow("total, no price") << "KG" << 0.0 << 18.90 << -1.0 << 18.90 << -1.0;
+        QTest::newRow("weight printed") << "KG" << 25.47 << -1.0 << 0.742 << 18.90 << 0.742;
+        QTest::newRow("weight, half a centavo up") << "KG" << 0.98 << -1.0 << 0.25 << 0.25 << 0.25;
+        QTest::newRow("weight, below half down") << "KG" << 10.02 << -1.0 << 0.125 << 1.25 << 0.125;
+        QTest::newRow("weight, two kilos") << "KG" << 69.90 << -1.0 << 2.0 << 139.80 << 2.0;
+        QTest::newRow("weight, by the unit") << "UN" << 25.47 << -1.0 << 0.742 << -1.0 << 0.742;
+        QTest::newRow("weight, no price") << "KG" << 0.0 << -1.0 << 0.742 << -1.0 << 0.742;
     }
     void aplicar() {
         QFETCH(QString, unidade);
         QFETCH(double, preco);
         QFETCH(double, total);
         QFETCH(double, peso);
+        QFETCH(double, totalMostrado);
         QFETCH(double, pesoMostrado);
         ProdutoModel p;
         p.unidade = unidade;
@@ -134,7 +143,7 @@ private Q_SLOTS:
         if (peso >= 0)
             e.pesoKg = peso;
         EtiquetaBalanca::aplicar(p, e);
-        QCOMPARE(p.totalEtiqueta.value_or(-1.0), total);
+        QCOMPARE(p.totalEtiqueta.value_or(-1.0), totalMostrado);
         QCOMPARE(p.pesoEtiquetaKg.value_or(-1.0), pesoMostrado);
     }
 

@@ -25,4 +25,6 @@ public:
 };
 
 // Full screen on or off through the window itself, without waiting for it to change.
+// Where nothing honours the request (an X server without a window manager), the window
+// covers its screen by itself and follows the screen's resolution.
 void definirTelaCheia(QWindow* window, bool telaCheia);

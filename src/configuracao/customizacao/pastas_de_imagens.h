@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -10,6 +12,21 @@
 // last one a picture was taken from, while it exists; otherwise the user's pictures
 // folder), and the shortcuts beside the folder path (pictures, home, downloads and every
 // removable drive, where staff bring banners on a pen drive).
+// A mounted volume, as the picker judges whether to offer it as a drive.
+struct UnidadeMontada {
+    QString raiz;                       // where it is mounted
+    QString rotulo;                     // the volume's label, empty when it has none
+    QByteArray tipo;                    // the file system ("vfat", "ext4", "tmpfs", ...)
+    bool dispositivoRemovivel = false;  // its disk says it is removable
+};
+
+// The drives a person plugs in, named for them: on Linux what is mounted for a user
+// (/media/<user>/..., /run/media/<user>/...) and, under /mnt, only a removable disk's volume;
+// never a system or virtual file system. A drive is called by its label, else "Pen drive"
+// ("Pen drive 2", ... when there are more without one). Windows offers every ready drive
+// other than the system's, by its label too.
+QVariantList atalhosDeUnidades(const QList<UnidadeMontada>& unidades);
+
 class PastasDeImagens : public QObject {
     Q_OBJECT
     QML_ELEMENT

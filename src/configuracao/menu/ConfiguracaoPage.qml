@@ -12,8 +12,10 @@ FocusScope {
     id: page
 
     required property ConfiguracaoController controller
-    // Above this width the rail shows its labels.
+    // Above this width the rail shows its labels beside the icons; down to an 800-pixel
+    // screen, under them (a narrower rail); below that, as the icons' tooltips.
     readonly property bool estendido: width > 1200
+    readonly property bool rotulado: !estendido && width >= 760
     // Where child screens show; tests put a plain item in its place.
     property Component outlet: Component {
         RouterOutlet {}
@@ -32,7 +34,7 @@ FocusScope {
     Rectangle {
         id: trilho
         objectName: "trilho"
-        width: page.estendido ? 280 : 80
+        width: page.estendido ? 280 : page.rotulado ? 112 : 80
         height: parent.height
         color: "white"
 
@@ -91,14 +93,17 @@ FocusScope {
 
                     width: trilho.width
                     // "Voltar" stands apart from the three others.
-                    height: 56 + (index === 0 ? 50 : 0)
+                    height: botao.height + (index === 0 ? 50 : 0)
 
                     ItemDelegate {
                         id: botao
                         objectName: "entrada" + entrada.indice
                         x: 12
                         width: parent.width - 24
-                        height: 56
+                        height: page.rotulado ? 76 : 56
+                        // The label under the icon takes the lower part of the entry.
+                        topPadding: page.rotulado ? 6 : undefined
+                        bottomPadding: page.rotulado ? 38 : undefined
                         focusPolicy: Qt.NoFocus
                         hoverEnabled: true
                         onClicked: page.controller.selecionar(entrada.indice)
@@ -110,7 +115,8 @@ FocusScope {
                         readonly property string dica: entrada.modelData.rotulo
                         readonly property ToolTip dicaPopup: dicaRotulo
                         property bool dicaDispensada: false
-                        readonly property bool dicaVisivel: !page.estendido && hovered
+                        readonly property bool dicaVisivel: !page.estendido && !page.rotulado
+                                                            && hovered
                                                             && !dicaDispensada
                         onPressed: dicaDispensada = true
                         onHoveredChanged: {
@@ -152,6 +158,7 @@ FocusScope {
                             }
                             Text {
                                 objectName: "rotulo" + entrada.indice
+                                // Beside the icon on the wide rail.
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: page.estendido
                                 textFormat: Text.PlainText
@@ -159,6 +166,28 @@ FocusScope {
                                 color: entrada.modelData.cor
                                 font: Theme.bodyLarge
                             }
+                        }
+
+                        // Under the icon on the narrower rail, on up to two lines.
+                        Text {
+                            objectName: "legenda" + entrada.indice
+                            visible: page.rotulado
+                            x: 2
+                            y: botao.height - 38
+                            width: botao.width - 4
+                            height: 36
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            text: entrada.modelData.rotulo
+                            color: entrada.modelData.cor
+                            font.family: Theme.labelMedium.family
+                            font.weight: Theme.labelMedium.weight
+                            font.pixelSize: 13
+                            lineHeight: 0.95
                         }
                     }
                 }

@@ -54,6 +54,16 @@ FocusScope {
                 font: Theme.titleSmall
                 color: Theme.helperText
             }
+            // Weighed goods read as not found until the scale's labels are described.
+            Text {
+                objectName: "dicaEtiqueta"
+                Layout.fillWidth: true
+                visible: page.controller !== null && page.controller.etiquetasDeBalanca > 0
+                wrapMode: Text.Wrap
+                text: "Códigos de 13 dígitos que começam com 2 parecem etiquetas de balança: em Customização, ligue \u201cLer etiquetas de balança\u201d e descreva a sua balança."
+                font: Theme.titleSmall
+                color: Theme.textColor
+            }
 
             RowLayout {
                 Layout.fillWidth: true
@@ -139,7 +149,7 @@ FocusScope {
                     required property var modelData
                     required property int index
                     width: lista.width
-                    height: page.estreita ? 68 : 56
+                    height: (page.estreita ? 68 : 56) + (linha.modelData.nota !== "" ? 20 : 0)
 
                     Rectangle {
                         anchors.fill: parent
@@ -164,6 +174,15 @@ FocusScope {
                                 font: Theme.titleMedium
                                 color: Theme.textColor
                                 elide: Text.ElideMiddle
+                            }
+                            Text {
+                                objectName: "nota" + linha.index
+                                width: parent.width
+                                visible: linha.modelData.nota !== ""
+                                textFormat: Text.PlainText
+                                text: linha.modelData.nota
+                                font: Theme.bodyMedium
+                                color: Theme.helperText
                             }
                             Text {
                                 width: parent.width

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/exception.h"
+#include "produto/etiqueta_balanca.h"
 
 #include <QPointer>
 #include <optional>
@@ -62,16 +63,23 @@ QCoro::Task<> CodigosNaoEncontradosController::iniciarAsync() {
     setErro(QString());
     QVariantList codigos;
     int consultas = 0;
+    int etiquetas = 0;
     for (const CodigoNaoEncontradoModel& c : lista) {
         consultas += c.quantidade;
-        codigos << QVariantMap{{QStringLiteral("codigo"), c.codigo},
-                               {QStringLiteral("quantidade"), c.quantidade},
-                               {QStringLiteral("vezes"), vezes(c.quantidade)},
-                               {QStringLiteral("primeiraVez"), dataHora(c.primeiraVez)},
-                               {QStringLiteral("ultimaVez"), dataHora(c.ultimaVez)}};
+        const bool etiqueta = EtiquetaBalanca::pareceEtiqueta(c.codigo);
+        etiquetas += etiqueta ? 1 : 0;
+        codigos << QVariantMap{
+            {QStringLiteral("codigo"), c.codigo},
+            {QStringLiteral("nota"),
+             etiqueta ? QStringLiteral("parece etiqueta de balança") : QString()},
+            {QStringLiteral("quantidade"), c.quantidade},
+            {QStringLiteral("vezes"), vezes(c.quantidade)},
+            {QStringLiteral("primeiraVez"), dataHora(c.primeiraVez)},
+            {QStringLiteral("ultimaVez"), dataHora(c.ultimaVez)}};
     }
     m_codigos = codigos;
     m_totalConsultas = consultas;
+    m_etiquetas = etiquetas;
     Q_EMIT codigosChanged();
 }
 

@@ -16,12 +16,15 @@ class CodigosNaoEncontradosController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by CodigosNaoEncontradosModule")
     // One map per code: codigo, quantidade, vezes ("3 vezes"), primeiraVez, ultimaVez
-    // (as "15/12/2026 14:03").
+    // (as "15/12/2026 14:03"), nota ("parece etiqueta de balança" for a code with a scale
+    // label's form, otherwise empty).
     Q_PROPERTY(QVariantList codigos READ codigos NOTIFY codigosChanged)
     Q_PROPERTY(int totalCodigos READ totalCodigos NOTIFY codigosChanged)
     Q_PROPERTY(int totalConsultas READ totalConsultas NOTIFY codigosChanged)
     // "Total: 3 códigos em 7 consultas".
     Q_PROPERTY(QString total READ total NOTIFY codigosChanged)
+    // How many of the codes look like scale labels: the screen then says how to read them.
+    Q_PROPERTY(int etiquetasDeBalanca READ etiquetasDeBalanca NOTIFY codigosChanged)
     // Why the list could not be read; empty when it was.
     Q_PROPERTY(QString erro READ erro NOTIFY erroChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY carregandoChanged)
@@ -33,6 +36,7 @@ public:
     QVariantList codigos() const { return m_codigos; }
     int totalCodigos() const { return int(m_codigos.size()); }
     int totalConsultas() const { return m_totalConsultas; }
+    int etiquetasDeBalanca() const { return m_etiquetas; }
     // "Total: 3 códigos em 7 consultas"; empty while the list is.
     QString total() const;
     QString erro() const { return m_erro; }
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<IDialogs> m_dialogs;
     QVariantList m_codigos;
     int m_totalConsultas = 0;
+    int m_etiquetas = 0;
     QString m_erro;
     bool m_carregando = false;
 };

@@ -4,14 +4,15 @@ import QtQuick.Controls
 import Tarvio.Ui
 import Tarvio.Configuracao
 
-// Shows the prepared preview with a movable, resizable 20:9 rectangle. `area` is the
-// rectangle in fractions of the picture, which is what the cut needs.
+// Shows the prepared preview with a movable, resizable rectangle of the shape the idle
+// screen shows banners at on this window. `area` is the rectangle in fractions of the
+// picture, which is what the cut needs.
 Item {
     id: view
 
     required property RecortarImagemController controller
     property color corAlca: "blue"
-    readonly property real proporcao: 20 / 9
+    readonly property real proporcao: controller.proporcao
     // The rectangle in fractions of the picture.
     property rect area: Qt.rect(0, 0, 1, 1)
 
@@ -38,9 +39,13 @@ Item {
             if (view.pronta)
                 view.area = view.controller.areaInicial;
         }
+        function onProporcaoChanged() {
+            if (view.pronta)
+                view.area = view.controller.areaInicial;
+        }
     }
 
-    // Keeps the rectangle 20:9 in picture pixels and inside the picture.
+    // Keeps the rectangle's shape in picture pixels and inside the picture.
     function definir(x, y, w) {
         const minimo = Math.max(24, 0);
         w = Math.max(minimo, Math.min(w, fotoW, fotoH * proporcao));

@@ -19,6 +19,14 @@ FocusScope {
             controller.carregar(args);
     }
 
+    // Banners are cut to the shape the idle screen shows them at on this window.
+    Binding {
+        target: page.controller
+        property: "tela"
+        value: Qt.size(page.Window.width, page.Window.height)
+        when: page.controller !== null && page.Window.width > 0
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.pageBackground

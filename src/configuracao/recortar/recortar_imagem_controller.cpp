@@ -22,7 +22,18 @@ RecortarImagemController::RecortarImagemController(std::shared_ptr<IImagemServic
       m_imagem(ImagemStoreFactory::novo(this)) {}
 
 QRectF RecortarImagemController::areaInicial() const {
-    return RecorteImagem::areaInicial(m_tamanhoOriginal);
+    return RecorteImagem::areaInicial(m_tamanhoOriginal, proporcao());
+}
+
+void RecortarImagemController::setTela(const QSizeF& v) {
+    if (m_tela == v)
+        return;
+    m_tela = v;
+    Q_EMIT proporcaoChanged();
+}
+
+double RecortarImagemController::proporcao() const {
+    return RecorteImagem::formaDoBanner(m_tela);
 }
 
 void RecortarImagemController::setSalvando(bool v) {
@@ -87,7 +98,7 @@ QCoro::Task<> RecortarImagemController::cortarESalvarAsync(QRectF area) {
         if (m_preparando || m_previa.isNull())
             throw Exception(QStringLiteral("Falha ao cortar a imagem"));
         const RecorteImagem::Corte corte =
-            co_await QtConcurrent::run(&RecorteImagem::cortar, m_bytes, area);
+            co_await QtConcurrent::run(&RecorteImagem::cortar, m_bytes, area, proporcao());
         if (!self)
             co_return;
         if (!corte.erro.isEmpty()) {

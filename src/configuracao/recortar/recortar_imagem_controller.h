@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <memory>
 
 // The banner crop screen: prepares a preview of the chosen picture, cuts the chosen 20:9
@@ -24,7 +25,11 @@ class RecortarImagemController : public QObject {
     Q_PROPERTY(bool preparando READ preparando NOTIFY previaChanged)
     Q_PROPERTY(QImage previa READ previa NOTIFY previaChanged)
     Q_PROPERTY(QSize tamanhoOriginal READ tamanhoOriginal NOTIFY previaChanged)
-    // Fractions of the picture: the centred 20:9 area the crop rectangle starts at.
+    // The size of the window the kiosk runs in: banners are cut to the shape its idle
+    // screen shows them at (`proporcao`, width / height).
+    Q_PROPERTY(QSizeF tela READ tela WRITE setTela NOTIFY proporcaoChanged)
+    Q_PROPERTY(double proporcao READ proporcao NOTIFY proporcaoChanged)
+    // Fractions of the picture: the centred area of that shape the crop rectangle starts at.
     Q_PROPERTY(QRectF areaInicial READ areaInicial NOTIFY previaChanged)
     Q_PROPERTY(QString erroImagem READ erroImagem NOTIFY previaChanged)
 public:
@@ -42,6 +47,9 @@ public:
     QImage previa() const { return m_previa; }
     QSize tamanhoOriginal() const { return m_tamanhoOriginal; }
     QRectF areaInicial() const;
+    QSizeF tela() const { return m_tela; }
+    void setTela(const QSizeF& v);
+    double proporcao() const;
     QString erroImagem() const { return m_erroImagem; }
 
     // Stores `imagem` as a new banner.
@@ -57,10 +65,12 @@ public:
 
 Q_SIGNALS:
     void isLoadingChanged();
+    void proporcaoChanged();
     void salvandoChanged();
     void previaChanged();
 
 private:
+    QSizeF m_tela;
     void setSalvando(bool v);
 
     std::shared_ptr<IImagemService> m_service;

@@ -80,7 +80,14 @@ Previa decodificarPrevia(const QByteArray& bytes, int maiorLado) {
     return previa;
 }
 
-QRect retanguloProporcional(const QRectF& normalizado, const QSize& origem) {
+double formaDoBanner(const QSizeF& janela) {
+    if (!(janela.width() > 0) || !(janela.height() > 0))
+        return proporcao;
+    return janela.width() / (janela.height() * 0.8);
+}
+
+QRect retanguloProporcional(const QRectF& normalizado, const QSize& origem, double forma) {
+    const double proporcao = forma > 0 ? forma : RecorteImagem::proporcao;
     const int larguraOrigem = origem.width();
     const int alturaOrigem = origem.height();
     if (larguraOrigem <= 0 || alturaOrigem <= 0)
@@ -88,7 +95,7 @@ QRect retanguloProporcional(const QRectF& normalizado, const QSize& origem) {
     const QRectF n = normalizado.normalized();
     const double largura = std::clamp(n.width(), 0.0, 1.0) * larguraOrigem;
     const double altura = std::clamp(n.height(), 0.0, 1.0) * alturaOrigem;
-    // Fit 20:9 inside both the requested area and the picture.
+    // Fit the shape inside both the requested area and the picture.
     double w =
         std::min({largura, altura * proporcao, double(larguraOrigem), alturaOrigem * proporcao});
     int wi = std::max(1, int(std::floor(w)));
@@ -104,15 +111,15 @@ QRect retanguloProporcional(const QRectF& normalizado, const QSize& origem) {
     return QRect(x, y, wi, hi);
 }
 
-QRectF areaInicial(const QSize& origem) {
+QRectF areaInicial(const QSize& origem, double forma) {
     if (origem.isEmpty())
         return QRectF(0, 0, 1, 1);
-    const QRect r = retanguloProporcional(QRectF(0, 0, 1, 1), origem);
+    const QRect r = retanguloProporcional(QRectF(0, 0, 1, 1), origem, forma);
     return QRectF(double(r.x()) / origem.width(), double(r.y()) / origem.height(),
                   double(r.width()) / origem.width(), double(r.height()) / origem.height());
 }
 
-Corte cortar(const QByteArray& bytes, const QRectF& normalizado) {
+Corte cortar(const QByteArray& bytes, const QRectF& normalizado, double forma) {
     Corte corte;
     if (const QString erro = verificar(bytes); !erro.isEmpty()) {
         corte.erro = erro;
@@ -129,7 +136,7 @@ Corte cortar(const QByteArray& bytes, const QRectF& normalizado) {
         corte.erro = textoNaoDecodificada(leitor);
         return corte;
     }
-    const QRect area = retanguloProporcional(normalizado, imagem.size());
+    const QRect area = retanguloProporcional(normalizado, imagem.size(), forma);
     const QImage recorte = imagem.copy(area);
     if (recorte.isNull()) {
         corte.erro = QStringLiteral("Memória insuficiente para cortar a imagem.");

@@ -59,15 +59,29 @@ Item {
             compare(Teste.saidas[0], 0);
         }
 
+        // Wide screens name each section beside its icon, 800-pixel ones under it (the
+        // narrower rail), only the smallest window in a tooltip.
         function test_larguraDoTrilho_data() {
             return [{
                     "tag": "1201 estendido",
                     "largura": 1201,
-                    "rotulos": true
+                    "rotulos": true,
+                    "legendas": false
                 }, {
-                    "tag": "1200 compacto",
+                    "tag": "1200 rotulado",
                     "largura": 1200,
-                    "rotulos": false
+                    "rotulos": false,
+                    "legendas": true
+                }, {
+                    "tag": "800 rotulado",
+                    "largura": 800,
+                    "rotulos": false,
+                    "legendas": true
+                }, {
+                    "tag": "620 compacto",
+                    "largura": 620,
+                    "rotulos": false,
+                    "legendas": false
                 }];
         }
 
@@ -77,16 +91,28 @@ Item {
             });
             waitForRendering(tela);
             compare(tela.estendido, data.rotulos);
-            for (let i = 0; i < 4; ++i)
-                compare(findChild(tela, "rotulo" + i).visible, data.rotulos);
             const trilho = findChild(tela, "trilho");
+            for (let i = 0; i < 4; ++i) {
+                compare(findChild(tela, "rotulo" + i).visible, data.rotulos);
+                const legenda = findChild(tela, "legenda" + i);
+                compare(legenda.visible, data.legendas);
+                if (!data.legendas)
+                    continue;
+                // Whole, on at most two lines, inside its entry and the rail.
+                verify(!legenda.truncated, legenda.text + " whole");
+                verify(legenda.lineCount <= 2, legenda.text + " on " + legenda.lineCount + " lines");
+                const r = legenda.mapToItem(tela, 0, 0, legenda.width, legenda.height);
+                verify(r.x >= 0 && r.x + r.width <= trilho.width, legenda.text + " inside the rail");
+                verify(legenda.font.pixelSize >= 12);
+            }
             verify(data.rotulos ? trilho.width >= 280 : trilho.width < 280);
             const entrada = findChild(tela, "entrada1");
+            verify(entrada.height >= 48);
             compare(entrada.dica, "Customização");
             mouseMove(entrada, entrada.width / 2, entrada.height / 2);
             tryCompare(entrada, "hovered", true);
-            tryCompare(entrada, "dicaVisivel", !data.rotulos);
-            if (data.rotulos)
+            tryCompare(entrada, "dicaVisivel", !data.rotulos && !data.legendas);
+            if (data.rotulos || data.legendas)
                 return;
             // Beside the rail, over no other entry; gone once the entry is tapped.
             const dica = entrada.dicaPopup;

@@ -36,8 +36,10 @@ Item {
         function test_doisToquesCortamESalvamUmaVez() {
             const tela = abrir(Teste.foto(1600, 1600));
             const area = tela.cropView.area;
-            // 20:9 in picture pixels for a square picture.
-            fuzzyCompare(area.width / area.height, 20 / 9, 0.01);
+            // In picture pixels for a square picture, the shape the idle screen shows
+            // banners at on this window: its width over four fifths of its height.
+            const janela = tela.Window.window;
+            fuzzyCompare(area.width / area.height, janela.width / (janela.height * 0.8), 0.01);
             const botao = findChild(tela, "botaoCortar");
             mouseClick(botao);
             mouseClick(botao);

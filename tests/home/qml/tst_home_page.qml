@@ -201,39 +201,63 @@ TestCase {
         compare(findChild(vista, "codigo").text, "Cód. 7891000100103");
     }
 
-    // A scale label's total and weight and a best-before date show on the line under the
-    // barcode, each only when there is one, and the line stays inside the panel.
+    // Weighed goods: the total is the big figure after "Total", the price per kilo and the
+    // weight beneath it, much smaller; a weight without a total and a best-before date show
+    // on the line under the barcode. Everything stays inside the panel, at every size.
     function test_etiquetaEConsumirAte_data() {
-        return [
+        const casos = [
             { tag: "total and weight", total: 18.9, peso: 0.742, consumir: "",
-              etiqueta: "Total na etiqueta: R$\u00a018,90    Peso: 0,742 kg", textoConsumir: "" },
-            { tag: "weight only", total: 0, peso: 1.5, consumir: "",
-              etiqueta: "Peso: 1,500 kg", textoConsumir: "" },
-            { tag: "best before", total: 0, peso: 0, consumir: "2027-03-31", etiqueta: "",
-              textoConsumir: "Consumir até: 31/03/2027" },
+              preco: "R$\u00a018,90", medida: "R$\u00a025,47 / KG    Peso: 0,742 kg",
+              etiqueta: "", textoConsumir: "" },
+            { tag: "weight only", total: 0, peso: 1.5, consumir: "", preco: "R$\u00a025,47",
+              medida: "", etiqueta: "Peso: 1,500 kg", textoConsumir: "" },
+            { tag: "best before", total: 0, peso: 0, consumir: "2027-03-31", preco: "R$\u00a025,47",
+              medida: "", etiqueta: "", textoConsumir: "Consumir até: 31/03/2027" },
             { tag: "best before and total", total: 7.25, peso: 0, consumir: "2027-03-31",
-              etiqueta: "Total na etiqueta: R$\u00a07,25", textoConsumir: "Consumir até: 31/03/2027" },
+              preco: "R$\u00a07,25", medida: "R$\u00a025,47 / KG", etiqueta: "",
+              textoConsumir: "Consumir até: 31/03/2027" },
         ];
+        const linhas = [];
+        for (const tela of [[1920, 1080], [1280, 1024], [800, 600], [620, 400]])
+            for (const c of casos)
+                linhas.push(Object.assign({}, c, { tag: tela[0] + "x" + tela[1] + " " + c.tag,
+                                                   largura: tela[0], altura: tela[1] }));
+        return linhas;
     }
     function test_etiquetaEConsumirAte(data) {
         const vista = createTemporaryObject(vistaProduto, testCase, {
             produto: HomeTest.produtoEtiqueta(data.total, data.peso, data.consumir, "KG"),
-            controller: page.controller
+            controller: page.controller, width: data.largura, height: data.altura
         });
         verify(vista !== null);
+        const painel = findChild(vista, "painel");
+        const preco = findChild(vista, "preco");
+        const unidade = findChild(vista, "unidade");
+        const medida = findChild(vista, "medida");
         const etiqueta = findChild(vista, "etiqueta");
         const consumir = findChild(vista, "consumirAte");
+        compare(preco.text, data.preco);
+        compare(unidade.text, data.medida !== "" ? "Total" : "KG");
+        compare(medida.visible, data.medida !== "");
         compare(etiqueta.visible, data.etiqueta !== "");
         compare(consumir.visible, data.textoConsumir !== "");
+        if (data.medida !== "") {
+            compare(medida.text, data.medida);
+            // "Total" before the amount, the per-kilo line below both and far smaller.
+            verify(unidade.x + unidade.implicitWidth <= preco.x, "Total before the amount");
+            verify(medida.y >= preco.y + preco.height * 0.6, "per kilo beneath the total");
+            verify(preco.font.pixelSize >= 4 * medida.font.pixelSize, "the total dominates");
+        }
         if (data.etiqueta !== "")
             compare(etiqueta.text, data.etiqueta);
         if (data.textoConsumir !== "")
             compare(consumir.text, data.textoConsumir);
-        for (const t of [etiqueta, consumir]) {
+        for (const t of [etiqueta, consumir, preco, medida]) {
             if (!t.visible)
                 continue;
-            const r = t.mapToItem(vista, 0, 0, t.implicitWidth, t.height);
-            verify(r.x >= 0 && r.x + r.width <= vista.width + 1, t.objectName + " inside");
+            const r = t.mapToItem(painel, 0, 0, t.implicitWidth, t.implicitHeight);
+            verify(r.x >= 0 && r.x + r.width <= painel.width + 1, t.objectName + " inside");
+            verify(r.y >= 0 && r.y + r.height <= painel.height + 1, t.objectName + " inside");
             if (t === etiqueta && consumir.visible)
                 verify(t.x >= consumir.x + consumir.implicitWidth, "after the date");
         }
