@@ -339,9 +339,19 @@ void ApiVinculacao::tratarMensagem(const QString& text) {
     const QJsonObject obj = doc.object();
     const QString nome = obj.value(QStringLiteral("evento")).toString();
     const QJsonValue data = obj.value(QStringLiteral("data"));
-    // The event, never the content: a pairing carries the customer's document.
-    qCInfo(lcPairing).noquote() << "Mensagem do serviço de vinculação:"
-                                << semControles(nome).left(40);
+    // The event, never the content: a pairing carries the customer's document. Each kind
+    // once per interval at most, an unknown one under one kind whatever its name.
+    const bool conhecido = nome == QLatin1String("codigo") || nome == QLatin1String("vinculacao") ||
+                           nome == QLatin1String("ping");
+    qint64 omitidas = 0;
+    if (m_registro.permitir(conhecido ? nome : QStringLiteral("outro"), omitidas)) {
+        QString linha =
+            QStringLiteral("Mensagem do serviço de vinculação: ") + semControles(nome).left(40);
+        if (omitidas > 0)
+            linha +=
+                QStringLiteral(" (mais %1 do mesmo tipo desde o último registro)").arg(omitidas);
+        qCInfo(lcPairing).noquote() << linha;
+    }
 
     if (nome == QLatin1String("codigo")) {
         if (!data.isObject())

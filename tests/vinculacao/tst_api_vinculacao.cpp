@@ -538,9 +538,8 @@ private Q_SLOTS:
             qPrintable(tipo), maiorPausa, api.descartadas(), qint64(diagnostico.linhas.size()));
         QVERIFY2(maiorPausa < 1000, qPrintable(QString::number(maiorPausa)));
         QVERIFY(api.descartadas() >= 5000);
-        // One line per kind of drop per interval, plus the event lines of the messages read.
-        QVERIFY2(diagnostico.linhas.size() <= 2 * ApiVinculacao::mensagensPorSegundo + 10,
-                 qPrintable(QString::number(diagnostico.linhas.size())));
+        // One line per kind per interval: malformed, surplus, and each event read.
+        QVERIFY2(diagnostico.linhas.size() <= 8, qPrintable(diagnostico.linhas.join('\n')));
         QVERIFY(r.encerramentos.isEmpty());
     }
 
