@@ -1011,8 +1011,9 @@ def flow_pairing_drops(ctx):
         if count_named(s, "ok") == 1:
             k.click_named("ok")
         s = k.wait(lambda s: find_named(s, "ok") is None and
-                   find_named(s, "campoDocumento") is not None, "the dialog to close")
-        if has_text(s, pairing.codigo, PAREAMENTO) and find_named(s, "etapa2"):
+                   (find_named(s, "campoDocumento") or find_named(s, "etapa2")),
+                   "the dialog to close")
+        if find_named(s, "etapa2"):
             raise Failure("a new code was asked for behind the dialog")
         if len(pairing.paths) != drop + 1:
             raise Failure("Enter under the dialog connected again: %s" % pairing.paths)
@@ -1050,10 +1051,11 @@ def flow_fast_typing(ctx):
         sent.append(code)
         k.display.xdotool("type", "--delay", 1, code)
         k.display.xdotool("key", "Return")
+        # The next code follows as soon as this one reaches the server, as in a busy
+        # checkout: the kiosk is drawing the last answer while the scanner types.
         wait_for(lambda: len(lookups(api, since)) >= i + 1, "lookup %d at the server" % i, k)
-        got = lookups(api, since)[i]
-        k.wait_text("Cód. " + got, page=HOME)
     got = lookups(api, since)
+    k.wait_text("Cód. " + got[-1], page=HOME)
     lost = [(a, b) for a, b in zip(sent, got) if a != b]
     log("codes typed at 1 ms per key: %d, arrived changed: %d" % (total, len(lost)))
     if lost or len(got) != total:

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "core/exception.h"
+#include "inundacao.h"
 #include "servidor_cru.h"
 #include "vinculacao/api_vinculacao.h"
 
@@ -504,33 +505,12 @@ private Q_SLOTS:
         for (int i = 0; i < 100; ++i)
             rajada += quadros[i % quadros.size()];
 
-        QElapsedTimer relogio;
-        relogio.start();
-        qint64 ultimo = 0, maiorPausa = 0;
-        QTimer batida;
-        batida.setInterval(5);
-        connect(&batida, &QTimer::timeout, this, [&] {
-            maiorPausa = std::max(maiorPausa, relogio.elapsed() - ultimo);
-            ultimo = relogio.elapsed();
-        });
-        int enviadas = 0;
-        QTimer emissor;
-        emissor.setInterval(10);
-        connect(&emissor, &QTimer::timeout, this, [&] {
-            servidor.clientes[0]->write(rajada);
-            if (++enviadas == 100) {
-                emissor.stop();
-                servidor.clientes[0]->write(
-                    ServidorCru::quadroTexto(QJsonDocument(QJsonObject{{"evento", "vinculacao"},
-                                                                       {"data", dadosVinculacao()}})
-                                                 .toJson(QJsonDocument::Compact)));
-            }
-        });
-        ultimo = relogio.elapsed();
-        batida.start();
-        emissor.start();
-        QTRY_COMPARE_WITH_TIMEOUT(r.vinculacoes.size(), 1, 30000);
-        batida.stop();
+        const QByteArray vinculacao = ServidorCru::quadroTexto(
+            QJsonDocument(QJsonObject{{"evento", "vinculacao"}, {"data", dadosVinculacao()}})
+                .toJson(QJsonDocument::Compact));
+        const qint64 maiorPausa = inundar(servidor.clientes[0], rajada, 100, vinculacao,
+                                          [&] { return r.vinculacoes.size() == 1; });
+        QCOMPARE(r.vinculacoes.size(), 1);
 
         qInfo(
             "inundação %s: maior pausa do laço de eventos %lld ms, %lld descartadas, "
