@@ -1,8 +1,10 @@
 // A pairing service that floods the kiosk: 10,000 messages a second for a second, of one
 // kind at a time, then the pairing. Prints the event loop's longest pause (the UI thread's
 // stall), how many messages were dropped and how many log lines were written, for five
-// runs of each kind; asserts nothing.
+// runs of each kind; asserts nothing. Figures go to the standard output, the log to the
+// standard error.
 #include "await_task.h"
+#include "core/log_file.h"
 #include "inundacao.h"
 #include "servidor_cru.h"
 #include "vinculacao/api_vinculacao.h"
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
                                          [&] { return pareamentos == 1; });
             std::printf("%-12s %5d %16lld %12lld %12d%s\n", nome, volta, pausa, api.descartadas(),
                         g_linhas, pareamentos == 1 ? "" : "  (sem vinculação)");
+            std::fflush(stdout);
         }
     }
     qInstallMessageHandler(g_anterior);
