@@ -214,8 +214,9 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
     });
 
     // The document in the path is the customer's: the log gets it masked.
+    QUrl registrada(base + QStringLiteral("/gerar-codigo/"));
     qCInfo(lcPairing).noquote() << "Conectando ao serviço de vinculação:"
-                                << base + QStringLiteral("/gerar-codigo/") +
+                                << registrada.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) +
                                        mascararDocumento(digits);
     socket->open(request);
     if (tentativa->resultado == TentativaConexao::Resultado::Pendente) {

@@ -378,7 +378,9 @@ private Q_SLOTS:
     // The log names each message's event, never its content, and writes documents masked.
     void registroSemConteudo() {
         ServidorVinculacao servidor;
-        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        // Credentials in the address stay out of the log too.
+        qputenv("TARVIO_PAIRING_URL",
+                servidor.url().replace("ws://", "ws://conta:segredo@").toUtf8());
         RegistroDiagnostico diagnostico;
         ApiVinculacao api;
         Registro r;
@@ -391,7 +393,7 @@ private Q_SLOTS:
 
         const QString registro = diagnostico.linhas.join('\n');
         for (const char* segredo : {"11444777000161", "444777", "Mercado Bom Preço", "abc-123",
-                                    "192.168.0.10", "ABC123", "xxxxxxxxxx"})
+                                    "192.168.0.10", "ABC123", "xxxxxxxxxx", "segredo"})
             QVERIFY2(!registro.contains(QLatin1String(segredo)), segredo);
         QVERIFY2(registro.contains("11.444.***/****-61"), qPrintable(registro));
         QVERIFY(!diagnostico.linhas.filter(QRegularExpression(": vinculacao$")).isEmpty());
