@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 
 // Drops the automatic repeats of keys that type a character. Under a Wayland compositor
@@ -8,10 +10,26 @@
 // fires first and a scanner's digit arrives twice, a wrong code. Neither a scanner nor the
 // keypad ever holds a key down, so a character key never repeats anywhere in the kiosk;
 // Backspace, Delete and the arrows still do.
+//
+// What counts as a repeat is told by time: a held key repeats only after hundreds of
+// milliseconds. X11 takes a release and a press with the same timestamp for a repeat, and
+// a fast scanner typing a doubled digit ("…66…") makes exactly that; such a "repeat" that
+// comes soon after the key's own press is a new keystroke and goes on as one.
 class RepeticaoTeclaFilter : public QObject {
 public:
-    using QObject::QObject;
+    // Below any keyboard's repeat delay (X11 and the compositors start at 200 to 660 ms),
+    // above the gap between two keystrokes of a scanner or a typist.
+    static constexpr qint64 atrasoMinimoRepeticaoMs = 150;
+
+    explicit RepeticaoTeclaFilter(QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qint64 instante(const class QKeyEvent* key) const;
+
+    QElapsedTimer m_relogio;
+    // When each character key was last pressed, in the events' own clock.
+    QHash<int, qint64> m_pressionada;
 };

@@ -1,5 +1,7 @@
 #include "core/log_file.h"
 
+#include "core/text_utils.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +77,12 @@ QByteArray formatLine(QtMsgType type, const QMessageLogContext& context, const Q
         text.truncate(maxChars);
         text += QStringLiteral(" … (%1 caracteres omitidos)").arg(omitted);
     }
-    text.replace(u'\n', QStringLiteral("\n    "));
+    // Line breaks continue the message indented; no other control or formatting character
+    // (a NUL, a BEL, a right-to-left override sent by a peer) reaches the file or a terminal.
+    QStringList linhas = text.split(u'\n');
+    for (QString& linha : linhas)
+        linha = semControles(linha);
+    text = linhas.join(QStringLiteral("\n    "));
     return qFormatLogMessage(type, context, text).toUtf8();
 }
 

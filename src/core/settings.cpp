@@ -9,6 +9,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace Settings {
 
@@ -173,7 +179,23 @@ QString defaultDataDir() {
 
 QString userName() {
     const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+    if (!user.isEmpty())
+        return user;
+    if (const QString windowsUser = qEnvironmentVariable("USERNAME"); !windowsUser.isEmpty())
+        return windowsUser;
+        // A service's environment may name no user at all: ask the system who this is.
+#ifdef Q_OS_WIN
+    wchar_t nome[257];
+    DWORD tamanho = 257;
+    if (GetUserNameW(nome, &tamanho) && tamanho > 1)
+        return QString::fromWCharArray(nome, int(tamanho) - 1);
+    return QStringLiteral("(desconhecido)");
+#else
+    const uid_t uid = geteuid();
+    if (const passwd* pw = getpwuid(uid); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+#endif
 }
 
 QStringList unreadableFiles() {

@@ -103,3 +103,29 @@ QString uuidV1() {
     return QString::fromLatin1(text);
 #endif
 }
+
+QString mascararDocumento(const QString& documento) {
+    const QString d = extractDocumento(documento);
+    if (d.size() == 14)
+        return d.left(2) + QLatin1Char('.') + d.mid(2, 3) + QStringLiteral(".***/****-") +
+               d.right(2);
+    if (d.size() == 11)
+        return d.left(3) + QStringLiteral(".***.***-") + d.right(2);
+    const QString limpo = semControles(documento).trimmed();
+    if (limpo.size() <= 2)
+        return QString(limpo.size(), QLatin1Char('*'));
+    return QString(limpo.size() - 2, QLatin1Char('*')) + limpo.right(2);
+}
+
+QString semControles(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format ||
+            cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
+            continue;
+        out.append(c);
+    }
+    return out;
+}

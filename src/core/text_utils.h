@@ -57,3 +57,13 @@ QString toText(const QDateTime& value);
 
 // A version-1 (time-based) UUID in lower-case hyphenated form.
 QString uuidV1();
+
+// A CPF or CNPJ for the log: the first digits and the check digits only
+// ("45.997.***/****-53", "529.***.***-25"); any other text keeps only its last two
+// characters. Mask characters in the input are allowed.
+QString mascararDocumento(const QString& documento);
+
+// The text without control and formatting characters (NUL, BEL, line breaks, the
+// right-to-left override...): what a peer sends must not reorder or hide what a screen or
+// the log shows next to it.
+QString semControles(const QString& text);

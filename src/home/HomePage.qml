@@ -47,7 +47,10 @@ FocusScope {
             event.accepted = true;
             return;
         }
-        if (t.length > 0 && t.charCodeAt(0) >= 32 && t.charCodeAt(0) !== 127) {
+        // Any other character, control characters included: a code with one inside is a
+        // garbled read, refused as a whole rather than looked up without it (which could
+        // find another product).
+        if (t.length > 0) {
             codigoLido += t;
             event.accepted = true;
             return;

@@ -29,9 +29,10 @@ bool ProdutoService::codigoConsultavel(const QString& codigo) {
     if (codigo.trimmed().isEmpty())
         return false;
     // A NUL cuts the text short on its way to PostgreSQL, and other control characters
-    // only come from a misconfigured scanner: no product has them.
+    // (and invisible formatting ones, such as a right-to-left override) only come from a
+    // misconfigured scanner: no product has them.
     for (const QChar c : codigo) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             return false;
     }
     return true;

@@ -20,7 +20,7 @@ FocusScope {
 
     // Runs the submission: the form is checked only now.
     function submeter() {
-        if (!root.controller || root.controller.etapa !== 1)
+        if (!root.controller || root.controller.etapa !== 1 || root.controller.erroAberto)
             return;
         campo.erro = root.controller.validar(campo.text);
         if (campo.erro === "")

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcPairing, "tarvio.pairing")
 class TentativaConexao : public QObject {
     Q_OBJECT
 public:
-    enum class Resultado { Pendente, Respondeu, Falhou, Encerrada, Expirou };
+    enum class Resultado { Pendente, Respondeu, Falhou, Encerrada, Expirou, Invalida };
 
     explicit TentativaConexao(QObject* parent) : QObject(parent) {}
 
@@ -83,15 +83,6 @@ QString antesDaVinculacao(const QString& detalhe) {
     return motivo(QStringLiteral("a conexão foi encerrada antes da vinculação"), detalhe);
 }
 
-// The start of a message, for the diagnostic output: a service gone wrong must not fill it.
-QString resumo(const QString& texto) {
-    if (texto.size() <= ApiVinculacao::tamanhoRegistroMensagem)
-        return texto;
-    qsizetype n = ApiVinculacao::tamanhoRegistroMensagem;
-    if (texto.at(n - 1).isHighSurrogate())
-        --n;
-    return texto.left(n) + QChar(0x2026);
-}
 }  // namespace
 
 ApiVinculacao::ApiVinculacao(std::chrono::milliseconds connectTimeout,
@@ -121,6 +112,7 @@ QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculac
     m_onCodigo = std::move(onCodigo);
     m_onVinculacao = std::move(onVinculacao);
     m_onEncerrada = std::move(onEncerrada);
+    m_documento = digits;
     QPointer<ApiVinculacao> self(this);
     std::optional<QString> falha;
     try {
@@ -222,8 +214,11 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
         });
     });
 
+    // The document in the path is the customer's: the log gets it masked.
+    QUrl registrada(base + QStringLiteral("/gerar-codigo/"));
     qCInfo(lcPairing).noquote() << "Conectando ao serviço de vinculação:"
-                                << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+                                << registrada.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) +
+                                       mascararDocumento(digits);
     socket->open(request);
     if (tentativa->resultado == TentativaConexao::Resultado::Pendente) {
         QPointer<ApiVinculacao> self(this);
@@ -251,6 +246,8 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
             throw Exception(QStringLiteral("Tempo de conexão excedido."));
         case TentativaConexao::Resultado::Encerrada:
             throw Exception(antesDoCodigo(textoErro));
+        case TentativaConexao::Resultado::Invalida:
+            throw Exception(textoErro);
         case TentativaConexao::Resultado::Falhou:
         case TentativaConexao::Resultado::Pendente:
             // Qt reports a rejected handshake (an HTTP error status, a wrong accept key) with
@@ -281,7 +278,7 @@ QCoro::Task<> ApiVinculacao::conectar(QString digits, AplicativoVinculadoEnum ap
 void ApiVinculacao::conexaoEncerrada(QWebSocket* socket) {
     if (m_socket != socket)
         return;
-    const Exception falha(antesDaVinculacao(detalheEncerramento(socket)));
+    const Exception falha(antesDaVinculacao(semControles(detalheEncerramento(socket))));
     qCWarning(lcPairing).noquote() << falha.message();
     // Forgotten first, so that the next request connects anew instead of waiting on a dead
     // connection.
@@ -301,14 +298,38 @@ void ApiVinculacao::enviarPing() {
 }
 
 void ApiVinculacao::onMensagem(const QString& text) {
-    // Every message is written as it came (its start only, when long); a malformed one is
-    // reported and the connection stays open.
-    qCInfo(lcPairing).noquote() << resumo(text);
+    if (!m_janela.isValid() || m_janela.elapsed() >= 1000) {
+        m_janela.start();
+        m_lidasNaJanela = 0;
+    }
+    // Beyond the budget a message is dropped unread, unless it may be the pairing itself,
+    // which a flood must not make the kiosk miss.
+    if (++m_lidasNaJanela > mensagensPorSegundo &&
+        !text.contains(QLatin1String("\"vinculacao\""))) {
+        registrarDescarte(
+            QStringLiteral("excedente"),
+            QStringLiteral("mais de %1 mensagens por segundo").arg(mensagensPorSegundo));
+        return;
+    }
     try {
         tratarMensagem(text);
     } catch (const std::exception& e) {
-        reportUnhandled(e);
+        // No stack trace: the service's fault, not the kiosk's, and a flood of them must not
+        // hold the screen.
+        registrarDescarte(QStringLiteral("malformada"), semControles(exceptionText(e)));
     }
+}
+
+void ApiVinculacao::registrarDescarte(const QString& tipo, const QString& detalhe) {
+    ++m_descartadas;
+    qint64 omitidas = 0;
+    if (!m_registro.permitir(tipo, omitidas))
+        return;
+    QString linha = QStringLiteral("Mensagem do serviço de vinculação descartada (%1): %2")
+                        .arg(tipo, detalhe.left(200));
+    if (omitidas > 0)
+        linha += QStringLiteral(" (mais %1 descartadas desde o último registro)").arg(omitidas);
+    qCWarning(lcPairing).noquote() << linha;
 }
 
 void ApiVinculacao::tratarMensagem(const QString& text) {
@@ -320,25 +341,73 @@ void ApiVinculacao::tratarMensagem(const QString& text) {
     const QJsonObject obj = doc.object();
     const QString nome = obj.value(QStringLiteral("evento")).toString();
     const QJsonValue data = obj.value(QStringLiteral("data"));
+    // The event, never the content: a pairing carries the customer's document. Each kind
+    // once per interval at most, an unknown one under one kind whatever its name.
+    const bool conhecido = nome == QLatin1String("codigo") || nome == QLatin1String("vinculacao") ||
+                           nome == QLatin1String("ping");
+    qint64 omitidas = 0;
+    if (m_registro.permitir(conhecido ? nome : QStringLiteral("outro"), omitidas)) {
+        QString linha =
+            QStringLiteral("Mensagem do serviço de vinculação: ") + semControles(nome).left(40);
+        if (omitidas > 0)
+            linha +=
+                QStringLiteral(" (mais %1 do mesmo tipo desde o último registro)").arg(omitidas);
+        qCInfo(lcPairing).noquote() << linha;
+    }
 
     if (nome == QLatin1String("codigo")) {
         if (!data.isObject())
             throw TypeException(QStringLiteral("Mensagem \"codigo\" sem \"data\""));
-        const Vinculacao v = Vinculacao::fromMap(data.toObject().toVariantMap());
+        Vinculacao v = Vinculacao::fromMap(data.toObject().toVariantMap());
+        // A code is typed by the staff: what cannot be typed is not part of it.
+        v.codigo = semControles(v.codigo);
         if (m_onCodigo)
             m_onCodigo(v);
         if (m_tentativa)
             m_tentativa->concluir(TentativaConexao::Resultado::Respondeu);
     } else if (nome == QLatin1String("vinculacao")) {
-        if (!data.isObject())
-            throw TypeException(QStringLiteral("Mensagem \"vinculacao\" sem \"data\""));
-        const DadosAplicativo dados = DadosAplicativo::fromMap(data.toObject().toVariantMap());
+        DadosAplicativo dados;
+        try {
+            if (!data.isObject())
+                throw TypeException(QStringLiteral("mensagem sem \"data\""));
+            dados = DadosAplicativo::fromMap(data.toObject().toVariantMap());
+        } catch (const std::exception& e) {
+            vinculacaoInvalida(exceptionText(e));
+            return;
+        }
+        if (extractDocumento(dados.cpfCnpj) != m_documento) {
+            qCWarning(lcPairing).noquote() << "Vinculação recusada: enviada para o documento"
+                                           << mascararDocumento(dados.cpfCnpj) << "e não para"
+                                           << mascararDocumento(m_documento);
+            vinculacaoInvalida(QStringLiteral("a vinculação recebida é de outro CPF/CNPJ (%1)")
+                                   .arg(mascararDocumento(dados.cpfCnpj)));
+            return;
+        }
         if (m_onVinculacao)
             spawn(m_onVinculacao(dados));
         if (m_tentativa)
             m_tentativa->concluir(TentativaConexao::Resultado::Respondeu);
         fecharWebSocket();
     }
+}
+
+void ApiVinculacao::vinculacaoInvalida(const QString& motivo) {
+    // The code on screen was used for nothing the kiosk can store: the connection is
+    // closed and the staff told, so that a new code can be asked for.
+    const Exception falha(QStringLiteral("Os dados de vinculação recebidos do serviço são "
+                                         "inválidos: %1. Vincule novamente para gerar um "
+                                         "novo código.")
+                              .arg(semControles(motivo).left(200)));
+    qCWarning(lcPairing).noquote() << falha.message();
+    if (m_tentativa) {
+        // Still waiting for the first code: vincular fails with this reason.
+        m_tentativa->concluir(TentativaConexao::Resultado::Invalida,
+                              QAbstractSocket::UnknownSocketError, falha.message());
+        return;
+    }
+    fecharWebSocket();
+    if (m_onEncerrada)
+        m_onEncerrada(falha);
 }
 
 void ApiVinculacao::fecharWebSocket() {

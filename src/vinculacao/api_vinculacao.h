@@ -2,8 +2,10 @@
 
 #include "core/dados_aplicativo.h"
 #include "core/exception.h"
+#include "core/registro_limitado.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
@@ -46,8 +48,10 @@ public:
     // A pairing message is a few hundred bytes; anything bigger is refused by the
     // WebSocket layer before it is held in memory, and the connection is closed.
     static constexpr qint64 tamanhoMaximoMensagem = 64 * 1024;
-    // Characters of a received message written to the diagnostic output.
-    static constexpr qsizetype tamanhoRegistroMensagem = 500;
+    // Messages read per second: the service sends a code every few minutes and the
+    // pairing once; what comes beyond this is counted and dropped unread, so that a
+    // service gone wrong cannot hold the screen.
+    static constexpr int mensagensPorSegundo = 20;
 
     explicit ApiVinculacao(std::chrono::milliseconds connectTimeout = defaultConnectTimeout,
                            std::chrono::milliseconds keepAlive = defaultKeepAlive,
@@ -60,12 +64,16 @@ public:
 
     bool isConnected() const { return m_socket != nullptr; }
     bool isKeepAliveRunning() const { return m_keepAlive != nullptr; }
+    // Messages dropped so far: malformed, or beyond the rate the client reads.
+    qint64 descartadas() const { return m_descartadas; }
 
 private:
     void vinculacaoDemonstracao(const OnCodigo& onCodigo, const OnVinculacao& onVinculacao);
     QCoro::Task<> conectar(QString digits, AplicativoVinculadoEnum aplicativo);
     void onMensagem(const QString& text);
     void tratarMensagem(const QString& text);
+    void vinculacaoInvalida(const QString& motivo);
+    void registrarDescarte(const QString& tipo, const QString& detalhe);
     void enviarPing();
     void conexaoEncerrada(QWebSocket* socket);
     void fecharWebSocket();
@@ -79,4 +87,11 @@ private:
     OnCodigo m_onCodigo;
     OnVinculacao m_onVinculacao;
     OnEncerrada m_onEncerrada;
+    // The document asked for (digits, or an alphanumeric CNPJ): a pairing for any other
+    // is refused.
+    QString m_documento;
+    QElapsedTimer m_janela;
+    int m_lidasNaJanela = 0;
+    qint64 m_descartadas = 0;
+    RegistroLimitado m_registro;
 };

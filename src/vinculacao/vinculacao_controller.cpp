@@ -18,7 +18,11 @@ VinculacaoController::VinculacaoController(std::unique_ptr<IApiVinculacao> api,
     connect(&m_renovacaoAdiada, &QTimer::timeout, this, &VinculacaoController::renovar);
 }
 
-VinculacaoController::~VinculacaoController() = default;
+VinculacaoController::~VinculacaoController() {
+    // The screen goes (the pairing arrived): its dialog must not stay over the next one.
+    if (m_erroAberto)
+        m_erroAberto->close();
+}
 
 int VinculacaoController::duration() const {
     return int(std::max<qint64>(1, msAteExpirar() / 1000));
@@ -36,7 +40,9 @@ QString VinculacaoController::validar(const QString& documento) const {
 void VinculacaoController::vincular(const QString& documento) {
     // A second press while the first request is under way would report stage 2 before
     // any code arrived.
-    if (m_etapa != 1 || m_carregando || !validar(documento).isEmpty())
+    // Nor while an error dialog is open: the Enter meant for the dialog must not start an
+    // attempt behind it.
+    if (m_etapa != 1 || m_carregando || m_erroAberto || !validar(documento).isEmpty())
         return;
     if (m_documento != documento) {
         m_documento = documento;
@@ -51,15 +57,17 @@ QCoro::Task<> VinculacaoController::submeter() {
     QPointer<VinculacaoController> self(this);
     std::optional<Falha> falha;
     try {
-        co_await gerarCodigo();
+        QCoro::Task<> pedido = gerarCodigo();
+        co_await std::move(pedido);
     } catch (const std::exception& e) {
         falha = Falha::de(e);
     }
     if (!falha || !self)
         co_return;
-    if (m_onErro)
-        m_onErro(falha->texto, falha->pilha);
+    // The document entry first, so that the dialog takes the keyboard from the field and
+    // gives it back when it closes.
     setEtapa(1);
+    mostrarErro(falha->texto, falha->pilha);
 }
 
 void VinculacaoController::renovar() {
@@ -80,7 +88,8 @@ QCoro::Task<> VinculacaoController::renovarCodigo() {
     QPointer<VinculacaoController> self(this);
     bool falhou = false;
     try {
-        co_await gerarCodigo();
+        QCoro::Task<> pedido = gerarCodigo();
+        co_await std::move(pedido);
     } catch (const std::exception& e) {
         reportUnhandled(e);
         falhou = true;
@@ -122,9 +131,39 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
 void VinculacaoController::conexaoEncerrada(const Exception& e) {
     // The code on screen can no longer be confirmed nor renewed: say why and bring the
     // document entry back, so the staff can ask again.
-    if (m_onErro)
-        m_onErro(exceptionText(e), exceptionStack(e));
     setEtapa(1);
+    mostrarErro(exceptionText(e), exceptionStack(e));
+}
+
+void VinculacaoController::mostrarErro(const QString& texto, const QString& pilha) {
+    if (m_erroAberto)
+        m_erroAberto->close();
+    if (!m_onErro) {
+        m_erroAberto = nullptr;
+        Q_EMIT erroAbertoChanged();
+        return;
+    }
+    m_erroAberto = std::make_shared<DialogCloser>();
+    Q_EMIT erroAbertoChanged();
+    spawn(esperarErro(m_erroAberto, texto, pilha));
+}
+
+QCoro::Task<> VinculacaoController::esperarErro(std::shared_ptr<DialogCloser> closer, QString texto,
+                                                QString pilha) {
+    QPointer<VinculacaoController> self(this);
+    ErrorDialogOptions opcoes;
+    opcoes.closer = closer;
+    try {
+        QCoro::Task<> dialogo = m_onErro(texto, pilha, std::move(opcoes));
+        co_await std::move(dialogo);
+    } catch (const std::exception& e) {
+        reportUnhandled(e);
+    }
+    // A newer failure may have replaced this dialog meanwhile.
+    if (self && self->m_erroAberto == closer) {
+        self->m_erroAberto = nullptr;
+        Q_EMIT self->erroAbertoChanged();
+    }
 }
 
 void VinculacaoController::receberCodigo(const Vinculacao& v) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modular/dialogs.h"
 #include "vinculacao/api_vinculacao.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -24,10 +25,14 @@ class VinculacaoController : public QObject {
     // Whole seconds until the code expires, never less than 1; read when a code arrives.
     Q_PROPERTY(int duration READ duration NOTIFY dataExpiracaoChanged)
     Q_PROPERTY(QString documento READ documento NOTIFY documentoChanged)
+    // An error dialog of this screen is open: the screen's Enter starts nothing behind it.
+    Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
 public:
     using OnVinculacao = IApiVinculacao::OnVinculacao;
-    // Shows a failure of what the user started (text and stack trace).
-    using OnErro = std::function<void(const QString& texto, const QString& stackTrace)>;
+    // Shows a failure (text and stack trace) in the error dialog and completes when the
+    // dialog has closed; the options' closer lets the controller close it first.
+    using OnErro = std::function<QCoro::Task<>(const QString& texto, const QString& stackTrace,
+                                               ErrorDialogOptions opcoes)>;
 
     VinculacaoController(std::unique_ptr<IApiVinculacao> api, OnVinculacao onVinculacao,
                          OnErro onErro,
@@ -43,6 +48,7 @@ public:
     // Milliseconds from now until the code expires; zero or less when it has.
     Q_INVOKABLE qint64 msAteExpirar() const;
     QString documento() const { return m_documento; }
+    bool erroAberto() const { return m_erroAberto != nullptr; }
 
     // The field's check: the message to show under it, or "" when the document is valid.
     Q_INVOKABLE QString validar(const QString& documento) const;
@@ -63,12 +69,16 @@ Q_SIGNALS:
     void dataExpiracaoChanged();
     void carregandoChanged();
     void documentoChanged();
+    void erroAbertoChanged();
 
 private:
     QCoro::Task<> submeter();
     QCoro::Task<> renovarCodigo();
     void receberCodigo(const Vinculacao& v);
     void conexaoEncerrada(const Exception& e);
+    // One error dialog at a time: a new failure replaces the one on screen.
+    void mostrarErro(const QString& texto, const QString& pilha);
+    QCoro::Task<> esperarErro(std::shared_ptr<DialogCloser> closer, QString texto, QString pilha);
     void setEtapa(int v);
     void setCarregando(bool v);
 
@@ -83,4 +93,6 @@ private:
     QString m_documento;
     QElapsedTimer m_ultimaRenovacao;
     QTimer m_renovacaoAdiada;
+    // Closes the error dialog on screen, if any.
+    std::shared_ptr<DialogCloser> m_erroAberto;
 };

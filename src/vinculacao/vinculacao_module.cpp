@@ -26,8 +26,9 @@ void VinculacaoModule::binds(Binds& b) const {
                 dados, service, navigator,
                 [coleta](const VinculacaoModel& v) { coleta->vinculacao(v); });
         };
-        auto onErro = [dialogs](const QString& texto, const QString& stack) {
-            spawn(dialogs->error(texto, stack));
+        auto onErro = [dialogs](const QString& texto, const QString& stack,
+                                ErrorDialogOptions opcoes) {
+            return dialogs->errorWith(texto, stack, std::move(opcoes));
         };
         return new VinculacaoController(std::make_unique<ApiVinculacao>(), onVinculacao, onErro,
                                         AplicativoVinculadoEnum::ombrel);
@@ -65,11 +66,13 @@ VinculacaoModel paraModelo(const BaseModel& base, const DadosAplicativo& dados) 
 QCoro::Task<> salvar(DadosAplicativo dados, std::shared_ptr<IVinculacaoService> service,
                      std::shared_ptr<INavigator> navigator,
                      std::function<void(const VinculacaoModel&)> registrarEvento, int esperaMs) {
-    const VinculacaoModel salvo =
-        co_await service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
+    QCoro::Task<VinculacaoModel> gravacao =
+        service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
+    const VinculacaoModel salvo = co_await std::move(gravacao);
     if (registrarEvento)
         registrarEvento(salvo);
-    co_await sleepFor(esperaMs);
+    QCoro::Task<> espera = sleepFor(esperaMs);
+    co_await std::move(espera);
     navigator->navigate(QStringLiteral("/"));
 }
 

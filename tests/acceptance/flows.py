@@ -15,8 +15,8 @@ from urllib.parse import unquote
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (Failure, HttpFake, PairingFake, find_named, focus_page,  # noqa: E402
-                     has_text, log, main, top_page)
+from harness import (Failure, HttpFake, PairingFake, count_named, find_named,  # noqa: E402
+                     focus_page, has_text, log, main, top_page)
 
 DEMO_DOCUMENT = "11222333000181"
 STORE_DOCUMENT = "11444777000161"
@@ -1283,6 +1283,87 @@ def flow_weighed_goods(ctx):
         raise Failure("a product sold by the unit shows a total")
 
 
+def flow_pairing_drops(ctx):
+    """A flapping pairing service drops the connection three times with the code on
+    screen: each drop shows one error dialog, never more; Enter under the dialog starts no
+    attempt behind it; once paired, no dialog is left over the price-check screen."""
+    api = cloud_fake(ctx)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    k.wait_top(PAREAMENTO, timeout=60)
+    k.type(STORE_DOCUMENT)
+    for drop in range(3):
+        k.key("Return")
+        k.wait_text(pairing.codigo, page=PAREAMENTO)
+        if len(pairing.paths) != drop + 1:
+            raise Failure("connections after %d drops: %s" % (drop, pairing.paths))
+        pairing.drop()
+        s = k.wait(lambda s: find_named(s, "ok") is not None, "the pairing error dialog")
+        k.wait_text("a conexão foi encerrada antes da vinculação", page="overlay")
+        if drop == 0:
+            k.screenshot("vinculacao-queda")
+        # Enter is the dialog's now, not the field's: it closes the dialog (or leaves it)
+        # and asks the service nothing.
+        k.key("Return")
+        s = k.wait(lambda s: count_named(s, "ok") <= 1, "at most one dialog")
+        if count_named(s, "ok") == 1:
+            k.click_named("ok")
+        s = k.wait(lambda s: find_named(s, "ok") is None and
+                   (find_named(s, "campoDocumento") or find_named(s, "etapa2")),
+                   "the dialog to close")
+        if find_named(s, "etapa2"):
+            raise Failure("a new code was asked for behind the dialog")
+        if len(pairing.paths) != drop + 1:
+            raise Failure("Enter under the dialog connected again: %s" % pairing.paths)
+        k.wait_top(PAREAMENTO)
+    k.key("Return")
+    k.wait_text(pairing.codigo, page=PAREAMENTO)
+    pairing.push_pairing(pairing_data(2, "127.0.0.1", api.port, True))
+    s = k.wait_top(HOME, timeout=40)
+    back_to_idle(k)
+    s = k.state()
+    if count_named(s, "ok") or has_text(s, "Ops!"):
+        raise Failure("a dialog was left over the price-check screen")
+    if len(pairing.paths) != 4:
+        raise Failure("connections: %s" % pairing.paths)
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+
+
+def flow_fast_typing(ctx):
+    """A scanner that types at 1 ms per key (xdotool type --delay 1) on X11: every code
+    reaches the price source exactly as typed, doubled digits included. The number of
+    codes is TARVIO_FAST_TYPING_CODES (1,000 unless told)."""
+    api = cloud_fake(ctx)
+    api.routes[("GET", "/api/v1/Ombrel/")] = lambda req: (200, {
+        "descricao": "Produto", "unidade": "UN", "preco": 1.0,
+        "codigoBarra": unquote(req["path"].rsplit("/", 1)[-1])})
+    k = cloud_kiosk(ctx, api)
+    total = int(os.environ.get("TARVIO_FAST_TYPING_CODES", "1000"))
+    k.wait_top(HOME)
+    since = len(api.requests)
+    sent = []
+    for i in range(total):
+        # Every code has doubled digits, where a repeat filter can take one for a held key.
+        code = "78%04d%02d66%03d" % (i, i % 100, i % 1000)
+        code = code[:9] + "44" + code[9:]
+        sent.append(code)
+        k.display.xdotool("type", "--delay", 1, code)
+        k.display.xdotool("key", "Return")
+        # The next code follows as soon as this one reaches the server, as in a busy
+        # checkout: the kiosk is drawing the last answer while the scanner types.
+        wait_for(lambda: len(lookups(api, since)) >= i + 1, "lookup %d at the server" % i, k)
+    got = lookups(api, since)
+    k.wait_text("Cód. " + got[-1], page=HOME)
+    lost = [(a, b) for a, b in zip(sent, got) if a != b]
+    log("codes typed at 1 ms per key: %d, arrived changed: %d" % (total, len(lost)))
+    if lost or len(got) != total:
+        raise Failure("codes changed on the way (%d of %d): %s" % (len(lost), total, lost[:5]))
+
+
 FLOWS = {
     "weighed_goods": flow_weighed_goods,
     "demo": flow_demo,
@@ -1300,6 +1381,8 @@ FLOWS = {
     "long_descriptions": flow_long_descriptions,
     "late_server": flow_late_server,
     "pin_brute_force": flow_pin_brute_force,
+    "pairing_drops": flow_pairing_drops,
+    "fast_typing": flow_fast_typing,
 }
 
 if __name__ == "__main__":

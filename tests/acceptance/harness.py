@@ -298,6 +298,17 @@ class PairingFake:
             raise Failure("no kiosk connected to the pairing service")
         self.send(self.clients[-1], {"evento": "vinculacao", "data": dados})
 
+    def drop(self):
+        """The service goes away with a kiosk connected: its last connection ends."""
+        if not self.clients:
+            raise Failure("no kiosk connected to the pairing service")
+        conn = self.clients[-1]
+        try:
+            conn.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        conn.close()
+
     def close(self):
         self._sock.close()
 
@@ -571,6 +582,10 @@ def check_touch_target(item, what):
     if control["w"] < MIN_TOUCH or control["h"] < MIN_TOUCH:
         raise Failure("%s is a %dx%d target, smaller than %d px" % (
             what, control["w"], control["h"], MIN_TOUCH))
+
+
+def count_named(s, name):
+    return sum(1 for t in s.get("named", []) if t["name"] == name and t["w"] > 0)
 
 
 def find_named(s, name):

@@ -129,6 +129,9 @@ private Q_SLOTS:
         QTest::newRow("a stack trace continues indented")
             << "Erro: falhou\n#0 main\n#1 start"
             << "Erro: falhou\n    #0 main\n    #1 start";
+        QTest::newRow("control characters from a peer")
+            << QStringLiteral("K7") + QChar(0) + QChar(7) + QChar(0x202E) + QStringLiteral("Q2\r")
+            << "K7Q2";
         QTest::newRow("a long body is cut")
             << QString(70, u'x')
             << QString(40, u'x') + QStringLiteral(" … (30 caracteres omitidos)");

@@ -2,6 +2,8 @@
 
 #include "core/exception.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,23 @@ private Q_SLOTS:
         QCoreApplication::setOrganizationName(QStringLiteral("TarvioTest"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_settings"));
         qputenv("TARVIO_SYSTEM_INI", systemIni().toUtf8());
+    }
+
+    // A service started without USER or USERNAME still names its user in messages
+    // ("o usuário tarvio não pode..."), never an empty one.
+    void userNameWithoutEnvironment() {
+        const QByteArray user = qgetenv("USER"), username = qgetenv("USERNAME");
+        qunsetenv("USER");
+        qunsetenv("USERNAME");
+        const QString nome = Settings::userName();
+        if (!user.isEmpty())
+            qputenv("USER", user);
+        if (!username.isEmpty())
+            qputenv("USERNAME", username);
+        const passwd* pw = getpwuid(geteuid());
+        QCOMPARE(nome, pw ? QString::fromLocal8Bit(pw->pw_name)
+                          : QStringLiteral("uid %1").arg(geteuid()));
+        QVERIFY(!nome.isEmpty());
     }
     void cleanup() {
         QFile::remove(userIni());

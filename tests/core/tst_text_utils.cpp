@@ -26,6 +26,51 @@ private Q_SLOTS:
         QCOMPARE(::money(value), expected);
     }
 
+    // Documents reach the log masked: the first digits and the check digits only.
+    void mascararDocumento_data() {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("mascarado");
+        QTest::newRow("cnpj") << "45997418000153"
+                              << "45.997.***/****-53";
+        QTest::newRow("cnpj with its mask") << "45.997.418/0001-53"
+                                            << "45.997.***/****-53";
+        QTest::newRow("alphanumeric cnpj") << "12.abc.345/01de-35"
+                                           << "12.ABC.***/****-35";
+        QTest::newRow("cpf") << "529.982.247-25"
+                             << "529.***.***-25";
+        QTest::newRow("something else") << "12345"
+                                        << "***45";
+        QTest::newRow("too short to show any") << "7"
+                                               << "*";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void mascararDocumento() {
+        QFETCH(QString, documento);
+        QFETCH(QString, mascarado);
+        QCOMPARE(::mascararDocumento(documento), mascarado);
+    }
+
+    void semControles_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("limpo");
+        QTest::newRow("plain") << "K7Q2XP"
+                               << "K7Q2XP";
+        QTest::newRow("NUL and BEL") << QStringLiteral("K7") + QChar(0) + QChar(7) + "Q2"
+                                     << "K7Q2";
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fed") << "abcfed";
+        QTest::newRow("line breaks") << "a\nb\r\u2028c"
+                                     << "abc";
+        QTest::newRow("accents stay") << "Preço São João"
+                                      << "Preço São João";
+    }
+    void semControles() {
+        QFETCH(QString, texto);
+        QFETCH(QString, limpo);
+        QCOMPARE(::semControles(texto), limpo);
+    }
+
     void extractNumbers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");

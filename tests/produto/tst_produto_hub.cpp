@@ -122,6 +122,10 @@ private Q_SLOTS:
                                                 "0107891\x1d"
                                                 "10L1")
                                          << false;
+        QTest::newRow("line feed inside") << QStringLiteral("3972\n15061622") << false;
+        QTest::newRow("BEL inside") << QStringLiteral("3972\a15061622") << false;
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("3972") + QChar(0x202E) + QStringLiteral("15061622") << false;
         QTest::newRow("a barcode") << QStringLiteral("7891000000001") << true;
     }
     void codigosSemConsulta() {

@@ -70,8 +70,8 @@ public:
         auto* c = new VinculacaoController(
             std::unique_ptr<IApiVinculacao>(m_api),
             [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [this](const QString& texto, const QString& stack) {
-                spawn(m_dialogos->error(texto, stack));
+            [this](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
+                return m_dialogos->errorWith(texto, stack, std::move(opcoes));
             });
         QJSEngine::setObjectOwnership(c, QJSEngine::JavaScriptOwnership);
         return c;

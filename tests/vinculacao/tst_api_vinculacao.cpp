@@ -1,9 +1,11 @@
 #include "await_task.h"
 #include "core/exception.h"
+#include "inundacao.h"
 #include "servidor_cru.h"
 #include "vinculacao/api_vinculacao.h"
 
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,9 +15,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -217,8 +221,9 @@ private Q_SLOTS:
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api(5s, 50ms);
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
-                               AplicativoVinculadoEnum::ombrel));
+        // The document as typed, mask included: the pairing names it without one.
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(),
+                               "11.444.777/0001-61", AplicativoVinculadoEnum::ombrel));
         QTRY_VERIFY(servidor.contar("ping") >= 1);
         QVERIFY(servidor.recebidas.contains(QStringLiteral("{\"evento\":\"ping\"}")));
 
@@ -273,14 +278,6 @@ private Q_SLOTS:
         QTest::newRow("codigo sem expiração") << R"({"evento":"codigo","data":{"codigo":"X"}})";
         QTest::newRow("data inválida")
             << R"({"evento":"codigo","data":{"codigo":"X","dataExpiracao":"ontem"}})";
-        QJsonObject semNome = dadosVinculacao();
-        semNome.remove("NomeEmpresa");
-        QTest::newRow("vinculacao sem campo obrigatório")
-            << json({{"evento", "vinculacao"}, {"data", semNome}});
-        QJsonObject aplicativo = dadosVinculacao();
-        aplicativo["Aplicativo"] = 9;
-        QTest::newRow("aplicativo desconhecido")
-            << json({{"evento", "vinculacao"}, {"data", aplicativo}});
         QTest::newRow("ping do servidor") << R"({"evento":"ping"})";
         QTest::newRow("evento desconhecido") << R"({"evento":"outro","data":{}})";
     }
@@ -378,31 +375,171 @@ private Q_SLOTS:
     }
 
     // Every message reaches the diagnostic output, a long one only by its start.
-    void registroDasMensagens_data() {
-        QTest::addColumn<int>("tamanho");
-        QTest::addColumn<QString>("registrado");
-        QTest::newRow("curta") << 40 << QString(40, 'x');
-        QTest::newRow("no limite") << 500 << QString(500, 'x');
-        QTest::newRow("longa") << 60000 << QString(500, 'x') + QChar(0x2026);
-    }
-    void registroDasMensagens() {
-        QFETCH(int, tamanho);
-        QFETCH(QString, registrado);
+    // The log names each message's event, never its content, and writes documents masked.
+    void registroSemConteudo() {
         ServidorVinculacao servidor;
+        // Credentials in the address stay out of the log too.
+        qputenv("TARVIO_PAIRING_URL",
+                servidor.url().replace("ws://", "ws://conta:segredo@").toUtf8());
+        RegistroDiagnostico diagnostico;
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(),
+                               "11.444.777/0001-61", AplicativoVinculadoEnum::ombrel));
+        servidor.clientes[0]->sendTextMessage(QString(60000, 'x'));
+        servidor.clientes[0]->sendTextMessage(
+            json({{"evento", "vinculacao"}, {"data", dadosVinculacao()}}));
+        QTRY_COMPARE(r.vinculacoes.size(), 1);
+
+        const QString registro = diagnostico.linhas.join('\n');
+        for (const char* segredo : {"11444777000161", "444777", "Mercado Bom Preço", "abc-123",
+                                    "192.168.0.10", "ABC123", "xxxxxxxxxx", "segredo"})
+            QVERIFY2(!registro.contains(QLatin1String(segredo)), segredo);
+        QVERIFY2(registro.contains("11.444.***/****-61"), qPrintable(registro));
+        QVERIFY(!diagnostico.linhas.filter(QRegularExpression(": vinculacao$")).isEmpty());
+        QVERIFY(!diagnostico.linhas.filter(QRegularExpression(": codigo$")).isEmpty());
+    }
+
+    // Pairing data the kiosk cannot store, or pushed for another document than the one
+    // asked for, is refused: the connection closes and the caller is told why in
+    // Portuguese, so the staff can ask for a new code. Before the first code it fails the
+    // request itself.
+    void vinculacaoInvalida_data() {
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("antesDoCodigo");
+        QTest::addColumn<QString>("motivo");
+        auto com = [](const std::function<void(QJsonObject&)>& mudar) {
+            QJsonObject d = dadosVinculacao();
+            mudar(d);
+            return json({{"evento", "vinculacao"}, {"data", d}});
+        };
+        QTest::newRow("aplicativo desconhecido") << com([](QJsonObject& d) { d["Aplicativo"] = 9; })
+                                                 << false << "Aplicativo desconhecido: 9";
+        QTest::newRow("aplicativo desconhecido antes do código")
+            << com([](QJsonObject& d) { d["Aplicativo"] = 9; }) << true
+            << "Aplicativo desconhecido: 9";
+        QTest::newRow("id do cliente em texto")
+            << com([](QJsonObject& d) { d["IdCliente"] = "quatro"; }) << false
+            << "Campo IdCliente deveria ser um número inteiro";
+        QTest::newRow("sem id da vinculação")
+            << com([](QJsonObject& d) { d.remove("IdVinculacaoAplicativo"); }) << false
+            << "Campo obrigatório ausente: IdVinculacaoAplicativo";
+        QTest::newRow("sem nome da empresa") << com([](QJsonObject& d) { d.remove("NomeEmpresa"); })
+                                             << false << "Campo obrigatório ausente: NomeEmpresa";
+        QTest::newRow("data vazia")
+            << R"({"evento":"vinculacao","data":{}})" << false << "Campo obrigatório ausente";
+        QTest::newRow("sem data") << R"({"evento":"vinculacao"})" << false
+                                  << "mensagem sem \"data\"";
+        QTest::newRow("outro CNPJ")
+            << com([](QJsonObject& d) { d["CpfCnpj"] = "45997418000153"; }) << false
+            << "a vinculação recebida é de outro CPF/CNPJ (45.997.***/****-53)";
+    }
+    void vinculacaoInvalida() {
+        QFETCH(QString, mensagem);
+        QFETCH(bool, antesDoCodigo);
+        QFETCH(QString, motivo);
+        ServidorVinculacao servidor;
+        servidor.codigoAoConectar = !antesDoCodigo;
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
         ApiVinculacao api;
         Registro r;
-        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "52998224725",
+        QCoro::Task<> pedido = api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(),
+                                            "11444777000161", AplicativoVinculadoEnum::ombrel);
+        QTRY_COMPARE(servidor.clientes.size(), 1);
+        QString falha;
+        if (!antesDoCodigo)
+            awaitTask(std::move(pedido));
+        servidor.clientes[0]->sendTextMessage(mensagem);
+        if (antesDoCodigo) {
+            try {
+                awaitTask(std::move(pedido));
+            } catch (const Exception& e) {
+                falha = e.message();
+            }
+        } else {
+            QTRY_COMPARE(r.encerramentos.size(), 1);
+            falha = r.encerramentos[0];
+        }
+
+        const QString esperado = QStringLiteral(
+            "Os dados de vinculação recebidos do serviço são "
+            "inválidos: ");
+        QVERIFY2(falha.startsWith(esperado), qPrintable(falha));
+        QVERIFY2(falha.contains(motivo), qPrintable(falha));
+        QVERIFY(falha.endsWith("Vincule novamente para gerar um novo código."));
+        QVERIFY(r.vinculacoes.isEmpty());
+        QVERIFY(!api.isConnected());
+        QTRY_COMPARE(servidor.desconexoes, 1);
+    }
+
+    // A service gone wrong sends 10,000 messages a second for a second: the screen keeps
+    // drawing, the log gets a few lines, and the pairing sent at the end still arrives.
+    // The longest pause of the event loop is printed; the bound asserted is generous.
+    void inundacao_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("malformadas") << "malformadas";
+        QTest::newRow("mistas") << "mistas";
+    }
+    void inundacao() {
+        QFETCH(QString, tipo);
+        ServidorCru servidor;
+        servidor.aoConectar = [](QTcpSocket* s, int) {
+            s->write(ServidorCru::quadroCodigo(QStringLiteral("ABC123")));
+        };
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        awaitTask(api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(), "11444777000161",
                                AplicativoVinculadoEnum::ombrel));
         RegistroDiagnostico diagnostico;
 
-        servidor.clientes[0]->sendTextMessage(QString(tamanho, 'x'));
-        servidor.clientes[0]->sendTextMessage(mensagemCodigo(QStringLiteral("OK1")));
-        QTRY_COMPARE(r.codigos.size(), 2);
+        QList<QByteArray> quadros;
+        if (tipo == QLatin1String("malformadas")) {
+            quadros << ServidorCru::quadroTexto("isto não é json");
+        } else {
+            quadros << ServidorCru::quadroTexto("isto não é json")
+                    << ServidorCru::quadroCodigo(QStringLiteral("X1"))
+                    << ServidorCru::quadroTexto(R"({"evento":"ping"})")
+                    << ServidorCru::quadroTexto(R"({"evento":"codigo","data":{}})")
+                    << ServidorCru::quadroCodigo(QStringLiteral("X2"));
+        }
+        QByteArray rajada;  // 100 messages, sent every 10 ms: 10,000 a second
+        for (int i = 0; i < 100; ++i)
+            rajada += quadros[i % quadros.size()];
 
-        const QStringList mensagens = diagnostico.linhas.filter(QRegularExpression("^x"));
-        QCOMPARE(mensagens, QStringList{registrado});
-        QVERIFY(api.isConnected());
+        const QByteArray vinculacao = ServidorCru::quadroTexto(
+            QJsonDocument(QJsonObject{{"evento", "vinculacao"}, {"data", dadosVinculacao()}})
+                .toJson(QJsonDocument::Compact));
+        const qint64 maiorPausa = inundar(servidor.clientes[0], rajada, 100, vinculacao,
+                                          [&] { return r.vinculacoes.size() == 1; });
+        QCOMPARE(r.vinculacoes.size(), 1);
+
+        qInfo(
+            "inundação %s: maior pausa do laço de eventos %lld ms, %lld descartadas, "
+            "%lld linhas no registro",
+            qPrintable(tipo), maiorPausa, api.descartadas(), qint64(diagnostico.linhas.size()));
+        QVERIFY2(maiorPausa < 1000, qPrintable(QString::number(maiorPausa)));
+        QVERIFY(api.descartadas() >= 5000);
+        // One line per kind per interval: malformed, surplus, and each event read.
+        QVERIFY2(diagnostico.linhas.size() <= 8, qPrintable(diagnostico.linhas.join('\n')));
+        QVERIFY(r.encerramentos.isEmpty());
+    }
+
+    // Control characters in a code never reach the screen.
+    void codigoSemControles() {
+        ServidorVinculacao servidor;
+        servidor.codigoAoConectar = false;
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        ApiVinculacao api;
+        Registro r;
+        QCoro::Task<> pedido = api.vincular(r.onCodigo(), r.onVinculacao(), r.onEncerrada(),
+                                            "52998224725", AplicativoVinculadoEnum::ombrel);
+        QTRY_COMPARE(servidor.clientes.size(), 1);
+        servidor.clientes[0]->sendTextMessage(
+            mensagemCodigo(QStringLiteral("K7") + QChar(0) + QChar(7) + QChar(0x202E) + "Q2"));
+        awaitTask(std::move(pedido));
+        QCOMPARE(r.codigos.size(), 1);
+        QCOMPARE(r.codigos[0].codigo, QStringLiteral("K7Q2"));
     }
 
     void falhasDeConexao_data() {

@@ -53,7 +53,10 @@ class TstVinculacaoControllers : public QObject {
             controller = std::make_unique<VinculacaoController>(
                 std::unique_ptr<IApiVinculacao>(api),
                 [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-                [this](const QString& texto, const QString&) { erros << texto; });
+                [this](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
+                    erros << texto;
+                    co_return;
+                });
         }
     };
 
@@ -175,7 +178,10 @@ private Q_SLOTS:
         VinculacaoController controller(
             std::make_unique<ApiVinculacao>(300ms),
             [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [&erros](const QString& texto, const QString&) { erros << texto; });
+            [&erros](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
+                erros << texto;
+                co_return;
+            });
 
         controller.vincular(QStringLiteral("529.982.247-25"));
         if (fechaNaEtapa2) {
@@ -195,6 +201,49 @@ private Q_SLOTS:
         QCOMPARE(controller.codigo(), QStringLiteral("NOVO42"));
         QCOMPARE(servidor.clientes.size(), 2);
         QCOMPARE(erros.size(), 1);
+    }
+
+    // A flapping service: each drop of the connection with the code on screen replaces the
+    // dialog shown instead of adding one; Enter under an open dialog asks nothing; the
+    // dialog goes with the screen.
+    void umDialogoDeErroPorVez() {
+        ServidorCru servidor;
+        servidor.aoConectar = [](QTcpSocket* s, int conexao) {
+            s->write(ServidorCru::quadroCodigo(QStringLiteral("COD%1").arg(conexao)));
+        };
+        qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
+        auto dialogs = std::make_shared<FakeDialogs>();
+        dialogs->holdErrors = true;
+        auto controller = std::make_unique<VinculacaoController>(
+            std::make_unique<ApiVinculacao>(2000ms),
+            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
+            [dialogs](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
+                return dialogs->errorWith(texto, stack, std::move(opcoes));
+            });
+        const QString documento = QStringLiteral("529.982.247-25");
+
+        for (int queda = 0; queda < 3; ++queda) {
+            controller->vincular(documento);
+            if (queda > 0) {
+                // Enter under the open dialog starts nothing.
+                QCOMPARE(servidor.clientes.size(), queda);
+                dialogs->closeError();
+                QTRY_VERIFY(!controller->erroAberto());
+                controller->vincular(documento);
+            }
+            QTRY_COMPARE(controller->etapa(), 2);
+            QCOMPARE(servidor.clientes.size(), queda + 1);
+            servidor.clientes.last()->disconnectFromHost();
+            QTRY_VERIFY(controller->erroAberto());
+            QCOMPARE(controller->etapa(), 1);
+        }
+        // Three drops, three dialogs, one at a time; the last one goes with the screen.
+        const QList<ErrorDialogOptions> opcoes = dialogs->errorOptions();
+        QCOMPARE(opcoes.size(), 3);
+        QVERIFY(dialogs->isOpen());
+        controller.reset();
+        QVERIFY(opcoes.last().closer->closed());
+        QTRY_VERIFY(!dialogs->isOpen());
     }
 
     void renovacao() {

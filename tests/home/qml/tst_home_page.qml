@@ -155,11 +155,32 @@ TestCase {
         const tecla = texto => ({ key: Qt.Key_unknown, text: texto, modifiers: Qt.NoModifier,
                                   isAutoRepeat: false, accepted: false });
         page.teclaPressionada(tecla("\u001d"));
-        page.teclaPressionada(tecla("\u0007"));
         compare(page.codigoLido, "01\u001d\u001d");
         keyClick(Qt.Key_Return);
         tryCompare(page, "codigoLido", "");
         tryCompare(testCase, "textoAtual", "PRODUTO NÃO ENCONTRADO", 3000);
+    }
+
+    // A control character inside a code stays in it, so that the whole read is refused
+    // instead of the rest being looked up as another code.
+    function test_controleNoCodigo_data() {
+        return [
+            { tag: "line feed", texto: "\n" },
+            { tag: "BEL", texto: "\u0007" },
+            { tag: "NUL", texto: "\u0000" },
+        ];
+    }
+    function test_controleNoCodigo(data) {
+        const tecla = texto => ({ key: Qt.Key_unknown, text: texto, modifiers: Qt.NoModifier,
+                                  isAutoRepeat: false, accepted: false });
+        keyClick("2");
+        page.teclaPressionada(tecla(data.texto));
+        compare(page.codigoLido, "2" + data.texto);
+        keyClick(Qt.Key_Return);
+        tryCompare(page, "codigoLido", "");
+        // "2" alone is a product of the demonstration source.
+        tryCompare(testCase, "textoAtual", "PRODUTO NÃO ENCONTRADO", 3000);
+        verify(!page.mostrandoProduto);
     }
 
     Component {
