@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,10 +62,14 @@ QString mensagemRede(const Resposta& r) {
     }
 }
 
-struct DeleteLater {
-    void operator()(QObject* o) const {
-        o->disconnect();
-        o->deleteLater();
+// Not disconnected: abort() emits finished before it tells the network thread to drop
+// the connection, and a reply cut off from that signal leaves its socket open for good,
+// one of the few the manager allows per server.
+struct AbortarDepois {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
     }
 };
 
@@ -103,11 +108,14 @@ std::shared_ptr<QString> vigiar(QNetworkReply* reply, std::chrono::milliseconds 
 
 QCoro::Task<Resposta> enviar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
     // Freed from the event loop: the frame ends inside the reply's finished signal.
-    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    std::unique_ptr<QNetworkReply, AbortarDepois> owner(reply);
     const std::shared_ptr<QString> interrompida = vigiar(reply, prazo);
-    // Resumed straight from finished, without a second trip through the event loop.
+    // Resumed straight from finished, without a second trip through the event loop. The
+    // waker lives in this frame: its connection goes with it.
     Waker pronto;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
+    const QMetaObject::Connection acordar =
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
+    const auto desligar = qScopeGuard([acordar] { QObject::disconnect(acordar); });
     while (!reply->isFinished())
         co_await pronto.wait();
     Resposta r;
