@@ -6,6 +6,7 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <thread>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcPg, "tarvio.erp")
@@ -405,6 +406,26 @@ struct PgValues {
 
 }  // namespace
 
+void PgConnection::checkStatement() {
+    if (m_timedOut)
+        cancelOnServer();
+    checkInterrupted(statementTimeoutText);
+}
+
+void PgConnection::cancelOnServer() {
+    PGcancel* cancel = m_pg ? PQgetCancel(m_pg) : nullptr;
+    if (!cancel)
+        return;
+    // PQcancel connects and writes blocking: never on this thread. It needs nothing of the
+    // connection, which may be closed meanwhile.
+    std::thread([cancel] {
+        char erro[256] = {};
+        if (!PQcancel(cancel, erro, int(sizeof erro)))
+            qCInfo(lcPg) << "Pedido de cancelamento não enviado ao ERP:" << erro;
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
 QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection> conn,
                                                    PgStatement statement,
                                                    std::chrono::milliseconds timeout) {
@@ -466,7 +487,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnecti
         if (flushed < 0)
             fail(lastError(conn->m_pg));
         co_await conn->waitSocket(true);
-        conn->checkInterrupted(statementTimeoutText);
+        conn->checkStatement();
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }
@@ -509,7 +530,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnecti
             PQclear(result);
         }
         co_await conn->waitSocket(false);
-        conn->checkInterrupted(statementTimeoutText);
+        conn->checkStatement();
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }

@@ -96,6 +96,10 @@ private:
     void onReadable();
     void armTimer(std::chrono::milliseconds timeout);
     void checkInterrupted(const QString& timeoutMessage) const;
+    // As checkInterrupted for a statement in flight; past its time-out the server is told
+    // to cancel it, or it would go on (waiting on a lock, say) after the socket is closed.
+    void checkStatement();
+    void cancelOnServer();
     void drainNotifications();
     // After a statement was sent: flushes it and collects its rows or its failure.
     static QCoro::Task<QList<QVariantMap>> results(std::shared_ptr<PgConnection> conn);

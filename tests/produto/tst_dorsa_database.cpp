@@ -90,6 +90,29 @@ QList<int> keepaliveDoSocket(int portaLocal) {
     }
     return {};
 }
+
+// Another session that holds a table locked until it goes away.
+class Trava {
+public:
+    explicit Trava(const QByteArray& tabela) {
+        const QByteArray conninfo =
+            "host=" + PgAdmin::host().toUtf8() + " port=" + PgAdmin::porta().toUtf8() +
+            " dbname=DorsaDB user=postgres password=" + PgAdmin::senha().toUtf8() +
+            " application_name=tarvio_trava";
+        m_pg = PQconnectdb(conninfo.constData());
+        PQclear(PQexec(m_pg, "BEGIN; LOCK TABLE " + tabela + " IN ACCESS EXCLUSIVE MODE"));
+    }
+    ~Trava() { liberar(); }
+    void liberar() {
+        if (!m_pg)
+            return;
+        PQclear(PQexec(m_pg, "ROLLBACK"));
+        PQfinish(std::exchange(m_pg, nullptr));
+    }
+
+private:
+    PGconn* m_pg = nullptr;
+};
 }  // namespace
 
 class TstDorsaDatabase : public QObject {
@@ -425,6 +448,56 @@ private Q_SLOTS:
         QTcpSocket* lado = mudo.nextPendingConnection();
         QVERIFY(lado);
         QTRY_COMPARE(lado->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // A statement a person waits for, blocked by another session's lock, ends at its
+    // deadline and is cancelled on the server (a closed socket alone leaves the backend
+    // waiting on the lock); once the lock is gone the next lookup answers.
+    void blockedByLock_data() {
+        QTest::addColumn<QByteArray>("tabela");
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("lookup on the kept connection") << QByteArray("produto") << "kept";
+        QTest::newRow("lookup on a new connection") << QByteArray("produto") << "new";
+        QTest::newRow("password check") << QByteArray("config_ombrel") << "password";
+        QTest::newRow("connection test") << QByteArray("dados_empresa") << "test";
+    }
+    void blockedByLock() {
+        REQUER_POSTGRES();
+        QFETCH(QByteArray, tabela);
+        QFETCH(QString, acao);
+        // As on a store's server: a backend does not look at its client while it waits,
+        // so only a cancel request ends the wait before the lock goes.
+        const QString verificacao = PgAdmin::exec("SHOW client_connection_check_interval");
+        PgAdmin::exec("ALTER SYSTEM SET client_connection_check_interval = 0");
+        PgAdmin::exec("SELECT pg_reload_conf()");
+        const auto restaurar = qScopeGuard([verificacao] {
+            PgAdmin::exec("ALTER SYSTEM SET client_connection_check_interval = '" +
+                          verificacao.toUtf8() + "'");
+            PgAdmin::exec("SELECT pg_reload_conf()");
+        });
+        const auto hub = novoHub();
+        hub->database()->setPrazo(1s);
+        if (acao == QLatin1String("kept"))
+            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+        Trava trava(tabela);
+        QString falha;
+        if (acao == QLatin1String("password"))
+            falha = falhaDe(hub->validarSenha(QStringLiteral("1234")));
+        else if (acao == QLatin1String("test"))
+            falha = falhaDe(hub->testarConexao(PgAdmin::host(), PgAdmin::porta()));
+        else
+            falha = falhaDe(hub->getProduto(QStringLiteral("7890000000011")));
+        QCOMPARE(falha,
+                 QStringLiteral(
+                     "Exception: Tempo limite da consulta ao banco de dados do ERP excedido."));
+        QTRY_COMPARE(PgAdmin::exec("SELECT count(*) FROM pg_stat_activity WHERE "
+                                   "wait_event_type = 'Lock' AND application_name <> "
+                                   "'tarvio_trava'"),
+                     QStringLiteral("0"));
+        trava.liberar();
+        const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
     }
 
     void statementTimeoutClosesConnection() {
