@@ -215,6 +215,23 @@ private Q_SLOTS:
         QCOMPARE(produto->imagem.bytesImagemPrincipal.has_value(), !foto.isEmpty());
     }
 
+    // A sale price of nothing or less is a failure of the ERP's data, not a price shown.
+    void nonPositivePrice_data() {
+        QTest::addColumn<QByteArray>("preco");
+        QTest::newRow("negative") << QByteArray("-5");
+        QTest::newRow("zero") << QByteArray("0");
+    }
+    void nonPositivePrice() {
+        REQUER_POSTGRES();
+        QFETCH(QByteArray, preco);
+        PgAdmin::exec("UPDATE produto SET preco_venda = " + preco + " WHERE id_produto = 3");
+        const auto restaurar = qScopeGuard(
+            [] { PgAdmin::exec("UPDATE produto SET preco_venda = 5.00 WHERE id_produto = 3"); });
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7890000000035")));
+        QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
+                 qPrintable(falha));
+    }
+
     void barcodeListedTwice() {
         REQUER_POSTGRES();
         const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("999")));

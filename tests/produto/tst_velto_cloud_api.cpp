@@ -369,6 +369,19 @@ private Q_SLOTS:
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
 
+    // A price of nothing or less in the answer is a failure of the server, not a price.
+    void nonPositivePrice() {
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{200, "OK",
+                                R"({"descricao":"Feijão","preco":-5.0,"codigoBarra":"7891",)"
+                                R"("unidade":"UN"})"};
+        };
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7891")));
+        QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
+                 qPrintable(falha));
+        seguinteEncontrado();
+    }
+
     // A long error body reaches people cut, not whole.
     void longErrorBodyIsCut() {
         m_servidor->respond = [](const HttpRequest&) {
