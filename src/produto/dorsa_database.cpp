@@ -175,8 +175,8 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement st
 
     if (const auto mantida = m_lookup) {
         std::optional<QString> falha;
-        // Waited until the deadline: no time is left for a second try.
-        const bool ultima = restante() <= m_heldLookupTimeout;
+        // Waiting here until the deadline leaves no time for a second try.
+        const bool ateOFim = restante() <= m_heldLookupTimeout;
         std::exception_ptr excecao;
         try {
             QCoro::Task<QList<QVariantMap>> consulta = PgConnection::execPrepared(
@@ -189,18 +189,15 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement st
         }
         if (!self)
             throw encerrada();
-        if (ultima) {
-            if (m_lookup == mantida)
-                closeLookup();
-            else
-                mantida->close();
-            std::rethrow_exception(excecao);
-        }
-        qCInfo(lcPg).noquote() << "Conexão de consulta perdida, abrindo outra:" << *falha;
+        const bool semTempo = ateOFim && mantida->timedOut();
+        if (!semTempo)
+            qCInfo(lcPg).noquote() << "Conexão de consulta perdida, abrindo outra:" << *falha;
         if (m_lookup == mantida)
             closeLookup();
         else
             mantida->close();
+        if (semTempo)
+            std::rethrow_exception(excecao);
     }
 
     QCoro::Task<std::shared_ptr<PgConnection>> abertura =

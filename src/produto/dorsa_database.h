@@ -40,7 +40,8 @@ public:
     // connection kept from before (the server restarted, the backend was ended, the link
     // died) closes it and the lookup is tried once more on a new connection; a failure on
     // a new connection closes it and passes on. The connection is closed and replaced when
-    // the pairing's server or login changes, and by dispose().
+    // the pairing's server or login changes, and by dispose(). The whole lookup, a second
+    // try included, ends by its deadline (setPrazo), its statement cancelled on the server.
     QCoro::Task<QList<QVariantMap>> lookupQuery(QString sql, QVariantMap queryParameters = {});
     bool hasLookupConnection() const;
     // Runs one statement on a connection to the given host and port (the connection test).

@@ -33,6 +33,22 @@ QString lastError(pg_conn* pg) {
     return pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
 }
 
+// libpq and the server write their own language; the staff read Portuguese. The original
+// text goes to the log only.
+PgException falhaDeConexao(const QString& detalhe) {
+    qCWarning(lcPg).noquote() << "Conexão com o banco de dados do ERP recusada:" << detalhe;
+    return PgException(QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1")
+                           .arg(pgMotivoDeConexao(detalhe)));
+}
+
+PgException falhaDeComando(const QString& detalhe, const QString& sqlState = {}) {
+    qCWarning(lcPg).noquote() << "Erro no banco de dados do ERP:" << sqlState << detalhe;
+    return PgException(
+        QStringLiteral("Erro no banco de dados do ERP: %1")
+            .arg(sqlState.isEmpty() ? pgMotivoDeConexao(detalhe) : pgMotivoDeErro(sqlState)),
+        sqlState);
+}
+
 // Resolves the host name to an address without blocking the thread, so libpq never has
 // to (it would for a name given as "host"). A literal address is used as it stands.
 QCoro::Task<QHostAddress> resolve(QString host, std::chrono::milliseconds timeout) {
@@ -60,6 +76,60 @@ QCoro::Task<QHostAddress> resolve(QString host, std::chrono::milliseconds timeou
 }
 
 }  // namespace
+
+QString pgMotivoDeConexao(const QString& detalhe) {
+    const auto tem = [&detalhe](const char* trecho) {
+        return detalhe.contains(QLatin1String(trecho), Qt::CaseInsensitive);
+    };
+    if (tem("password authentication failed") || tem("no password supplied") ||
+        tem("authentication failed"))
+        return QStringLiteral("usuário ou senha recusados pelo servidor.");
+    if (tem("database") && tem("does not exist"))
+        return QStringLiteral("o banco de dados não existe nesse servidor.");
+    if (tem("role") && tem("does not exist"))
+        return QStringLiteral("o usuário não existe nesse servidor.");
+    if (tem("pg_hba.conf"))
+        return QStringLiteral("o servidor não aceita conexões deste computador.");
+    if (tem("SSL") || tem("certificate"))
+        return QStringLiteral("falha na conexão segura (SSL) com o servidor.");
+    if (tem("Connection refused"))
+        return QStringLiteral("o servidor recusou a conexão; verifique o endereço e a porta.");
+    if (tem("timeout") || tem("timed out"))
+        return QStringLiteral("o servidor não respondeu a tempo.");
+    if (tem("No route to host") || tem("Network is unreachable"))
+        return QStringLiteral("não há caminho na rede até o servidor.");
+    if (tem("could not translate host name") || tem("Name or service not known"))
+        return QStringLiteral("servidor não encontrado.");
+    if (tem("too many connections") || tem("remaining connection slots"))
+        return QStringLiteral("o servidor não aceita mais conexões no momento.");
+    if (tem("the database system is") || tem("shutting down") || tem("starting up"))
+        return QStringLiteral("o servidor do banco de dados está sendo iniciado ou desligado.");
+    if (tem("server closed the connection") || tem("connection to server was lost") ||
+        tem("no connection to the server") || tem("terminating connection"))
+        return QStringLiteral("a conexão com o servidor foi perdida.");
+    return QStringLiteral("o servidor não aceitou a conexão.");
+}
+
+QString pgMotivoDeErro(const QString& sqlState) {
+    if (sqlState == QLatin1String("57014"))
+        return QStringLiteral("a consulta foi cancelada pelo servidor.");
+    if (sqlState.startsWith(QLatin1String("57P")))
+        return QStringLiteral("o servidor do banco de dados foi desligado ou reiniciado.");
+    if (sqlState.startsWith(QLatin1String("08")))
+        return QStringLiteral("a conexão com o servidor foi perdida.");
+    if (sqlState.startsWith(QLatin1String("28")))
+        return QStringLiteral("usuário ou senha recusados pelo servidor.");
+    if (sqlState.startsWith(QLatin1String("42")))
+        return QStringLiteral("as tabelas do banco de dados não são as esperadas (código %1).")
+            .arg(sqlState);
+    if (sqlState.startsWith(QLatin1String("53")))
+        return QStringLiteral("o servidor do banco de dados está sem recursos.");
+    if (sqlState.startsWith(QLatin1String("40")) || sqlState.startsWith(QLatin1String("55")))
+        return QStringLiteral("o banco de dados está ocupado; tente novamente.");
+    if (sqlState.startsWith(QLatin1String("22")))
+        return QStringLiteral("um dado do banco de dados é inválido (código %1).").arg(sqlState);
+    return QStringLiteral("falha no servidor (código %1).").arg(sqlState);
+}
 
 PgStatement PgStatement::bind(const QString& sql, const QVariantMap& parameters) {
     PgStatement st;
@@ -328,8 +398,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     if (!conn->m_pg || PQstatus(conn->m_pg) == CONNECTION_BAD) {
         const QString detail = lastError(conn->m_pg);
         conn->close();
-        throw PgException(
-            QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1").arg(detail));
+        throw falhaDeConexao(detail);
     }
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     for (;;) {
@@ -338,9 +407,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
         if (status == PGRES_POLLING_FAILED) {
             const QString detail = lastError(conn->m_pg);
             conn->close();
-            throw PgException(
-                QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1")
-                    .arg(detail));
+            throw falhaDeConexao(detail);
         }
         co_await conn->waitSocket(status == PGRES_POLLING_WRITING);
         try {
@@ -436,7 +503,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection>
                            v.values.data(), v.lengths.data(), v.formats.data(), 0)) {
         const QString detail = lastError(conn->m_pg);
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+        throw falhaDeComando(detail);
     }
     QCoro::Task<QList<QVariantMap>> rows = results(conn);
     co_return co_await std::move(rows);
@@ -455,7 +522,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
                            v.types.data())) {
             const QString detail = lastError(conn->m_pg);
             conn->m_timer.stop();
-            throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+            throw falhaDeComando(detail);
         }
         QCoro::Task<QList<QVariantMap>> prepared = results(conn);
         co_await std::move(prepared);
@@ -467,7 +534,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
                              v.lengths.data(), v.formats.data(), 0)) {
         const QString detail = lastError(conn->m_pg);
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+        throw falhaDeComando(detail);
     }
     QCoro::Task<QList<QVariantMap>> rows = results(conn);
     co_return co_await std::move(rows);
@@ -476,7 +543,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
 QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnection> conn) {
     auto fail = [&conn](const QString& text) {
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(text));
+        throw falhaDeComando(text);
     };
 
     // Send everything; a large statement may need several writes.
@@ -523,9 +590,10 @@ QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnecti
                     rows << row;
                 }
             } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !error) {
-                error.emplace(QStringLiteral("Erro no banco de dados do ERP: %1")
-                                  .arg(QString::fromUtf8(PQresultErrorMessage(result)).trimmed()),
-                              QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+                const QString sqlState =
+                    QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                error.emplace(falhaDeComando(
+                    QString::fromUtf8(PQresultErrorMessage(result)).trimmed(), sqlState));
             }
             PQclear(result);
         }

@@ -289,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
             falhaDe(hub->database()->rawQuery(QStringLiteral("SELECT * FROM nao_existe")));
-        QVERIFY2(erro.startsWith(QLatin1String("Exception: Erro no banco de dados do ERP")),
-                 qPrintable(erro));
+        QCOMPARE(erro, QStringLiteral("Exception: Erro no banco de dados do ERP: as tabelas do "
+                                      "banco de dados não são as esperadas (código 42P01)."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         hub->dispose();
         QVERIFY(!hub->database()->hasLookupConnection());
@@ -443,9 +443,56 @@ private Q_SLOTS:
         qputenv("TARVIO_ERP_DB_PASSWORD", "errada");
         const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
-        QVERIFY2(erro.startsWith(QStringLiteral(
-                     "Exception: Não foi possível conectar ao banco de dados do ERP")),
-                 qPrintable(erro));
+        QCOMPARE(erro, QStringLiteral("Exception: Não foi possível conectar ao banco de dados do "
+                                      "ERP: usuário ou senha recusados pelo servidor."));
+    }
+
+    // What libpq and the server say reaches people in Portuguese; their text is logged.
+    void failureTexts_data() {
+        QTest::addColumn<QString>("detalhe");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("refused") << "connection to server at \"10.0.0.5\", port 5432 failed: "
+                                    "Connection refused\n\tIs the server running on that host?"
+                                 << "o servidor recusou a conexão; verifique o endereço e a porta.";
+        QTest::newRow("timeout") << "connection to server at \"10.0.0.5\", port 5432 failed: "
+                                    "timeout expired"
+                                 << "o servidor não respondeu a tempo.";
+        QTest::newRow("password") << "FATAL:  password authentication failed for user \"postgres\""
+                                  << "usuário ou senha recusados pelo servidor.";
+        QTest::newRow("database missing") << "FATAL:  database \"DorsaDB\" does not exist"
+                                          << "o banco de dados não existe nesse servidor.";
+        QTest::newRow("ssl") << "SSL error: certificate verify failed"
+                             << "falha na conexão segura (SSL) com o servidor.";
+        QTest::newRow("pg_hba") << "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\""
+                                << "o servidor não aceita conexões deste computador.";
+        QTest::newRow("lost") << "server closed the connection unexpectedly"
+                              << "a conexão com o servidor foi perdida.";
+        QTest::newRow("anything else") << "something new in libpq 17"
+                                       << "o servidor não aceitou a conexão.";
+    }
+    void failureTexts() {
+        QFETCH(QString, detalhe);
+        QFETCH(QString, motivo);
+        QCOMPARE(pgMotivoDeConexao(detalhe), motivo);
+    }
+
+    void statementFailureTexts_data() {
+        QTest::addColumn<QString>("sqlState");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("cancelled") << "57014"
+                                   << "a consulta foi cancelada pelo servidor.";
+        QTest::newRow("missing table")
+            << "42P01"
+            << "as tabelas do banco de dados não são as esperadas (código 42P01).";
+        QTest::newRow("shut down") << "57P01"
+                                   << "o servidor do banco de dados foi desligado ou reiniciado.";
+        QTest::newRow("unknown") << "XX000"
+                                 << "falha no servidor (código XX000).";
+    }
+    void statementFailureTexts() {
+        QFETCH(QString, sqlState);
+        QFETCH(QString, motivo);
+        QCOMPARE(pgMotivoDeErro(sqlState), motivo);
     }
 
     // A server that accepts and never answers: the connect time-out closes the socket.
