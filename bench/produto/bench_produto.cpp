@@ -163,7 +163,7 @@ int servidorGrande(QCoreApplication& app) {
 }
 
 // The cloud source refusing answers of 100 MB: how much resident memory the kiosk's
-// process gains, now and at its peak, with only the client in it.
+// process gains, now and at its peak, with only the client in it, after 1, 5 and 20.
 void respostasGrandes(ProdutoFixture& f, const char* programa) {
     QProcess servidor;
     servidor.start(QString::fromLocal8Bit(programa), {QStringLiteral("--servidor-grande")});
@@ -178,17 +178,21 @@ void respostasGrandes(ProdutoFixture& f, const char* programa) {
         f.vinculacaoService(), std::make_shared<QNetworkAccessManager>()));
     const auto [antes, picoAntes] = memoria();
     QString falha;
-    for (int i = 0; i < 5; ++i) {
-        try {
-            awaitTask(hub->getProduto(codigo(i)));
-        } catch (const std::exception& e) {
-            falha = exceptionText(e);
+    int feitas = 0;
+    for (const int ate : {1, 5, 20}) {
+        for (; feitas < ate; ++feitas) {
+            try {
+                awaitTask(hub->getProduto(codigo(feitas)));
+            } catch (const std::exception& e) {
+                falha = exceptionText(e);
+            }
         }
+        const auto [depois, picoDepois] = memoria();
+        std::printf("%-34s resident %+7.1f MiB  peak %+7.1f MiB\n",
+                    qPrintable(QStringLiteral("cloud source, %1 x 100 MB answers").arg(ate)),
+                    depois - antes, picoDepois - picoAntes);
     }
-    const auto [depois, picoDepois] = memoria();
-    std::printf("%-34s resident %+7.1f MiB  peak %+7.1f MiB  (%s)\n",
-                "cloud source, 5 x 100 MB answers", depois - antes, picoDepois - picoAntes,
-                qPrintable(falha));
+    std::printf("%-34s %s\n", "  each refused with", qPrintable(falha));
     servidor.kill();
     servidor.waitForFinished();
     for (const auto& v : awaitTask(f.vinculacaoService()->getAll()))
