@@ -479,6 +479,7 @@ def blocked_by_lock(k):
         k.scan("7890000000011")
         k.wait_text("Tempo limite da consulta ao banco de dados do ERP excedido.", timeout=40)
         log("locked lookup ended after %.1f s" % (time.monotonic() - started))
+        log("screenshot: " + k.screenshot("erp-travado"))
     finally:
         holder.kill()
         holder.wait()
