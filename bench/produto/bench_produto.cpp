@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -129,11 +131,118 @@ QString codigo(int i) {
     return QStringLiteral("789%1").arg((i * 7919) % 100000, 10, 10, QLatin1Char('0'));
 }
 
+// Resident memory of this process, now and at its peak, in MiB (from /proc/self/status).
+std::pair<double, double> memoria() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    double agora = 0, pico = 0;
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 0};
+    for (const QByteArray& linha : f.readAll().split('\n')) {
+        const QList<QByteArray> partes = linha.simplified().split(' ');
+        if (partes.size() >= 2 && partes[0] == "VmRSS:")
+            agora = partes[1].toDouble() / 1024;
+        else if (partes.size() >= 2 && partes[0] == "VmHWM:")
+            pico = partes[1].toDouble() / 1024;
+    }
+    return {agora, pico};
+}
+
+// The server that answers every request with a 100 MB body of unannounced size, in a
+// process of its own so that its buffers never count as the kiosk's.
+int servidorGrande(QCoreApplication& app) {
+    FakeHttpServer servidor;
+    servidor.respond = [](const HttpRequest&) {
+        HttpResponse r{200, "OK", {}};
+        r.generated = 100 * 1024 * 1024;
+        r.noLength = true;
+        return r;
+    };
+    std::printf("%d\n", int(servidor.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// The cloud source refusing answers of 100 MB: how much resident memory the kiosk's
+// process gains, now and at its peak, with only the client in it, after 1, 5 and 20.
+void respostasGrandes(ProdutoFixture& f, const char* programa) {
+    QProcess servidor;
+    servidor.start(QString::fromLocal8Bit(programa), {QStringLiteral("--servidor-grande")});
+    if (!servidor.waitForReadyRead(30'000)) {
+        std::printf("cloud source, 100 MB answers: server did not start; skipped\n");
+        return;
+    }
+    const QString porta = QString::fromLatin1(servidor.readLine().trimmed());
+    qputenv("TARVIO_CLOUD_API_KEY", "k");
+    f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"), porta, true);
+    const auto hub = std::make_shared<ProdutoHubVelto>(std::make_shared<VeltoCloudApi>(
+        f.vinculacaoService(), std::make_shared<QNetworkAccessManager>()));
+    const auto [antes, picoAntes] = memoria();
+    QString falha;
+    int feitas = 0;
+    for (const int ate : {1, 5, 20}) {
+        for (; feitas < ate; ++feitas) {
+            try {
+                awaitTask(hub->getProduto(codigo(feitas)));
+            } catch (const std::exception& e) {
+                falha = exceptionText(e);
+            }
+        }
+        const auto [depois, picoDepois] = memoria();
+        std::printf("%-34s resident %+7.1f MiB  peak %+7.1f MiB\n",
+                    qPrintable(QStringLiteral("cloud source, %1 x 100 MB answers").arg(ate)),
+                    depois - antes, picoDepois - picoAntes);
+    }
+    std::printf("%-34s %s\n", "  each refused with", qPrintable(falha));
+    servidor.kill();
+    servidor.waitForFinished();
+    for (const auto& v : awaitTask(f.vinculacaoService()->getAll()))
+        awaitTask(f.vinculacaoService()->remove(v));
+}
+
+// A lookup while another session holds the product table locked for 90 s: seconds to its
+// first outcome (an answer or a failure), then milliseconds to the next lookup's answer
+// once the lock is gone.
+void travado(ProdutoFixture& f, const QByteArray& conninfo) {
+    PGconn* trava = PQconnectdb((conninfo + " application_name=tarvio_trava").constData());
+    PQclear(PQexec(trava, "BEGIN; LOCK TABLE produto IN ACCESS EXCLUSIVE MODE"));
+    const auto liberar = [&trava] {
+        if (!trava)
+            return;
+        PQclear(PQexec(trava, "ROLLBACK"));
+        PQfinish(std::exchange(trava, nullptr));
+    };
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    QObject::connect(&prazo, &QTimer::timeout, liberar);
+    prazo.start(std::chrono::seconds(90));
+    const auto hub =
+        std::make_shared<ProdutoHubDorsa>(std::make_shared<DorsaDatabase>(f.vinculacaoService()));
+    QElapsedTimer e;
+    e.start();
+    QString desfecho = QStringLiteral("answer");
+    try {
+        awaitTask(hub->getProduto(codigo(1)), 200'000);
+    } catch (const std::exception& erro) {
+        desfecho = exceptionText(erro);
+    }
+    const double primeiro = e.nsecsElapsed() / 1e9;
+    prazo.stop();
+    liberar();
+    e.restart();
+    awaitTask(hub->getProduto(codigo(2)));
+    std::printf("%-34s %7.1f s (%s); next lookup %7.3f ms\n", "ERP lookup under a 90 s lock",
+                primeiro, qPrintable(desfecho), e.nsecsElapsed() / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--servidor-grande") == 0)
+        return servidorGrande(app);
     ProdutoFixture f;
+    // First, while the process's peak is still its own start-up.
+    respostasGrandes(f, argv[0]);
 
     {
         ProdutoHubMock hub;
@@ -183,6 +292,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (SQLite)",
                     leitura.mediana, leitura.p95);
         PQfinish(mantida);
+        travado(f, conninfo);
         // What every lookup cost before the connection was kept: libpq opening one,
         // running the statement and closing it.
         const Figura nova = medir([&](int i) {

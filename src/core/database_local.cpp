@@ -21,6 +21,7 @@
 namespace {
 const QString connectionName = QStringLiteral("ombrel.db");
 bool g_open = false;  // the process-wide handle; set once the first open succeeded
+QString g_caminho;    // the file that handle has open
 // Qt's own busy timeout, which the statements after the open keep.
 constexpr int esperaDepoisDeAbertoMs = 5000;
 
@@ -162,8 +163,12 @@ QCoro::Task<QSqlDatabase> DatabaseLocal::getDb() {
 }
 
 QSqlDatabase DatabaseLocal::open() {
-    if (g_open)
-        return QSqlDatabase::database(connectionName, false);
+    if (g_open) {
+        // One stat per use: cheap beside the statement it precedes.
+        if (QFileInfo::exists(g_caminho))
+            return QSqlDatabase::database(connectionName, false);
+        resgatarArquivoSumido();
+    }
 
     const QString dir = pasta();
     if (const QString erro = prepararPasta(dir); !erro.isEmpty())
@@ -258,8 +263,35 @@ QSqlDatabase DatabaseLocal::open() {
         fail(e.message(), FalhaAbertura::Outra);
     }
     g_open = true;
+    g_caminho = path;
     onConfigureAfterOpenDatabase(db);
     return db;
+}
+
+void DatabaseLocal::resgatarArquivoSumido() {
+    // Deleted or moved away while the kiosk runs: SQLite would go on writing to a file no
+    // longer on disk, and the pairing and settings would be gone at the next start. The
+    // open handle still reads it, so its contents are written again where they belong.
+    qWarning().noquote() << "O banco de dados" << QDir::toNativeSeparators(g_caminho)
+                         << "sumiu com o aplicativo aberto; gravando de novo o que ele tinha.";
+    {
+        QSqlDatabase antigo = QSqlDatabase::database(connectionName, false);
+        QSqlQuery q(antigo);
+        bool gravado = QDir().mkpath(QFileInfo(g_caminho).path()) &&
+                       q.prepare(QStringLiteral("VACUUM INTO ?"));
+        if (gravado) {
+            q.addBindValue(g_caminho);
+            gravado = q.exec();
+        }
+        if (!gravado)
+            qWarning().noquote() << "Não foi possível gravar o banco de dados de novo; um novo "
+                                    "será criado:"
+                                 << q.lastError().text();
+        q.finish();
+        antigo.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    g_open = false;
 }
 
 void DatabaseLocal::onConfigureBeforeOpenDatabase(QSqlDatabase& db) {

@@ -59,7 +59,9 @@ public:
 
     explicit DatabaseLocal(QString nomeArquivo = defaultName, int versao = currentVersion);
 
-    // The open handle, opening (and creating or upgrading) the file first when needed.
+    // The open handle, opening (and creating or upgrading) the file first when needed. A
+    // file deleted or moved away since it was opened is written again from the open handle
+    // and opened anew.
     // Throws DatabaseOpenException, with its cause, when the file cannot be opened,
     // created or upgraded; the file is then left as it was and the next call tries again.
     // A file of a newer schema is only read, never opened for writing.
@@ -85,6 +87,9 @@ private:
     void onUpgrade(QSqlDatabase& db, int oldVersion, QStringList& batch, QVariantList& args);
     void onOpen(QSqlDatabase& db);
     void onConfigureAfterOpenDatabase(QSqlDatabase& db);
+    // The open file is no longer at its path: writes its contents there again (or leaves
+    // the path free for a new file) and closes the handle, so the next open takes it.
+    static void resgatarArquivoSumido();
 
     QString m_nomeArquivo;
     int m_versao;

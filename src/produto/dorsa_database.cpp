@@ -13,6 +13,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcPg)
 namespace {
 const QString aplicativoOmbrel = QStringLiteral("Ombrel");
 
+using Relogio = std::chrono::steady_clock;
+
+// What is left of a deadline, never nothing: a time-out of zero would mean none.
+std::chrono::milliseconds restanteAte(Relogio::time_point fim) {
+    return std::max(std::chrono::milliseconds(1),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(fim - Relogio::now()));
+}
+
 PgException encerrada() {
     return PgException(QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
 }
@@ -76,7 +84,12 @@ int DorsaDatabase::portaDecimal(const std::optional<QString>& porta) {
     return value;
 }
 
-QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams params) {
+std::chrono::milliseconds DorsaDatabase::prazoDeEspera(std::chrono::milliseconds timeout) const {
+    return std::min(timeout, m_prazo);
+}
+
+QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(
+    PgParams params, std::chrono::milliseconds timeout) {
     params.dbname = QStringLiteral("DorsaDB");
     loginFromSettings(params);
     if (params.password.isEmpty())
@@ -85,7 +98,8 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(PgParams par
     auto conn = PgConnection::create();
     m_active.removeIf([](const std::weak_ptr<PgConnection>& w) { return w.expired(); });
     m_active << conn;
-    co_await PgConnection::open(conn, std::move(params), m_connectTimeout);
+    QCoro::Task<> abertura = PgConnection::open(conn, std::move(params), timeout);
+    co_await std::move(abertura);
     co_return conn;
 }
 
@@ -116,18 +130,23 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectFromPairing(boo
     QCoro::Task<PgParams> leitura = paramsFromPairing();
     PgParams params = co_await std::move(leitura);
     params.keepAlive = keepAlive;
-    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectTo(std::move(params));
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectTo(
+        std::move(params), keepAlive ? m_connectTimeout : prazoDeEspera(m_connectTimeout));
     co_return co_await std::move(abertura);
 }
 
 QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQuery(QString sql, QVariantMap queryParameters) {
     // Bound before connecting: a statement that cannot be bound never costs a connection.
     const PgStatement statement = PgStatement::bind(sql, queryParameters);
-    const auto timeout = m_statementTimeout;
-    const auto conn = co_await connectFromPairing();
+    // One deadline for connecting and the statement.
+    const Relogio::time_point fim = Relogio::now() + prazoDeEspera(m_statementTimeout);
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectFromPairing();
+    const auto conn = co_await std::move(abertura);
     QList<QVariantMap> rows;
     try {
-        rows = co_await PgConnection::exec(conn, statement, timeout);
+        QCoro::Task<QList<QVariantMap>> consulta =
+            PgConnection::exec(conn, statement, restanteAte(fim));
+        rows = co_await std::move(consulta);
     } catch (...) {
         conn->close();
         throw;
@@ -167,7 +186,9 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupQuery(QString sql,
 
 QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement statement) {
     QPointer<DorsaDatabase> self(this);
-    const auto timeout = m_statementTimeout;
+    // One deadline for the whole lookup, a second try on a new connection included.
+    const Relogio::time_point fim = Relogio::now() + prazoDeEspera(m_statementTimeout);
+    const auto restante = [fim] { return restanteAte(fim); };
     QCoro::Task<PgParams> leitura = paramsFromPairing();
     PgParams params = co_await std::move(leitura);
     params.keepAlive = true;
@@ -179,24 +200,33 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement st
 
     if (const auto mantida = m_lookup) {
         std::optional<QString> falha;
+        // Waiting here until the deadline leaves no time for a second try.
+        const bool ateOFim = restante() <= m_heldLookupTimeout;
+        std::exception_ptr excecao;
         try {
             QCoro::Task<QList<QVariantMap>> consulta = PgConnection::execPrepared(
-                mantida, statement, std::min(timeout, m_heldLookupTimeout));
+                mantida, statement, std::min(restante(), m_heldLookupTimeout));
             QList<QVariantMap> rows = co_await std::move(consulta);
             co_return rows;
         } catch (const std::exception& e) {
             falha = exceptionText(e);
+            excecao = std::current_exception();
         }
         if (!self)
             throw encerrada();
-        qCInfo(lcPg).noquote() << "Conexão de consulta perdida, abrindo outra:" << *falha;
+        const bool semTempo = ateOFim && mantida->timedOut();
+        if (!semTempo)
+            qCInfo(lcPg).noquote() << "Conexão de consulta perdida, abrindo outra:" << *falha;
         if (m_lookup == mantida)
             closeLookup();
         else
             mantida->close();
+        if (semTempo)
+            std::rethrow_exception(excecao);
     }
 
-    QCoro::Task<std::shared_ptr<PgConnection>> abertura = connectTo(params);
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura =
+        connectTo(params, std::min(m_connectTimeout, restante()));
     const std::shared_ptr<PgConnection> nova = co_await std::move(abertura);
     if (!self) {
         nova->close();
@@ -207,7 +237,7 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupOnConnection(PgStatement st
     m_lookupParams = params;
     try {
         QCoro::Task<QList<QVariantMap>> consulta =
-            PgConnection::execPrepared(nova, statement, timeout);
+            PgConnection::execPrepared(nova, statement, restante());
         QList<QVariantMap> rows = co_await std::move(consulta);
         co_return rows;
     } catch (...) {
@@ -234,11 +264,15 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQueryAt(QString host, QString 
     params.host = host.trimmed();
     params.port = portaDecimal(porta);
     params.applicationName = applicationName;
-    const auto timeout = m_statementTimeout;
-    const auto conn = co_await connectTo(std::move(params));
+    const Relogio::time_point fim = Relogio::now() + prazoDeEspera(m_statementTimeout);
+    QCoro::Task<std::shared_ptr<PgConnection>> abertura =
+        connectTo(std::move(params), prazoDeEspera(m_connectTimeout));
+    const auto conn = co_await std::move(abertura);
     QList<QVariantMap> rows;
     try {
-        rows = co_await PgConnection::exec(conn, statement, timeout);
+        QCoro::Task<QList<QVariantMap>> consulta =
+            PgConnection::exec(conn, statement, restanteAte(fim));
+        rows = co_await std::move(consulta);
     } catch (...) {
         conn->close();
         throw;

@@ -24,6 +24,9 @@ public:
 
     static constexpr std::chrono::milliseconds connectTimeoutDefault{15'000};
     static constexpr std::chrono::milliseconds statementTimeoutDefault{5 * 60'000};
+    // A shopper or the staff waits on a lookup, the password check and the connection
+    // test: each ends by then, connecting included, like the cloud's lookups.
+    static constexpr std::chrono::milliseconds prazoDefault{10'000};
     static inline const QString canal = QStringLiteral("desvinculacao_ombrel");
 
     explicit DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService,
@@ -37,7 +40,8 @@ public:
     // connection kept from before (the server restarted, the backend was ended, the link
     // died) closes it and the lookup is tried once more on a new connection; a failure on
     // a new connection closes it and passes on. The connection is closed and replaced when
-    // the pairing's server or login changes, and by dispose().
+    // the pairing's server or login changes, and by dispose(). The whole lookup, a second
+    // try included, ends by its deadline (setPrazo), its statement cancelled on the server.
     QCoro::Task<QList<QVariantMap>> lookupQuery(QString sql, QVariantMap queryParameters = {});
     bool hasLookupConnection() const;
     // Runs one statement on a connection to the given host and port (the connection test).
@@ -55,6 +59,7 @@ public:
 
     void setConnectTimeout(std::chrono::milliseconds v) { m_connectTimeout = v; }
     void setStatementTimeout(std::chrono::milliseconds v) { m_statementTimeout = v; }
+    void setPrazo(std::chrono::milliseconds v) { m_prazo = v; }
     // How long a lookup waits on a connection kept from before until it takes the link for
     // dead and tries a new connection.
     void setHeldLookupTimeout(std::chrono::milliseconds v) { m_heldLookupTimeout = v; }
@@ -73,7 +78,10 @@ private:
     QCoro::Task<std::shared_ptr<PgConnection>> connectFromPairing(bool keepAlive = false);
     QCoro::Task<QList<QVariantMap>> lookupOnConnection(PgStatement statement);
     void closeLookup();
-    QCoro::Task<std::shared_ptr<PgConnection>> connectTo(PgParams params);
+    QCoro::Task<std::shared_ptr<PgConnection>> connectTo(PgParams params,
+                                                         std::chrono::milliseconds timeout);
+    // The time-out of a statement a person waits for, and of its connecting.
+    std::chrono::milliseconds prazoDeEspera(std::chrono::milliseconds timeout) const;
     QCoro::Task<std::shared_ptr<PgConnection>> openListening(quint64 generation);
     void install(std::shared_ptr<PgConnection> conn);
     void onWatchTick();
@@ -86,6 +94,7 @@ private:
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::chrono::milliseconds m_connectTimeout = connectTimeoutDefault;
     std::chrono::milliseconds m_statementTimeout = statementTimeoutDefault;
+    std::chrono::milliseconds m_prazo = prazoDefault;
     // Loopback answers in under a millisecond and a store's network in tens; a kept
     // connection silent for this long is taken for a dead link (on Windows nothing else
     // would notice before the statement time-out).

@@ -7,6 +7,7 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <thread>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcPg, "tarvio.erp")
@@ -33,24 +34,37 @@ QString lastError(pg_conn* pg) {
     return pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
 }
 
-// A failed connection, said in Portuguese with libpq's text after it; a refusal that comes
-// from the TLS settings names them, since that is what the technician has to look at.
-PgException connectFailure(const QString& detail, const PgParams& params) {
-    QString why;
-    const QString lower = detail.toLower();
+// libpq and the server write their own language; the staff read Portuguese. The original
+// text goes to the log only. A refusal that comes from the TLS settings names them, since
+// that is what the technician has to look at.
+PgException falhaDeConexao(const QString& detalhe, const PgParams& params) {
+    qCWarning(lcPg).noquote() << "Conexão com o banco de dados do ERP recusada:" << detalhe;
+    QString motivo;
+    const QString lower = detalhe.toLower();
     if (lower.contains(QLatin1String("does not support ssl")))
-        why = QStringLiteral("o servidor não oferece TLS, exigido por erp_db_sslmode=%1. ")
-                  .arg(params.sslMode);
+        motivo = QStringLiteral("o servidor não oferece TLS, exigido por erp_db_sslmode=%1.")
+                     .arg(params.sslMode);
     else if (params.sslMode.startsWith(QLatin1String("verify")) &&
              (lower.contains(QLatin1String("certificate")) ||
               lower.contains(QLatin1String("root cert")) || lower.contains(QLatin1String("ssl"))))
-        why = QStringLiteral(
-                  "o certificado do servidor não foi aceito (erp_db_sslmode=%1, "
-                  "certificado raiz em erp_db_sslrootcert: %2). ")
-                  .arg(params.sslMode, params.sslRootCert.isEmpty() ? QStringLiteral("não definido")
-                                                                    : params.sslRootCert);
-    return PgException(QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1%2")
-                           .arg(why, detail));
+        motivo = QStringLiteral(
+                     "o certificado do servidor não foi aceito (erp_db_sslmode=%1, "
+                     "certificado raiz em erp_db_sslrootcert: %2).")
+                     .arg(params.sslMode, params.sslRootCert.isEmpty()
+                                              ? QStringLiteral("não definido")
+                                              : params.sslRootCert);
+    else
+        motivo = pgMotivoDeConexao(detalhe);
+    return PgException(
+        QStringLiteral("Não foi possível conectar ao banco de dados do ERP: %1").arg(motivo));
+}
+
+PgException falhaDeComando(const QString& detalhe, const QString& sqlState = {}) {
+    qCWarning(lcPg).noquote() << "Erro no banco de dados do ERP:" << sqlState << detalhe;
+    return PgException(
+        QStringLiteral("Erro no banco de dados do ERP: %1")
+            .arg(sqlState.isEmpty() ? pgMotivoDeConexao(detalhe) : pgMotivoDeErro(sqlState)),
+        sqlState);
 }
 
 // Resolves the host name to an address without blocking the thread, so libpq never has
@@ -80,6 +94,60 @@ QCoro::Task<QHostAddress> resolve(QString host, std::chrono::milliseconds timeou
 }
 
 }  // namespace
+
+QString pgMotivoDeConexao(const QString& detalhe) {
+    const auto tem = [&detalhe](const char* trecho) {
+        return detalhe.contains(QLatin1String(trecho), Qt::CaseInsensitive);
+    };
+    if (tem("password authentication failed") || tem("no password supplied") ||
+        tem("authentication failed"))
+        return QStringLiteral("usuário ou senha recusados pelo servidor.");
+    if (tem("database") && tem("does not exist"))
+        return QStringLiteral("o banco de dados não existe nesse servidor.");
+    if (tem("role") && tem("does not exist"))
+        return QStringLiteral("o usuário não existe nesse servidor.");
+    if (tem("pg_hba.conf"))
+        return QStringLiteral("o servidor não aceita conexões deste computador.");
+    if (tem("SSL") || tem("certificate"))
+        return QStringLiteral("falha na conexão segura (SSL) com o servidor.");
+    if (tem("Connection refused"))
+        return QStringLiteral("o servidor recusou a conexão; verifique o endereço e a porta.");
+    if (tem("timeout") || tem("timed out"))
+        return QStringLiteral("o servidor não respondeu a tempo.");
+    if (tem("No route to host") || tem("Network is unreachable"))
+        return QStringLiteral("não há caminho na rede até o servidor.");
+    if (tem("could not translate host name") || tem("Name or service not known"))
+        return QStringLiteral("servidor não encontrado.");
+    if (tem("too many connections") || tem("remaining connection slots"))
+        return QStringLiteral("o servidor não aceita mais conexões no momento.");
+    if (tem("the database system is") || tem("shutting down") || tem("starting up"))
+        return QStringLiteral("o servidor do banco de dados está sendo iniciado ou desligado.");
+    if (tem("server closed the connection") || tem("connection to server was lost") ||
+        tem("no connection to the server") || tem("terminating connection"))
+        return QStringLiteral("a conexão com o servidor foi perdida.");
+    return QStringLiteral("o servidor não aceitou a conexão.");
+}
+
+QString pgMotivoDeErro(const QString& sqlState) {
+    if (sqlState == QLatin1String("57014"))
+        return QStringLiteral("a consulta foi cancelada pelo servidor.");
+    if (sqlState.startsWith(QLatin1String("57P")))
+        return QStringLiteral("o servidor do banco de dados foi desligado ou reiniciado.");
+    if (sqlState.startsWith(QLatin1String("08")))
+        return QStringLiteral("a conexão com o servidor foi perdida.");
+    if (sqlState.startsWith(QLatin1String("28")))
+        return QStringLiteral("usuário ou senha recusados pelo servidor.");
+    if (sqlState.startsWith(QLatin1String("42")))
+        return QStringLiteral("as tabelas do banco de dados não são as esperadas (código %1).")
+            .arg(sqlState);
+    if (sqlState.startsWith(QLatin1String("53")))
+        return QStringLiteral("o servidor do banco de dados está sem recursos.");
+    if (sqlState.startsWith(QLatin1String("40")) || sqlState.startsWith(QLatin1String("55")))
+        return QStringLiteral("o banco de dados está ocupado; tente novamente.");
+    if (sqlState.startsWith(QLatin1String("22")))
+        return QStringLiteral("um dado do banco de dados é inválido (código %1).").arg(sqlState);
+    return QStringLiteral("falha no servidor (código %1).").arg(sqlState);
+}
 
 PgStatement PgStatement::bind(const QString& sql, const QVariantMap& parameters) {
     PgStatement st;
@@ -354,7 +422,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
     if (!conn->m_pg || PQstatus(conn->m_pg) == CONNECTION_BAD) {
         const QString detail = lastError(conn->m_pg);
         conn->close();
-        throw connectFailure(detail, params);
+        throw falhaDeConexao(detail, params);
     }
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     for (;;) {
@@ -363,7 +431,7 @@ QCoro::Task<> PgConnection::open(std::shared_ptr<PgConnection> conn, PgParams pa
         if (status == PGRES_POLLING_FAILED) {
             const QString detail = lastError(conn->m_pg);
             conn->close();
-            throw connectFailure(detail, params);
+            throw falhaDeConexao(detail, params);
         }
         co_await conn->waitSocket(status == PGRES_POLLING_WRITING);
         try {
@@ -429,6 +497,26 @@ struct PgValues {
 
 }  // namespace
 
+void PgConnection::checkStatement() {
+    if (m_timedOut)
+        cancelOnServer();
+    checkInterrupted(statementTimeoutText);
+}
+
+void PgConnection::cancelOnServer() {
+    PGcancel* cancel = m_pg ? PQgetCancel(m_pg) : nullptr;
+    if (!cancel)
+        return;
+    // PQcancel connects and writes blocking: never on this thread. It needs nothing of the
+    // connection, which may be closed meanwhile.
+    std::thread([cancel] {
+        char erro[256] = {};
+        if (!PQcancel(cancel, erro, int(sizeof erro)))
+            qCInfo(lcPg) << "Pedido de cancelamento não enviado ao ERP:" << erro;
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
 QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection> conn,
                                                    PgStatement statement,
                                                    std::chrono::milliseconds timeout) {
@@ -439,7 +527,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::exec(std::shared_ptr<PgConnection>
                            v.values.data(), v.lengths.data(), v.formats.data(), 0)) {
         const QString detail = lastError(conn->m_pg);
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+        throw falhaDeComando(detail);
     }
     QCoro::Task<QList<QVariantMap>> rows = results(conn);
     co_return co_await std::move(rows);
@@ -458,7 +546,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
                            v.types.data())) {
             const QString detail = lastError(conn->m_pg);
             conn->m_timer.stop();
-            throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+            throw falhaDeComando(detail);
         }
         QCoro::Task<QList<QVariantMap>> prepared = results(conn);
         co_await std::move(prepared);
@@ -470,7 +558,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
                              v.lengths.data(), v.formats.data(), 0)) {
         const QString detail = lastError(conn->m_pg);
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(detail));
+        throw falhaDeComando(detail);
     }
     QCoro::Task<QList<QVariantMap>> rows = results(conn);
     co_return co_await std::move(rows);
@@ -479,7 +567,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::execPrepared(std::shared_ptr<PgCon
 QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnection> conn) {
     auto fail = [&conn](const QString& text) {
         conn->m_timer.stop();
-        throw PgException(QStringLiteral("Erro no banco de dados do ERP: %1").arg(text));
+        throw falhaDeComando(text);
     };
 
     // Send everything; a large statement may need several writes.
@@ -490,7 +578,7 @@ QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnecti
         if (flushed < 0)
             fail(lastError(conn->m_pg));
         co_await conn->waitSocket(true);
-        conn->checkInterrupted(statementTimeoutText);
+        conn->checkStatement();
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }
@@ -526,14 +614,15 @@ QCoro::Task<QList<QVariantMap>> PgConnection::results(std::shared_ptr<PgConnecti
                     rows << row;
                 }
             } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && !error) {
-                error.emplace(QStringLiteral("Erro no banco de dados do ERP: %1")
-                                  .arg(QString::fromUtf8(PQresultErrorMessage(result)).trimmed()),
-                              QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+                const QString sqlState =
+                    QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                error.emplace(falhaDeComando(
+                    QString::fromUtf8(PQresultErrorMessage(result)).trimmed(), sqlState));
             }
             PQclear(result);
         }
         co_await conn->waitSocket(false);
-        conn->checkInterrupted(statementTimeoutText);
+        conn->checkStatement();
         if (!PQconsumeInput(conn->m_pg))
             fail(lastError(conn->m_pg));
     }

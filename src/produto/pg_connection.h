@@ -36,7 +36,7 @@ struct PgParams {
 };
 
 // A failure of the ERP database: connection, statement or time-out. The message is
-// Portuguese with the server's own text after it.
+// Portuguese; libpq's and the server's own text go to the log.
 class PgException : public Exception {
 public:
     explicit PgException(QString message, QString sqlState = {})
@@ -82,6 +82,8 @@ public:
 
     // Connected and not lost.
     bool isOpen() const;
+    // The last connecting or statement ran past its time-out.
+    bool timedOut() const { return m_timedOut; }
     // Closes the connection now (idempotent). A coroutine waiting on it fails.
     void close();
     // Starts reading notifications (after LISTEN): notification() for each, lost() once
@@ -100,6 +102,10 @@ private:
     void onReadable();
     void armTimer(std::chrono::milliseconds timeout);
     void checkInterrupted(const QString& timeoutMessage) const;
+    // As checkInterrupted for a statement in flight; past its time-out the server is told
+    // to cancel it, or it would go on (waiting on a lock, say) after the socket is closed.
+    void checkStatement();
+    void cancelOnServer();
     void drainNotifications();
     // After a statement was sent: flushes it and collects its rows or its failure.
     static QCoro::Task<QList<QVariantMap>> results(std::shared_ptr<PgConnection> conn);
@@ -115,6 +121,11 @@ private:
     bool m_watching = false;
     QHash<QByteArray, QByteArray> m_prepared;  // statement text -> its name on the server
 };
+
+// Why a connection failed, in Portuguese, from libpq's or the server's own text.
+QString pgMotivoDeConexao(const QString& detalhe);
+// Why a statement failed, in Portuguese, from its SQLSTATE.
+QString pgMotivoDeErro(const QString& sqlState);
 
 // Converts a libpq text value of the given type to a QVariant (NULL -> invalid QVariant).
 QVariant pgValue(unsigned int typeOid, const char* text, int length, bool isNull);

@@ -2,6 +2,11 @@
 
 #include "core/exception.h"
 
+#include <QLoggingCategory>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcProduto, "tarvio.produto")
+
 namespace {
 
 // The value under the first key, or under the second when the first is absent or null.
@@ -31,8 +36,22 @@ double requiredPreco(const QVariantMap& map) {
         throw TypeException(QStringLiteral("Produto sem o campo obrigatório \"preco\"."));
     switch (v.metaType().id()) {
         case QMetaType::Double:
-        case QMetaType::Float:
-            return v.toDouble();
+        case QMetaType::Float: {
+            const double preco = v.toDouble();
+            // A price of nothing or less is a fault of the source's data (a sale price
+            // never filled in, a sign flipped), never one to show a shopper.
+            if (!(preco > 0) || !std::isfinite(preco)) {
+                qCWarning(lcProduto).noquote()
+                    << "Preço inválido recebido da fonte:" << preco
+                    << map.value(QStringLiteral("codigoBarra"),
+                                 map.value(QStringLiteral("codigo_barra")))
+                           .toString();
+                throw TypeException(
+                    QStringLiteral("Preço inválido recebido do servidor (campo \"preco\": %1).")
+                        .arg(QString::number(preco)));
+            }
+            return preco;
+        }
         default:
             // Integers included: the price is a real number on both wires, so an integer
             // means the record does not follow the contract.

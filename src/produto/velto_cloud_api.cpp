@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -62,24 +63,39 @@ QString mensagemRede(const Resposta& r) {
     }
 }
 
-struct DeleteLater {
-    void operator()(QObject* o) const {
-        o->disconnect();
-        o->deleteLater();
+// Not disconnected: abort() emits finished before it tells the network thread to drop
+// the connection, and a reply cut off from that signal leaves its socket open for good,
+// one of the few the manager allows per server.
+struct AbortarDepois {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
     }
 };
+
+// What the kiosk gathered of an answer while it arrived.
+struct Recebido {
+    QByteArray corpo;
+    // Why the kiosk ended the exchange itself (empty while it did not).
+    QString interrompida;
+};
+
+// Read from the reply as it arrives: Qt stops reading from the socket once this much
+// waits unread, so a fast server cannot fill the kiosk's memory ahead of the cap.
+constexpr qint64 tamanhoLeitura = 256 * 1024;
 
 // Built outside the coroutine (g++ 12 mishandles lambdas that copy coroutine locals).
 // A peer cannot make the kiosk hold an answer of any size: it is dropped past the cap,
 // whether announced up front or found while it arrives. The transfer time-out restarts
 // with every byte, so a server that drips its answer is stopped by an overall deadline.
-// Returns why the kiosk ended the exchange itself (empty while it did not).
-std::shared_ptr<QString> vigiar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
-    auto interrompida = std::make_shared<QString>();
-    const auto interromper = [reply, interrompida](const QString& motivo) {
-        if (!interrompida->isEmpty())
+std::shared_ptr<Recebido> vigiar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
+    auto recebido = std::make_shared<Recebido>();
+    const auto interromper = [reply, recebido](const QString& motivo) {
+        if (!recebido->interrompida.isEmpty())
             return;
-        *interrompida = motivo;
+        recebido->interrompida = motivo;
+        recebido->corpo = QByteArray();
         reply->abort();
     };
     const auto grandeDemais = [interromper](qint64 tamanho) {
@@ -87,11 +103,16 @@ std::shared_ptr<QString> vigiar(QNetworkReply* reply, std::chrono::milliseconds 
             interromper(QStringLiteral("Resposta do servidor grande demais (mais de %1 MB).")
                             .arg(VeltoCloudApi::maxCorpo / (1024 * 1024)));
     };
+    reply->setReadBufferSize(tamanhoLeitura);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, grandeDemais] {
         grandeDemais(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [grandeDemais](qint64 recebidos, qint64) { grandeDemais(recebidos); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, recebido, grandeDemais] {
+        if (!recebido->interrompida.isEmpty())
+            return;
+        recebido->corpo += reply->readAll();
+        grandeDemais(recebido->corpo.size());
+    });
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [interromper] {
@@ -99,20 +120,23 @@ std::shared_ptr<QString> vigiar(QNetworkReply* reply, std::chrono::milliseconds 
     });
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start(prazo);
-    return interrompida;
+    return recebido;
 }
 
 QCoro::Task<Resposta> enviar(QNetworkReply* reply, std::chrono::milliseconds prazo) {
     // Freed from the event loop: the frame ends inside the reply's finished signal.
-    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
-    const std::shared_ptr<QString> interrompida = vigiar(reply, prazo);
-    // Resumed straight from finished, without a second trip through the event loop.
+    std::unique_ptr<QNetworkReply, AbortarDepois> owner(reply);
+    const std::shared_ptr<Recebido> recebido = vigiar(reply, prazo);
+    // Resumed straight from finished, without a second trip through the event loop. The
+    // waker lives in this frame: its connection goes with it.
     Waker pronto;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
+    const QMetaObject::Connection acordar =
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&pronto] { pronto.wake(); });
+    const auto desligar = qScopeGuard([acordar] { QObject::disconnect(acordar); });
     while (!reply->isFinished())
         co_await pronto.wait();
     Resposta r;
-    r.interrompida = *interrompida;
+    r.interrompida = recebido->interrompida;
     if (!r.interrompida.isEmpty()) {
         qCWarning(lcApi).noquote() << "Resposta interrompida:" << r.interrompida;
         co_return r;
@@ -121,8 +145,15 @@ QCoro::Task<Resposta> enviar(QNetworkReply* reply, std::chrono::milliseconds pra
     r.frase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.erro = reply->error();
     r.mensagemCliente = reply->errorString();
+    r.corpo = std::move(recebido->corpo);
     if (reply->isOpen())
-        r.corpo = reply->readAll();
+        r.corpo += reply->readAll();
+    if (r.corpo.size() > VeltoCloudApi::maxCorpo) {
+        r.corpo = QByteArray();
+        r.interrompida = QStringLiteral("Resposta do servidor grande demais (mais de %1 MB).")
+                             .arg(VeltoCloudApi::maxCorpo / (1024 * 1024));
+        qCWarning(lcApi).noquote() << "Resposta interrompida:" << r.interrompida;
+    }
     co_return r;
 }
 

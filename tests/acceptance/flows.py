@@ -479,6 +479,48 @@ INSERT INTO dados_empresa VALUES (1);
 """
 
 
+def psql_value(sql):
+    pg = PG
+    return subprocess.run([os.path.join(pg["TARVIO_TEST_PG_BIN"], "psql"), "-X", "-q", "-A", "-t",
+                           "-h", pg["TARVIO_TEST_PG_HOST"], "-p", pg["TARVIO_TEST_PG_PORT"],
+                           "-U", "postgres", "-d", "DorsaDB", "-c", sql], check=True,
+                          env=dict(os.environ, PGPASSWORD=pg["TARVIO_TEST_PG_PASSWORD"]),
+                          capture_output=True, text=True).stdout.strip()
+
+
+def blocked_by_lock(k):
+    """Another program holds the product table locked: the lookup gives up at its
+    deadline with a message instead of leaving the shopper before "PASSE O PRODUTO", and
+    once the lock is gone the next scan answers."""
+    pg = PG
+    holder = subprocess.Popen(
+        [os.path.join(pg["TARVIO_TEST_PG_BIN"], "psql"), "-X", "-q", "-h",
+         pg["TARVIO_TEST_PG_HOST"], "-p", pg["TARVIO_TEST_PG_PORT"], "-U", "postgres", "-d",
+         "DorsaDB", "-c", "BEGIN; LOCK TABLE produto IN ACCESS EXCLUSIVE MODE; "
+         "SELECT pg_sleep(90)"],
+        env=dict(os.environ, PGPASSWORD=pg["TARVIO_TEST_PG_PASSWORD"]),
+        stdout=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: psql_value("SELECT count(*) FROM pg_locks WHERE granted AND "
+                                    "mode = 'AccessExclusiveLock' AND "
+                                    "relation = 'produto'::regclass") == "1",
+                 "the lock on produto")
+        k.wait_top(HOME)
+        started = time.monotonic()
+        k.scan("7890000000011")
+        k.wait_text("Tempo limite da consulta ao banco de dados do ERP excedido.", timeout=40)
+        log("locked lookup ended after %.1f s" % (time.monotonic() - started))
+        log("screenshot: " + k.screenshot("erp-travado"))
+    finally:
+        holder.kill()
+        holder.wait()
+    # A scan while the dialog is open closes it and is looked up.
+    k.scan("7890000000011")
+    k.wait_text("Leite Integral 1 L", page=HOME)
+    k.wait(lambda s: not s["popups"], "the dialog closed by the scan")
+    back_to_idle(k)
+
+
 def flow_erp(ctx):
     """Paired with the on-premises ERP: a lookup from its PostgreSQL database, the
     settings password it checks, and the unpairing it announces, which takes the kiosk
@@ -493,6 +535,7 @@ def flow_erp(ctx):
                                                        PG["TARVIO_TEST_PG_PORT"]))
     expect_scan(k, "7890000000011", "Leite Integral 1 L")
     expect_scan(k, "123", "PRODUTO NÃO ENCONTRADO")
+    blocked_by_lock(k)
     open_password_screen(k)
     k.type("2468")
     k.wait_top(MENU_CUSTOMIZACAO)

@@ -136,6 +136,44 @@ private Q_SLOTS:
                               "nao_encontrados", "falhas", "causas"}));
     }
 
+    // The file deleted or moved away while the kiosk runs: the next use writes what the
+    // open handle still holds back at its path, and goes on there.
+    void fileGoneWhileOpen_data() {
+        QTest::addColumn<bool>("movido");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("moved away") << true;
+    }
+    void fileGoneWhileOpen() {
+        QFETCH(bool, movido);
+        TempDataDir dir;
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        {
+            QSqlDatabase db = DatabaseLocal().open();
+            QSqlQuery q(db);
+            execOrThrow(q, QStringLiteral("INSERT INTO codigo_nao_encontrado (codigo, "
+                                          "quantidade, data_hora_primeira, data_hora_ultima) "
+                                          "VALUES ('789', 3, 0, 0)"));
+        }
+        if (movido)
+            QVERIFY(QFile::rename(dir.databasePath(), dir.databasePath() + ".copia"));
+        else
+            QVERIFY(QFile::remove(dir.databasePath()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sumiu com o aplicativo aberto"));
+        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        {
+            QSqlDatabase db = DatabaseLocal().open();
+            QSqlQuery q(db);
+            execOrThrow(q, QStringLiteral("UPDATE codigo_nao_encontrado SET quantidade = 4"));
+        }
+        QVERIFY(QFile::exists(dir.databasePath()));
+        DatabaseLocal::resetForTests();
+        RawFile raw(dir.databasePath());
+        QCOMPARE(raw.value(QStringLiteral("SELECT quantidade FROM codigo_nao_encontrado "
+                                          "WHERE codigo = '789'"))
+                     .toInt(),
+                 4);
+    }
+
     void upgradesVersionOneKeepingRows() {
         TempDataDir dir;
         QDir().mkpath(dir.path() + QStringLiteral("/databases"));

@@ -117,7 +117,7 @@ public:
     static void criarCatalogoGrande() {
         criarCatalogo();
         exec(
-            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, (g % 1000) / 10.0, 1 "
+            "INSERT INTO produto SELECT 1000 + g, 'Produto ' || g, 0.1 + (g % 1000) / 10.0, 1 "
             "FROM generate_series(0, 99999) g;"
             "INSERT INTO prod_cod_barras SELECT 1000 + g, '789' || lpad(g::text, 10, '0') "
             "FROM generate_series(0, 99999) g; ANALYZE;");

@@ -90,6 +90,29 @@ QList<int> keepaliveDoSocket(int portaLocal) {
     }
     return {};
 }
+
+// Another session that holds a table locked until it goes away.
+class Trava {
+public:
+    explicit Trava(const QByteArray& tabela) {
+        const QByteArray conninfo =
+            "host=" + PgAdmin::host().toUtf8() + " port=" + PgAdmin::porta().toUtf8() +
+            " dbname=DorsaDB user=postgres password=" + PgAdmin::senha().toUtf8() +
+            " application_name=tarvio_trava";
+        m_pg = PQconnectdb(conninfo.constData());
+        PQclear(PQexec(m_pg, "BEGIN; LOCK TABLE " + tabela + " IN ACCESS EXCLUSIVE MODE"));
+    }
+    ~Trava() { liberar(); }
+    void liberar() {
+        if (!m_pg)
+            return;
+        PQclear(PQexec(m_pg, "ROLLBACK"));
+        PQfinish(std::exchange(m_pg, nullptr));
+    }
+
+private:
+    PGconn* m_pg = nullptr;
+};
 }  // namespace
 
 class TstDorsaDatabase : public QObject {
@@ -192,6 +215,23 @@ private Q_SLOTS:
         QCOMPARE(produto->imagem.bytesImagemPrincipal.has_value(), !foto.isEmpty());
     }
 
+    // A sale price of nothing or less is a failure of the ERP's data, not a price shown.
+    void nonPositivePrice_data() {
+        QTest::addColumn<QByteArray>("preco");
+        QTest::newRow("negative") << QByteArray("-5");
+        QTest::newRow("zero") << QByteArray("0");
+    }
+    void nonPositivePrice() {
+        REQUER_POSTGRES();
+        QFETCH(QByteArray, preco);
+        PgAdmin::exec("UPDATE produto SET preco_venda = " + preco + " WHERE id_produto = 3");
+        const auto restaurar = qScopeGuard(
+            [] { PgAdmin::exec("UPDATE produto SET preco_venda = 5.00 WHERE id_produto = 3"); });
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7890000000035")));
+        QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
+                 qPrintable(falha));
+    }
+
     void barcodeListedTwice() {
         REQUER_POSTGRES();
         const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("999")));
@@ -249,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
             falhaDe(hub->database()->rawQuery(QStringLiteral("SELECT * FROM nao_existe")));
-        QVERIFY2(erro.startsWith(QLatin1String("Exception: Erro no banco de dados do ERP")),
-                 qPrintable(erro));
+        QCOMPARE(erro, QStringLiteral("Exception: Erro no banco de dados do ERP: as tabelas do "
+                                      "banco de dados não são as esperadas (código 42P01)."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         hub->dispose();
         QVERIFY(!hub->database()->hasLookupConnection());
@@ -403,9 +443,56 @@ private Q_SLOTS:
         qputenv("TARVIO_ERP_DB_PASSWORD", "errada");
         const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
-        QVERIFY2(erro.startsWith(QStringLiteral(
-                     "Exception: Não foi possível conectar ao banco de dados do ERP")),
-                 qPrintable(erro));
+        QCOMPARE(erro, QStringLiteral("Exception: Não foi possível conectar ao banco de dados do "
+                                      "ERP: usuário ou senha recusados pelo servidor."));
+    }
+
+    // What libpq and the server say reaches people in Portuguese; their text is logged.
+    void failureTexts_data() {
+        QTest::addColumn<QString>("detalhe");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("refused") << "connection to server at \"10.0.0.5\", port 5432 failed: "
+                                    "Connection refused\n\tIs the server running on that host?"
+                                 << "o servidor recusou a conexão; verifique o endereço e a porta.";
+        QTest::newRow("timeout") << "connection to server at \"10.0.0.5\", port 5432 failed: "
+                                    "timeout expired"
+                                 << "o servidor não respondeu a tempo.";
+        QTest::newRow("password") << "FATAL:  password authentication failed for user \"postgres\""
+                                  << "usuário ou senha recusados pelo servidor.";
+        QTest::newRow("database missing") << "FATAL:  database \"DorsaDB\" does not exist"
+                                          << "o banco de dados não existe nesse servidor.";
+        QTest::newRow("ssl") << "SSL error: certificate verify failed"
+                             << "falha na conexão segura (SSL) com o servidor.";
+        QTest::newRow("pg_hba") << "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\""
+                                << "o servidor não aceita conexões deste computador.";
+        QTest::newRow("lost") << "server closed the connection unexpectedly"
+                              << "a conexão com o servidor foi perdida.";
+        QTest::newRow("anything else") << "something new in libpq 17"
+                                       << "o servidor não aceitou a conexão.";
+    }
+    void failureTexts() {
+        QFETCH(QString, detalhe);
+        QFETCH(QString, motivo);
+        QCOMPARE(pgMotivoDeConexao(detalhe), motivo);
+    }
+
+    void statementFailureTexts_data() {
+        QTest::addColumn<QString>("sqlState");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("cancelled") << "57014"
+                                   << "a consulta foi cancelada pelo servidor.";
+        QTest::newRow("missing table")
+            << "42P01"
+            << "as tabelas do banco de dados não são as esperadas (código 42P01).";
+        QTest::newRow("shut down") << "57P01"
+                                   << "o servidor do banco de dados foi desligado ou reiniciado.";
+        QTest::newRow("unknown") << "XX000"
+                                 << "falha no servidor (código XX000).";
+    }
+    void statementFailureTexts() {
+        QFETCH(QString, sqlState);
+        QFETCH(QString, motivo);
+        QCOMPARE(pgMotivoDeErro(sqlState), motivo);
     }
 
     // A server that accepts and never answers: the connect time-out closes the socket.
@@ -425,6 +512,56 @@ private Q_SLOTS:
         QTcpSocket* lado = mudo.nextPendingConnection();
         QVERIFY(lado);
         QTRY_COMPARE(lado->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // A statement a person waits for, blocked by another session's lock, ends at its
+    // deadline and is cancelled on the server (a closed socket alone leaves the backend
+    // waiting on the lock); once the lock is gone the next lookup answers.
+    void blockedByLock_data() {
+        QTest::addColumn<QByteArray>("tabela");
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("lookup on the kept connection") << QByteArray("produto") << "kept";
+        QTest::newRow("lookup on a new connection") << QByteArray("produto") << "new";
+        QTest::newRow("password check") << QByteArray("config_ombrel") << "password";
+        QTest::newRow("connection test") << QByteArray("dados_empresa") << "test";
+    }
+    void blockedByLock() {
+        REQUER_POSTGRES();
+        QFETCH(QByteArray, tabela);
+        QFETCH(QString, acao);
+        // As on a store's server: a backend does not look at its client while it waits,
+        // so only a cancel request ends the wait before the lock goes.
+        const QString verificacao = PgAdmin::exec("SHOW client_connection_check_interval");
+        PgAdmin::exec("ALTER SYSTEM SET client_connection_check_interval = 0");
+        PgAdmin::exec("SELECT pg_reload_conf()");
+        const auto restaurar = qScopeGuard([verificacao] {
+            PgAdmin::exec("ALTER SYSTEM SET client_connection_check_interval = '" +
+                          verificacao.toUtf8() + "'");
+            PgAdmin::exec("SELECT pg_reload_conf()");
+        });
+        const auto hub = novoHub();
+        hub->database()->setPrazo(1s);
+        if (acao == QLatin1String("kept"))
+            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+        Trava trava(tabela);
+        QString falha;
+        if (acao == QLatin1String("password"))
+            falha = falhaDe(hub->validarSenha(QStringLiteral("1234")));
+        else if (acao == QLatin1String("test"))
+            falha = falhaDe(hub->testarConexao(PgAdmin::host(), PgAdmin::porta()));
+        else
+            falha = falhaDe(hub->getProduto(QStringLiteral("7890000000011")));
+        QCOMPARE(falha,
+                 QStringLiteral(
+                     "Exception: Tempo limite da consulta ao banco de dados do ERP excedido."));
+        QTRY_COMPARE(PgAdmin::exec("SELECT count(*) FROM pg_stat_activity WHERE "
+                                   "wait_event_type = 'Lock' AND application_name <> "
+                                   "'tarvio_trava'"),
+                     QStringLiteral("0"));
+        trava.liberar();
+        const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
     }
 
     void statementTimeoutClosesConnection() {

@@ -133,9 +133,8 @@ private Q_SLOTS:
                     (root == u"right" ? m_rightRoot : m_wrongRoot).toUtf8());
         const QString got = sslOfConnection();
         QVERIFY2(got.startsWith(expected), qPrintable(got));
-        // A refusal says why and keeps the server's own words after it.
-        if (expected == refused())
-            QVERIFY2(got.contains(QStringLiteral("certificate")), qPrintable(got));
+        // A refusal says why in the staff's words; libpq's own text goes to the log only.
+        QVERIFY2(!got.contains(QStringLiteral("certificate")), qPrintable(got));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("tarvio_tls")), 0);
     }
 
@@ -203,8 +202,9 @@ ALTER ROLE tarvio_leitura SET default_transaction_read_only = on;
 
         const QString escrita = falhaDe(db->rawQuery(
             QStringLiteral("UPDATE produto SET preco_venda = 0.01 WHERE id_produto = 1")));
-        QVERIFY2(escrita.contains(QStringLiteral("read-only")) ||
-                     escrita.contains(QStringLiteral("permission denied")),
+        // Refused by the server as a read-only transaction (25006) or a missing grant (42501).
+        QVERIFY2(escrita.contains(QStringLiteral("25006")) ||
+                     escrita.contains(QStringLiteral("42501")),
                  qPrintable(escrita));
         QCOMPARE(PgAdmin::exec("SELECT preco_venda::text FROM produto WHERE id_produto = 1"),
                  QStringLiteral("18.90"));

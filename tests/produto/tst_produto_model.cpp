@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using Mapa = QVariantMap;
 
@@ -88,6 +90,16 @@ private Q_SLOTS:
                                               << "preco";
         QTest::newRow("price as text")
             << Mapa{{"descricao", "X"}, {"preco", "10.0"}, {"codigoBarra", "1"}, {"unidade", "UN"}}
+            << "preco";
+        // A price of nothing or less is the source's fault, not a price to show.
+        QTest::newRow("negative price") << com({{"codigoBarra", "1"}, {"preco", -5.0}}) << "preco";
+        QTest::newRow("zero price") << com({{"codigoBarra", "1"}, {"preco", 0.0}}) << "preco";
+        QTest::newRow("negative zero price")
+            << com({{"codigoBarra", "1"}, {"preco", -0.0}}) << "preco";
+        QTest::newRow("NaN price")
+            << com({{"codigoBarra", "1"}, {"preco", std::nan("")}}) << "preco";
+        QTest::newRow("infinite price")
+            << com({{"codigoBarra", "1"}, {"preco", std::numeric_limits<double>::infinity()}})
             << "preco";
         QTest::newRow("no unit") << Mapa{{"descricao", "X"}, {"preco", 1.0}, {"codigoBarra", "1"}}
                                  << "unidade";

@@ -10,20 +10,6 @@
 #include <QtTest>
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool comSanitizador = true;
-#else
-constexpr bool comSanitizador = false;
-#endif
-
-// Resident memory of this process, in bytes.
-qint64 residente() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().split(' ').value(1).toLongLong() * 4096;
-}
-
 const QByteArray chave = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const QByteArray produtoJson =
     R"({"descricao":"Feijão Carioca","preco":8.99,"codigoBarra":"7891","unidade":"UN",)"
@@ -320,7 +306,7 @@ private Q_SLOTS:
                  QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
     }
 
-    // Hostile answers end in a short, clear failure, with the kiosk's memory bounded.
+    // Hostile answers end in a short, clear failure.
     void hostileAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("gerado");
@@ -343,13 +329,66 @@ private Q_SLOTS:
             r.noLength = semTamanho;
             return r;
         };
-        const qint64 antes = residente();
+        // What the kiosk's process keeps meanwhile is a figure of the benchmark, where the
+        // server runs in a process of its own.
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
-        // The address sanitizer holds freed memory back in quarantine, so resident memory
-        // says nothing there; the plain build checks it.
-        if (!comSanitizador)
-            QVERIFY2(residente() - antes < 48 * 1024 * 1024,
-                     qPrintable(QStringLiteral("+%1 MiB").arg((residente() - antes) >> 20)));
+        seguinteEncontrado();
+    }
+
+    // A stalled or hostile answer gives its connection back: after fifty of them the kiosk
+    // holds at most two connections to the server, and the next lookup is answered (with
+    // the connections kept, it would wait for a free one until its deadline).
+    void stalledLookupsFreeTheirConnections_data() {
+        QTest::addColumn<int>("cabecalhos");
+        QTest::addColumn<QString>("falha");
+        const QString demorou =
+            QStringLiteral("Exception: O servidor demorou demais para responder.");
+        QTest::newRow("never answered") << 0 << demorou;
+        // Qt's client drops a header block past its limits without a word, so this answer
+        // looks like silence until the deadline.
+        QTest::newRow("100,000 header lines") << 100'000 << demorou;
+    }
+    void stalledLookupsFreeTheirConnections() {
+        QFETCH(int, cabecalhos);
+        QFETCH(QString, falha);
+        QByteArray linhas;
+        for (int i = 0; i < cabecalhos; ++i)
+            linhas += "X-" + QByteArray::number(i) + ": x\r\n";
+        m_servidor->respond = [linhas](const HttpRequest&) {
+            if (linhas.isEmpty())
+                return HttpResponse::silence();
+            HttpResponse r{200, "OK", produtoJson};
+            r.headers = linhas;
+            r.keepAlive = true;
+            return r;
+        };
+        auto api = std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede);
+        api->setPrazo(std::chrono::milliseconds(300));
+        ProdutoHubVelto hub(api);
+        constexpr int vezes = 50;
+        for (int i = 0; i < vezes; ++i)
+            QCOMPARE(falhaDe(hub.getProduto(QString::number(i))), falha);
+        QTRY_VERIFY2(m_servidor->openConnections() <= 2,
+                     qPrintable(QString::number(m_servidor->openConnections())));
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{200, "OK", produtoJson};
+        };
+        api->setPrazo(VeltoCloudApi::prazoDefault);
+        const auto produto = awaitTask(hub.getProduto(QStringLiteral("7891")));
+        QVERIFY(produto);
+        QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
+    }
+
+    // A price of nothing or less in the answer is a failure of the server, not a price.
+    void nonPositivePrice() {
+        m_servidor->respond = [](const HttpRequest&) {
+            return HttpResponse{200, "OK",
+                                R"({"descricao":"Feijão","preco":-5.0,"codigoBarra":"7891",)"
+                                R"("unidade":"UN"})"};
+        };
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7891")));
+        QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
+                 qPrintable(falha));
         seguinteEncontrado();
     }
 

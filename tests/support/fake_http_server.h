@@ -79,6 +79,12 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
     const QList<HttpRequest>& requests() const { return m_requests; }
+    // Connections a client holds open to this server right now.
+    int openConnections() const {
+        return int(std::count_if(m_sockets.begin(), m_sockets.end(), [](const auto& s) {
+            return s && s->state() == QAbstractSocket::ConnectedState;
+        }));
+    }
     // Stops listening and drops every connection, as a server that went away.
     void close() {
         m_server.close();
