@@ -28,10 +28,18 @@ public:
     bool closed() const { return m_closed; }
     // Set by the dialogs implementation while the dialog is open.
     void setAction(std::function<void()> action) { m_action = std::move(action); }
+    // Told when the dialog starts to close and gives the keyboard back, whoever closed it:
+    // from then on keys are the screen's again, though the closing fade still runs.
+    void setOnLetGo(std::function<void()> onLetGo) { m_onLetGo = std::move(onLetGo); }
+    void letGo() {
+        if (const std::function<void()> onLetGo = std::exchange(m_onLetGo, nullptr))
+            onLetGo();
+    }
 
 private:
     bool m_closed = false;
     std::function<void()> m_action;
+    std::function<void()> m_onLetGo;
 };
 
 // How an error dialog lets go of the screen under it.

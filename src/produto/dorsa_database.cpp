@@ -391,8 +391,14 @@ void DorsaDatabase::deliver(const QString& channel, const QString& payload) {
     try {
         m_ouvinte(payload);
     } catch (const std::exception& e) {
-        // One malformed notice must not end the watch for the ones that follow.
-        qCWarning(lcPg).noquote() << "Aviso de desvinculação ignorado:" << exceptionText(e);
+        // One malformed notice must not end the watch for the ones that follow, and a
+        // flood of them must not fill the log: one line every few seconds, with the count.
+        qint64 omitidos = 0;
+        if (m_registroAvisos.permitir(QStringLiteral("aviso-invalido"), omitidos))
+            qCWarning(lcPg).noquote()
+                << "Aviso de desvinculação ignorado:" << exceptionText(e).left(200)
+                << (omitidos ? QStringLiteral("(e mais %1 desde a última linha)").arg(omitidos)
+                             : QString());
     }
 }
 

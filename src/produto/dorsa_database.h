@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/registro_limitado.h"
 #include "produto/completer.h"
 #include "produto/pg_connection.h"
 
@@ -115,6 +116,7 @@ private:
     Completer m_lookupTurn;
 
     Ouvinte m_ouvinte;
+    RegistroLimitado m_registroAvisos;
     bool m_wanted = false;
     quint64 m_generation = 0;  // bumped whenever the watch is replaced or ended
     std::shared_ptr<PgConnection> m_listening;

@@ -20,6 +20,7 @@ void DialogRequest::close() {
 }
 
 void DialogRequest::devolverFoco(QQuickItem* dialogo) {
+    Q_EMIT letGo();
     QQuickItem* anterior = std::exchange(m_focoAnterior, nullptr);
     QQuickWindow* window = anterior ? anterior->window() : nullptr;
     if (!window || !anterior->isVisible() || !anterior->isEnabled())

@@ -63,6 +63,8 @@ public:
 Q_SIGNALS:
     void finished(const QVariant& result);
     void closeRequested();
+    // The dialog starts to close and hands the keyboard back (its fade still runs).
+    void letGo();
 
 private:
     Kind m_kind;

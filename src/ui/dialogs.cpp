@@ -176,10 +176,14 @@ QCoro::Task<> Dialogs::showError(QString message, QString stackTrace, ErrorDialo
             if (alvo)
                 alvo->close();
         });
+        QObject::connect(request, &DialogRequest::letGo, request,
+                         [closer] { closer->letGo(); });
     }
     co_await show(request);
-    if (closer)
+    if (closer) {
         closer->setAction({});
+        closer->letGo();
+    }
 }
 
 QCoro::Task<> Dialogs::showSuccess(QString message) {

@@ -144,6 +144,16 @@ void VinculacaoController::mostrarErro(const QString& texto, const QString& pilh
         return;
     }
     m_erroAberto = std::make_shared<DialogCloser>();
+    // Enter counts again the moment the dialog lets go of the keyboard, not only once its
+    // fade has ended: on a busy PC the staff's next Enter comes in between.
+    QPointer<VinculacaoController> self(this);
+    std::weak_ptr<DialogCloser> fraco = m_erroAberto;
+    m_erroAberto->setOnLetGo([self, fraco] {
+        if (self && self->m_erroAberto && self->m_erroAberto == fraco.lock()) {
+            self->m_erroAberto = nullptr;
+            Q_EMIT self->erroAbertoChanged();
+        }
+    });
     Q_EMIT erroAbertoChanged();
     spawn(esperarErro(m_erroAberto, texto, pilha));
 }

@@ -975,20 +975,33 @@ def flow_scan_after_error(ctx):
     expect_scan(k, "7891000100103", "Café Torrado 500 g")
     back_to_idle(k)
 
-    # The local server does not answer: the address dialog, CANCELAR, and a scan at once.
+    # The settings password, accepted by the server once, so the kiosk can prove staff
+    # later without it; then back, and a scan.
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    expect_scan(k, "7891000100103", "Café Torrado 500 g")
+    back_to_idle(k)
+
+    # The local server does not answer: the password first (proven without the server),
+    # then the address dialog; CANCELAR says the server was not reached, and the way back
+    # leaves a kiosk whose next scan works.
     api.stop()
-    k.long_press()
+    open_password_screen(k)
+    k.type("1234")
     k.wait(lambda s: find_named(s, "cancelar") is not None, "the server address dialog",
            timeout=40)
     api.start()
-    since = len(api.requests)
-    click_then_scan(k, "cancelar", "7891000000001")
-    k.wait_text("Feijão Carioca 1 kg", page=HOME)
-    k.wait(lambda s: not s["popups"], "no dialog over the product")
-    if lookups(api, since) != ["7891000000001"]:
-        raise Failure("lookups after CANCELAR: %s" % lookups(api, since))
-    if top_page(k.state()) != HOME:
-        raise Failure("the settings opened after CANCELAR")
+    k.click_named("cancelar")
+    k.wait(lambda s: find_named(s, "ok") is not None, "the server error dialog")
+    k.wait_text("Erro ao conectar ao servidor.", page="overlay")
+    k.click_named("ok")
+    k.wait_top(SENHA)
+    k.click_named("botaoVoltar")
+    k.wait_top(HOME)
+    expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
 
 
 def ean13(body12):

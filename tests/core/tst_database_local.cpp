@@ -146,7 +146,7 @@ private Q_SLOTS:
     void fileGoneWhileOpen() {
         QFETCH(bool, movido);
         TempDataDir dir;
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         {
             QSqlDatabase db = DatabaseLocal().open();
             QSqlQuery q(db);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         else
             QVERIFY(QFile::remove(dir.databasePath()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sumiu com o aplicativo aberto"));
-        QTest::ignoreMessage(QtInfoMsg, "db version 4");
+        QTest::ignoreMessage(QtInfoMsg, "db version 6");
         {
             QSqlDatabase db = DatabaseLocal().open();
             QSqlQuery q(db);

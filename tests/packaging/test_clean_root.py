@@ -302,6 +302,19 @@ def under_systemd(root, uid, gid):
         check(groups != [] and all(g == str(gid) for g in groups),
               "the kiosk runs with no supplementary group but tarvio's (%s)" % groups)
 
+        # Health changes reach the journal with fields of their own, under the kiosk's name.
+        fields = ""
+        for _ in range(50):
+            fields = booted.run("env", "LANG=C.UTF-8", "journalctl", "-t", "tarvio",
+                                "TARVIO_CAMPO=BANCO", "--no-pager", "-o",
+                                "verbose").stdout
+            if "TARVIO_VALOR=" in fields:
+                break
+            time.sleep(0.2)
+        check("TARVIO_VALOR=" in fields,
+              "journalctl -t tarvio finds the database's health entry with its fields"
+              + ("" if fields else ":\n" + journal()[-2000:]))
+
         r = booted.run("systemctl", "stop", "tarvio.service")
         state = booted.show("ActiveState", "Result", "ExecMainStatus", "ExecMainCode")
         text = journal()

@@ -610,6 +610,22 @@ private Q_SLOTS:
         QTRY_COMPARE(desvinculado, 1);
         QVERIFY(hub->database()->isListening());
 
+        // A flood of malformed notices: each is dropped, the log gets a line now and then
+        // rather than one each, and a real notice after them still arrives.
+        static QStringList avisos;
+        avisos.clear();
+        const auto anterior = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& texto) {
+                if (texto.contains(QStringLiteral("Aviso de desvinculação ignorado")))
+                    avisos << texto;
+            });
+        PgAdmin::exec("SELECT pg_notify('desvinculacao_ombrel', 'lixo ' || i) FROM "
+                      "generate_series(1, 2000) AS i");
+        PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
+        QTRY_COMPARE(desvinculado, 2);
+        qInstallMessageHandler(anterior);
+        QVERIFY2(avisos.size() <= 2, qPrintable(avisos.join(u'\n')));
+
         hub->dispose();
         QVERIFY(!hub->database()->isListening());
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
