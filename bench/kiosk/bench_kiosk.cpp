@@ -478,6 +478,10 @@ QString desenhoDe(const QString& erros) {
         if (i >= 0 && linha.contains(QLatin1String("OpenGL")))
             return linha.mid(i + 9, linha.indexOf(QLatin1String(" VERSION:")) - i - 9).trimmed();
     }
+    // The kiosk's own word when it chose the software scene graph over a CPU-drawn OpenGL.
+    if (const int i = erros.indexOf(QLatin1String("OpenGL desenhado pelo processador (")); i >= 0)
+        return QStringLiteral("software scene graph, chosen over OpenGL on ") +
+               erros.mid(i + 35, erros.indexOf(QLatin1String("):"), i) - i - 35);
     if (erros.contains(QLatin1String("software"), Qt::CaseInsensitive))
         return QStringLiteral("software scene graph");
     return QStringLiteral("unknown");

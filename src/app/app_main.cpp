@@ -4,6 +4,7 @@
 #include "app/app_shell.h"
 #include "app/bench_probe.h"
 #include "app/command_line.h"
+#include "app/desenho_por_software.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
 #include "app/repeticao_tecla_filter.h"
@@ -113,6 +114,9 @@ int tarvioMain(int argc, char* argv[]) {
                              << "não pode lê-lo: as chaves dele são ignoradas.";
     instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
+
+    // Before the window: with no graphics driver the CPU draws, and only what changed.
+    escolherDesenho();
 
     RepeticaoTeclaFilter repeticaoTecla;
     app.installEventFilter(&repeticaoTecla);

@@ -159,10 +159,10 @@ Item {
                 root.concluir();
                 return;
             }
+            const margem = 1.5 / Math.max(1, root.width);
+            root.deslocamento = Math.max(margem, Math.min(root.curva(t), 1 - margem));
             if (root.proxima < 0)
                 root.proxima = root.seguinte(root.atual);
-            root.deslocamento = Math.max(1.5 / Math.max(1, root.width),
-                                         Math.min(root.curva(t), 1 - 1.5 / Math.max(1, root.width)));
         }
     }
 
