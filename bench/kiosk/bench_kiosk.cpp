@@ -574,6 +574,23 @@ std::pair<Repouso, Repouso> repouso(const QString& kiosk, const QString& anchor,
                                 ? qEnvironmentVariableIntValue("BENCH_SETTLE_SECONDS")
                                 : 3) *
                     1000);
+    // BENCH_SESSION_SHOTS: a folder for screenshots of the session through two slides, to
+    // look at the slide's frames as the screen shows them.
+    if (const QString pasta = qEnvironmentVariable("BENCH_SESSION_SHOTS");
+        backend == Backend::Session && banners && !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), amb.displaySessao);
+        for (int i = 0; i < 40; ++i) {
+            QProcess import;
+            import.setProcessEnvironment(e);
+            import.start(
+                QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"),
+                 QStringLiteral("%1/sessao-%2.png").arg(pasta).arg(i, 2, 10, QChar(u'0'))});
+            import.waitForFinished(10000);
+        }
+    }
     const qint64 pk = k.medido(), pa = a.medido();
     const qint64 ck = k.p.processId();
     const double k0 = cpuSegundos(pk), a0 = cpuSegundos(pa), c0 = cpuSegundos(ck);
@@ -648,6 +665,8 @@ struct ServidorX {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Each figure as soon as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QStandardPaths::setTestModeEnabled(true);
