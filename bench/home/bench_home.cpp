@@ -26,7 +26,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -371,6 +374,34 @@ void enterToFrame(const QString& source, const QString& code, int runs) {
                 qPrintable(source), static_cast<long long>(samples.size()), median, p95);
 }
 
+// Busy loops beside the benchmark, one per core of the store's 2-core PC
+// (BENCH_LOAD_WORKERS to change), as the acceptance suite's CPU load: a PC that installs an
+// update or scans for viruses while a shopper scans.
+class CargaDeCpu {
+public:
+    CargaDeCpu() {
+        const int n = qEnvironmentVariableIntValue("BENCH_LOAD_WORKERS") > 0
+                          ? qEnvironmentVariableIntValue("BENCH_LOAD_WORKERS")
+                          : 2;
+        for (int i = 0; i < n; ++i)
+            m_lacos.emplace_back([this] {
+                volatile unsigned long x = 0;
+                while (!m_parar.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+    }
+    ~CargaDeCpu() {
+        m_parar = true;
+        for (std::thread& t : m_lacos)
+            t.join();
+    }
+    int tamanho() const { return int(m_lacos.size()); }
+
+private:
+    std::atomic<bool> m_parar{false};
+    std::vector<std::thread> m_lacos;
+};
+
 int bench() {
     Answering online;
     qputenv("TARVIO_REACHABILITY_URLS",
@@ -378,6 +409,11 @@ int bench() {
 
     setBanners(0, 1920, 1080);
     enterToFrame(QStringLiteral("demonstration"), QStringLiteral("1"), 60);
+    {
+        CargaDeCpu carga;
+        enterToFrame(QStringLiteral("demonstration, %1 busy loops beside").arg(carga.tamanho()),
+                     QStringLiteral("1"), 60);
+    }
 
     if (PgAdmin::iniciarServidorDeBenchmark(QStringLiteral(TARVIO_SOURCE_DIR))) {
         PgAdmin::criarCatalogoGrande();
@@ -385,6 +421,12 @@ int bench() {
         storePairing(AplicativoEnum::dorsa, PgAdmin::host(), PgAdmin::porta());
         enterToFrame(QStringLiteral("ERP on local PostgreSQL"), QStringLiteral("7890000000011"),
                      60);
+        {
+            CargaDeCpu carga;
+            enterToFrame(QStringLiteral("ERP on local PostgreSQL, %1 busy loops beside")
+                             .arg(carga.tamanho()),
+                         QStringLiteral("7890000000011"), 60);
+        }
         storePairing();
     } else {
         std::printf("enter-to-frame (ERP): PostgreSQL could not be started, skipped\n");

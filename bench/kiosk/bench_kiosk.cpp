@@ -11,6 +11,7 @@
 #include "core/vinculacao_repository_local.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QBuffer>
 #include <QDir>
@@ -249,15 +250,20 @@ public:
     }
 };
 
-enum class Backend { Software, OpenGL };
+// Session: the store unit's own command line, cage -d with the program as its Wayland
+// client, on an Xvfb of its own through wlroots' X11 backend, as the unit's user would run it.
+enum class Backend { Software, OpenGL, Session };
 
 struct Ambiente {
     QString dataDir;
     QString offscreenConfig;
-    QString display;  // for OpenGL: an X server of our own
+    QString display;              // for OpenGL: an X server of our own
+    QString displaySessao;        // for the session: another, with nothing managing its windows
+    QString displaySessaoAncora;  // and one for the bare window's session
+    QString runtimeDir;           // the session's XDG_RUNTIME_DIR
     int internetPort = 0;
 
-    QProcessEnvironment env(Backend backend) const {
+    QProcessEnvironment env(Backend backend, bool ancora = false) const {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("TARVIO_DATA_DIR"), dataDir);
         e.insert(QStringLiteral("TARVIO_IMAGES_DIR"), dataDir + QStringLiteral("/images"));
@@ -273,10 +279,27 @@ struct Ambiente {
             e.insert(QStringLiteral("QT_QPA_PLATFORM"),
                      QStringLiteral("offscreen:configfile=") + offscreenConfig);
             e.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        } else {
+        } else if (backend == Backend::OpenGL) {
             e.insert(QStringLiteral("DISPLAY"), display);
             e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             e.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+        } else {
+            // The unit's environment; the kiosk chooses its scene graph itself.
+            e.insert(QStringLiteral("DISPLAY"), ancora ? displaySessaoAncora : displaySessao);
+            e.insert(QStringLiteral("HOME"), dataDir);
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;xcb"));
+            e.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("x11"));
+            // Xvfb has no DRI3: wlroots composes with the CPU.
+            e.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+            e.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+            e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+            e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            // BENCH_SESSION_ENV: "NAME=value;..." for the kiosk alone, to compare settings.
+            if (!ancora) {
+                for (const QString& par :
+                     qEnvironmentVariable("BENCH_SESSION_ENV").split(u';', Qt::SkipEmptyParts))
+                    e.insert(par.section(u'=', 0, 0), par.section(u'=', 1));
+            }
         }
         return e;
     }
@@ -290,14 +313,45 @@ struct Processo {
     // being measured.
     QTemporaryFile errosArquivo;
 
-    void iniciar(const QString& programa, const QProcessEnvironment& env) {
+    bool sessao = false;
+
+    void iniciar(const QString& programa, const QProcessEnvironment& env,
+                 const QStringList& argumentos = {}) {
         errosArquivo.open();
         p.setStandardErrorFile(errosArquivo.fileName());
         p.setProcessEnvironment(env);
         p.setProgram(programa);
+        p.setArguments(argumentos);
         relogio.start();
         p.start();
         p.waitForStarted();
+    }
+    // cage -d -- PROGRAM, as the unit's ExecStart; as root, as the user nobody (cage refuses
+    // root, and the unit runs it as an unprivileged user).
+    void iniciarSessao(const QString& programa, const QStringList& argumentos,
+                       const QProcessEnvironment& env) {
+        sessao = true;
+        QStringList linha = {QStringLiteral("-d"), QStringLiteral("--"), programa};
+        linha << argumentos;
+        if (::geteuid() == 0) {
+            linha.prepend(QStringLiteral("/usr/bin/cage"));
+            linha = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+                    linha;
+            iniciar(QStringLiteral("/usr/bin/setpriv"), env, linha);
+        } else {
+            iniciar(QStringLiteral("/usr/bin/cage"), env, linha);
+        }
+    }
+    // The measured program: the process itself, or cage's client in a session.
+    qint64 medido() const {
+        if (!sessao)
+            return p.processId();
+        QFile f(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId()));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> filhos = f.readAll().trimmed().split(' ');
+        return filhos.value(0).toLongLong();
     }
     // Milliseconds from start until a line holding `marca`, or nullopt.
     std::optional<double> esperar(const char* marca, int prazoMs = 30000) {
@@ -341,6 +395,8 @@ struct Processo {
             erros = QString::fromLocal8Bit(f.readAll());
     }
     void parar() {
+        if (const qint64 filho = sessao ? medido() : 0; filho > 0)
+            ::kill(pid_t(filho), SIGKILL);
         if (p.state() != QProcess::NotRunning) {
             ::kill(pid_t(p.processId()), SIGKILL);
             p.waitForFinished(5000);
@@ -349,6 +405,18 @@ struct Processo {
     }
     ~Processo() { parar(); }
 };
+
+// As root the session runs as nobody, as the unit runs it as its own user: the folders it
+// writes become that user's.
+void daAoUsuarioDaSessao(const QStringList& pastas) {
+    if (::geteuid() != 0)
+        return;
+    for (const QString& pasta : pastas) {
+        ::chmod(QFile::encodeName(pasta).constData(), 0700);
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("65534:65534"), pasta});
+    }
+}
 
 double mediana(QList<double> v) {
     if (v.isEmpty())
@@ -399,17 +467,86 @@ struct Repouso {
     double cpuPreparo = -1;  // CPU s of the process until then
     int construidas = -1;    // copies made by this run (0: all were there from an earlier run)
     bool gl = false;         // the scene graph said it draws with OpenGL
+    double cpuCage = -1;     // % of one core, the session's compositor
+    QString desenho;         // the session: what drew (the GL renderer, or software)
 };
+
+// What the scene graph said drew the window (QSG_INFO's lines on standard error).
+QString desenhoDe(const QString& erros) {
+    for (const QString& linha : erros.split(u'\n')) {
+        const int i = linha.indexOf(QLatin1String("RENDERER:"));
+        if (i >= 0 && linha.contains(QLatin1String("OpenGL")))
+            return linha.mid(i + 9, linha.indexOf(QLatin1String(" VERSION:")) - i - 9).trimmed();
+    }
+    // The kiosk's own word when it chose the software scene graph over a CPU-drawn OpenGL.
+    if (const int i = erros.indexOf(QLatin1String("OpenGL desenhado pelo processador (")); i >= 0)
+        return QStringLiteral("software scene graph, chosen over OpenGL on ") +
+               erros.mid(i + 35, erros.indexOf(QLatin1String("):"), i) - i - 35);
+    if (erros.contains(QLatin1String("software"), Qt::CaseInsensitive))
+        return QStringLiteral("software scene graph");
+    return QStringLiteral("unknown");
+}
+
+// cage's window on `display` sized to the screen, as a monitor's size sets it at boot.
+bool dimensionarCage(const QString& display) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), display);
+    const auto xdotool = [&e](const QStringList& args) {
+        QProcess x;
+        x.setProcessEnvironment(e);
+        x.start(QStringLiteral("xdotool"), args);
+        x.waitForFinished(10000);
+        return QString::fromLatin1(x.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    // The root window answers the search too.
+    QString raiz;
+    {
+        QProcess x;
+        x.setProcessEnvironment(e);
+        x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+        x.waitForFinished(10000);
+        const QString texto = QString::fromLatin1(x.readAllStandardOutput());
+        const int i = texto.indexOf(QLatin1String("Window id: 0x"));
+        if (i >= 0)
+            raiz = QString::number(texto.mid(i + 13).section(u' ', 0, 0).toULongLong(nullptr, 16));
+    }
+    for (int i = 0; i < 600; ++i) {
+        QStringList janelas =
+            xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("1"),
+                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
+        janelas.removeAll(raiz);
+        if (!janelas.isEmpty()) {
+            xdotool({QStringLiteral("windowsize"), janelas.last(), QStringLiteral("1920"),
+                     QStringLiteral("1080")});
+            xdotool({QStringLiteral("windowmove"), janelas.last(), QStringLiteral("0"),
+                     QStringLiteral("0")});
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
 
 // The kiosk and the bare window side by side over the same seconds, so a busy spell of
 // the machine falls on both. The kiosk is measured once its banners' display copies are
 // made (it says so on its probe line): that is what the idle screen is for its months on.
 std::pair<Repouso, Repouso> repouso(const QString& kiosk, const QString& anchor,
-                                    const QProcessEnvironment& env, int segundos, bool banners) {
+                                    const Ambiente& amb, Backend backend, int segundos,
+                                    bool banners) {
     Processo k, a;
-    k.iniciar(kiosk, env);
-    a.iniciar(anchor, env);
+    const QProcessEnvironment env = amb.env(backend);
     Repouso rk, ra;
+    if (backend == Backend::Session) {
+        k.iniciarSessao(kiosk, {QStringLiteral("--data-dir=") + amb.dataDir}, env);
+        a.iniciarSessao(anchor, {}, amb.env(backend, true));
+        if (!dimensionarCage(amb.displaySessao) || !dimensionarCage(amb.displaySessaoAncora)) {
+            std::printf("    (cage's window did not appear)\n");
+            return {rk, ra};
+        }
+    } else {
+        k.iniciar(kiosk, env);
+        a.iniciar(anchor, env);
+    }
     const auto casa = k.esperar("tarvio-bench home-frame");
     if (!casa || !a.esperar("anchor first-frame")) {
         k.parar();
@@ -432,15 +569,39 @@ std::pair<Repouso, Repouso> repouso(const QString& kiosk, const QString& anchor,
             rk.cpuPreparo = cpuSegundos(k.p.processId());
         }
     }
-    QThread::msleep(3000);  // the first slides start
-    const qint64 pk = k.p.processId(), pa = a.p.processId();
-    const double k0 = cpuSegundos(pk), a0 = cpuSegundos(pa);
+    // BENCH_SETTLE_SECONDS: how long after that before measuring (the first slides start).
+    QThread::msleep(quint64(qEnvironmentVariableIsSet("BENCH_SETTLE_SECONDS")
+                                ? qEnvironmentVariableIntValue("BENCH_SETTLE_SECONDS")
+                                : 3) *
+                    1000);
+    // BENCH_SESSION_SHOTS: a folder for screenshots of the session through two slides, to
+    // look at the slide's frames as the screen shows them.
+    if (const QString pasta = qEnvironmentVariable("BENCH_SESSION_SHOTS");
+        backend == Backend::Session && banners && !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), amb.displaySessao);
+        for (int i = 0; i < 40; ++i) {
+            QProcess import;
+            import.setProcessEnvironment(e);
+            import.start(
+                QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"),
+                 QStringLiteral("%1/sessao-%2.png").arg(pasta).arg(i, 2, 10, QChar(u'0'))});
+            import.waitForFinished(10000);
+        }
+    }
+    const qint64 pk = k.medido(), pa = a.medido();
+    const qint64 ck = k.p.processId();
+    const double k0 = cpuSegundos(pk), a0 = cpuSegundos(pa), c0 = cpuSegundos(ck);
     QElapsedTimer parede;
     parede.start();
     QThread::msleep(quint64(segundos) * 1000);
     const double s = double(parede.elapsed()) / 1000.0;
     rk.cpu = 100.0 * (cpuSegundos(pk) - k0) / s;
     ra.cpu = 100.0 * (cpuSegundos(pa) - a0) / s;
+    if (backend == Backend::Session)
+        rk.cpuCage = 100.0 * (cpuSegundos(ck) - c0) / s;
     rk.rss = rssMiB(pk);
     ra.rss = rssMiB(pa);
     rk.pico = picoMiB(pk);
@@ -449,19 +610,28 @@ std::pair<Repouso, Repouso> repouso(const QString& kiosk, const QString& anchor,
     a.parar();
     rk.gl = k.erros.contains(QStringLiteral("OpenGL"), Qt::CaseInsensitive);
     ra.gl = a.erros.contains(QStringLiteral("OpenGL"), Qt::CaseInsensitive);
+    // BENCH_KIOSK_LOG: where to keep the kiosk's standard error, to see what it said.
+    if (const QString log = qEnvironmentVariable("BENCH_KIOSK_LOG"); !log.isEmpty()) {
+        QFile f(log);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(k.erros.toLocal8Bit());
+    }
+    rk.desenho = desenhoDe(k.erros);
+    ra.desenho = desenhoDe(a.erros);
     return {rk, ra};
 }
 
-// Starts Xvfb (and openbox, when there) on a free display for the OpenGL figures.
+// Starts Xvfb (and openbox, when there and `gerenciado`) on a free display.
 struct ServidorX {
     QProcess xvfb, wm;
     QString display;
-    bool iniciar() {
+    bool iniciar(bool gerenciado = true, int primeiro = 87) {
         const QString x = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (x.isEmpty())
             return false;
-        for (int n = 87; n < 97; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+        for (int n = primeiro; n < primeiro + 40; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             display = QStringLiteral(":%1").arg(n);
             xvfb.start(x, {display, QStringLiteral("-screen"), QStringLiteral("0"),
@@ -473,7 +643,7 @@ struct ServidorX {
             if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 return false;
             const QString ob = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-            if (!ob.isEmpty()) {
+            if (gerenciado && !ob.isEmpty()) {
                 QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
                 e.insert(QStringLiteral("DISPLAY"), display);
                 wm.setProcessEnvironment(e);
@@ -495,6 +665,8 @@ struct ServidorX {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Each figure as soon as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tarvio"));
     QStandardPaths::setTestModeEnabled(true);
@@ -589,24 +761,49 @@ int main(int argc, char* argv[]) {
     std::printf("banner sets made in %.1f s:\n", double(feitura.elapsed()) / 1000.0);
     for (const Conjunto& c : sets)
         std::printf("  %s\n", qPrintable(c.descricao()));
-    ServidorX x;
+    ServidorX x, xs, xa;
     const bool comGl = x.iniciar();
     amb.display = x.display;
-    for (const Backend b : {Backend::Software, Backend::OpenGL}) {
-        const char* nome = b == Backend::Software ? "software" : "OpenGL";
+    // The session's screens: nothing manages cage's window, as on a store PC.
+    const bool comSessao = !QStandardPaths::findExecutable(QStringLiteral("cage")).isEmpty() &&
+                           xs.iniciar(false, 140) && xa.iniciar(false, 180);
+    amb.displaySessao = xs.display;
+    amb.displaySessaoAncora = xa.display;
+    QTemporaryDir runtime;
+    amb.runtimeDir = runtime.path();
+    for (const Backend b : {Backend::Software, Backend::OpenGL, Backend::Session}) {
+        const char* nome = b == Backend::Software ? "software"
+                           : b == Backend::OpenGL ? "OpenGL"
+                                                  : "session";
         if (!soBackends.isEmpty() && !soBackends.contains(QLatin1String(nome)))
             continue;
         if (b == Backend::OpenGL && !comGl) {
             std::printf("idle, OpenGL: not run (no Xvfb to draw on)\n");
             continue;
         }
-        const QProcessEnvironment env = amb.env(b);
+        if (b == Backend::Session && !comSessao) {
+            std::printf("idle, session: not run (no cage or no Xvfb)\n");
+            continue;
+        }
         const double limite = b == Backend::Software ? 3.0 : 2.0;
         for (const Conjunto& c : sets) {
             // Every set starts without display copies: the first start makes them.
             QDir(CopiaExibicao::pasta()).removeRecursively();
             setBanners(c);
-            const auto [k, a] = repouso(kiosk, anchor, env, idle, !c.arquivos.isEmpty());
+            if (b == Backend::Session)
+                daAoUsuarioDaSessao({amb.dataDir, amb.runtimeDir});
+            const auto [k, a] = repouso(kiosk, anchor, amb, b, idle, !c.arquivos.isEmpty());
+            if (b == Backend::Session) {
+                std::printf(
+                    "idle session  %-22s CPU %5.2f %% (cage %4.2f %%)%s, bare window %4.2f %%; "
+                    "resident %6.1f MiB, bare window %5.1f MiB, ratio %.2fx (goal <= 2x); "
+                    "peak %6.1f MiB; drawn by: %s (bare window: %s)\n",
+                    qPrintable(c.nome), k.cpu, k.cpuCage,
+                    c.arquivos.size() == 10 ? " (goal < 5 %)" : "", a.cpu, k.rss, a.rss,
+                    a.rss > 0 ? k.rss / a.rss : 0.0, k.pico, qPrintable(k.desenho),
+                    qPrintable(a.desenho));
+                continue;
+            }
             std::printf(
                 "idle %-8s %-22s CPU %5.2f %%%s, bare window %4.2f %%; resident %6.1f MiB, "
                 "bare window %5.1f MiB, ratio %.2fx (goal <= %.0fx); peak %6.1f MiB%s%s\n",

@@ -5,6 +5,7 @@
 #include "app/bench_probe.h"
 #include "app/comandos_saude.h"
 #include "app/command_line.h"
+#include "app/desenho_por_software.h"
 #include "app/platform/diario.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
@@ -135,6 +136,9 @@ int tarvioMain(int argc, char* argv[]) {
                              << Settings::systemIniPath() << "e o ambiente do serviço.";
     instalarTraducoesDoQt();
     // A desktop window has no orientation to restrict; the layouts are landscape ones.
+
+    // Before the window: with no graphics driver the CPU draws, and only what changed.
+    escolherDesenho();
 
     RepeticaoTeclaFilter repeticaoTecla;
     app.installEventFilter(&repeticaoTecla);

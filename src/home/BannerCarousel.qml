@@ -117,56 +117,93 @@ Item {
         onTriggered: root.avancar()
     }
 
-    // The easing runs at the animation clock's rate; the slots follow it at
-    // `quadrosPorSegundo` (every tick when 0). The slide's length and curve are the same
-    // either way.
-    property real progresso: 0
-    property double ultimoQuadro: 0
+    // With `quadrosPorSegundo` the slide is stepped by a timer rather than an animation: a
+    // running animation makes the scene graph draw at the display's rate even on the ticks
+    // where the slots do not move, and under a Wayland compositor that draws only what
+    // changed (cage) such an empty frame is never answered, so the window stops presenting.
+    // The slide's length and curve are the same either way.
+    readonly property int duracao: 800  // ms
 
-    onProgressoChanged: {
-        if (proxima < 0)
-            return;
-        const agora = Date.now();
-        if (quadrosPorSegundo > 0 && progresso < 1 && progresso > 0
-                && agora - ultimoQuadro < 1000 / quadrosPorSegundo - 2)
-            return;
-        ultimoQuadro = agora;
-        deslocamento = progresso;
+    // Fast out, slow in: the cubic Bézier (0.4, 0) (0.2, 1), as the animation's easing.
+    function curva(t) {
+        if (t <= 0)
+            return 0;
+        if (t >= 1)
+            return 1;
+        const bx = (u) => 3 * u * (1 - u) * (1 - u) * 0.4 + 3 * u * u * (1 - u) * 0.2 + u * u * u;
+        const by = (u) => 3 * u * u * (1 - u) + u * u * u;
+        let a = 0, b = 1, u = t;
+        for (let i = 0; i < 30; ++i) {  // x(u) grows with u: halve until it meets t
+            u = (a + b) / 2;
+            if (bx(u) < t)
+                a = u;
+            else
+                b = u;
+        }
+        return by((a + b) / 2);
+    }
+
+    Timer {
+        id: passos
+
+        property double inicio: 0
+
+        interval: Math.round(1000 / Math.max(1, root.quadrosPorSegundo))
+        repeat: true
+        // Every step moves a picture, the first and the last included: the waiting slot
+        // shows up with the first move, and the last pixels are left for the end.
+        onTriggered: {
+            const t = (Date.now() - inicio) / root.duracao;
+            if (t >= 1) {
+                stop();
+                root.concluir();
+                return;
+            }
+            const margem = 1.5 / Math.max(1, root.width);
+            root.deslocamento = Math.max(margem, Math.min(root.curva(t), 1 - margem));
+            if (root.proxima < 0)
+                root.proxima = root.seguinte(root.atual);
+        }
     }
 
     NumberAnimation {
         id: slide
 
         target: root
-        property: "progresso"
+        property: "deslocamento"
         from: 0
         to: 1
-        duration: 800
+        duration: root.duracao
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]  // fast out, slow in
-        onFinished: {
-            root.deslocamento = 0;
-            root.progresso = 0;
-            root.atual = root.proxima;
-            root.proxima = -1;
-            root.frenteEmA = !root.frenteEmA;
-            // The slot that just left starts decoding the banner after the new one.
-            (root.frenteEmA ? slotB : slotA).indice = root.seguinte(root.atual);
-        }
+        onFinished: root.concluir()
+    }
+
+    function concluir() {
+        deslocamento = 0;
+        atual = proxima;
+        proxima = -1;
+        frenteEmA = !frenteEmA;
+        // The slot that just left starts decoding the banner after the new one.
+        (frenteEmA ? slotB : slotA).indice = seguinte(atual);
     }
 
     function avancar() {
-        if (total() < 2 || slide.running)
+        if (total() < 2 || slide.running || passos.running)
             return;
-        proxima = seguinte(atual);
-        ultimoQuadro = 0;
-        slide.start();
+        if (quadrosPorSegundo > 0) {
+            passos.inicio = Date.now();
+            passos.start();
+        } else {
+            proxima = seguinte(atual);
+            slide.start();
+        }
     }
 
     function recomecar() {
         slide.stop();
+        passos.stop();
         proxima = -1;
-        progresso = 0;
         deslocamento = 0;
         atual = 0;
         frenteEmA = true;

@@ -9,6 +9,7 @@
 #include <QSGImageNode>
 #include <QThreadPool>
 #include <cmath>
+#include <utility>
 
 BannerImagem::BannerImagem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
@@ -90,6 +91,20 @@ void BannerImagem::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
     if ((change == ItemSceneChange && value.window) || change == ItemDevicePixelRatioHasChanged)
         pedirCarga();
+    if (change == ItemVisibleHasChanged && value.boolValue &&
+        std::exchange(m_redesenharAoMostrar, false))
+        update();
+}
+
+// A hidden banner (the slot waiting off screen) is drawn when it shows, in the frame that
+// shows it. A frame that changes nothing on screen is one a compositor that redraws only what
+// changed never answers (cage), and the window would stop presenting after it.
+void BannerImagem::redesenhar() {
+    if (isVisible()) {
+        update();
+        return;
+    }
+    m_redesenharAoMostrar = true;
 }
 
 void BannerImagem::releaseResources() {
@@ -115,7 +130,7 @@ void BannerImagem::carregar() {
         m_imagem = QImage();
         m_imagemNova = false;
         m_limpar = true;
-        update();
+        redesenhar();
     }
     if (m_chave.isEmpty() || m_arquivo.isEmpty()) {
         setStatus(Vazio);
@@ -150,13 +165,13 @@ void BannerImagem::receber(quint64 geracao, QImage imagem, QString erro) {
             qWarning().noquote() << "Banner não exibido:" << erro;
         }
         m_limpar = true;
-        update();
+        redesenhar();
         setStatus(Falha);
         return;
     }
     m_imagem = std::move(imagem);
     m_imagemNova = true;
-    update();
+    redesenhar();
     setStatus(Pronto);
 }
 

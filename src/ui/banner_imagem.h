@@ -63,6 +63,7 @@ private:
     void pedirCarga();
     void carregar();
     void receber(quint64 geracao, QImage imagem, QString erro);
+    void redesenhar();
     void setStatus(Status s);
     QSize pixelsDoItem() const;
 
@@ -82,6 +83,7 @@ private:
     QImage m_imagem;  // handed to a texture at the next frame, then dropped
     bool m_imagemNova = false;
     bool m_limpar = false;
+    bool m_redesenharAoMostrar = false;
     QSize m_tamanhoTextura;
     QString m_falhaDita;
 };

@@ -84,6 +84,56 @@ TestCase {
         verify(!tras().visible);
     }
 
+    // The stepped slide follows the animation's curve, fast out and slow in.
+    function test_curvaDoSlide_data() {
+        return [
+            { tag: "start", t: 0, esperado: 0 },
+            { tag: "10 %", t: 0.1, esperado: 0.0259 },
+            { tag: "25 %", t: 0.25, esperado: 0.2366 },
+            { tag: "half", t: 0.5, esperado: 0.7756 },
+            { tag: "75 %", t: 0.75, esperado: 0.9594 },
+            { tag: "90 %", t: 0.9, esperado: 0.9944 },
+            { tag: "end", t: 1, esperado: 1 },
+            { tag: "past the end", t: 1.3, esperado: 1 },
+        ];
+    }
+    function test_curvaDoSlide(data) {
+        const c = criar(0);
+        verify(Math.abs(c.curva(data.t) - data.esperado) < 0.002, "" + c.curva(data.t));
+    }
+
+    // Stepped (drawn by the CPU) or animated, a slide ends where it should, on whole
+    // pixels; stepped, the waiting slot shows up only together with a move and the last
+    // step still moves the picture, so no frame of a slide leaves the screen unchanged.
+    function test_slideStepped_data() {
+        return [
+            { tag: "stepped at 30 per second", quadros: 30 },
+            { tag: "animated", quadros: 0 },
+        ];
+    }
+    function test_slideStepped(data) {
+        const c = criar(3);
+        c.quadrosPorSegundo = data.quadros;
+        const aoMostrar = [];
+        c.proximaChanged.connect(() => {
+            if (c.proxima >= 0)
+                aoMostrar.push(c.deslocamento);
+        });
+        let ultimo = 0;
+        c.deslocamentoChanged.connect(() => {
+            if (c.deslocamento > 0)
+                ultimo = c.deslocamento;
+        });
+        tryCompare(c, "atual", 1, 4000);
+        compare(c.deslocamento, 0);
+        compare(findChild(c, c.frenteEmA ? "bannerA" : "bannerB").x, 0);
+        compare(aoMostrar.length, 1);
+        if (data.quadros > 0) {
+            verify(aoMostrar[0] > 0);
+            verify(Math.round((1 - ultimo) * c.width) >= 1, "" + ultimo);
+        }
+    }
+
     // One banner stands still; none leaves the slots empty; a new list starts at its first.
     function test_fewBannersAndNewList_data() {
         return [
