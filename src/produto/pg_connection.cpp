@@ -47,12 +47,12 @@ PgException falhaDeConexao(const QString& detalhe, const PgParams& params) {
     else if (params.sslMode.startsWith(QLatin1String("verify")) &&
              (lower.contains(QLatin1String("certificate")) ||
               lower.contains(QLatin1String("root cert")) || lower.contains(QLatin1String("ssl"))))
-        motivo = QStringLiteral(
-                     "o certificado do servidor não foi aceito (erp_db_sslmode=%1, "
-                     "certificado raiz em erp_db_sslrootcert: %2).")
-                     .arg(params.sslMode, params.sslRootCert.isEmpty()
-                                              ? QStringLiteral("não definido")
-                                              : params.sslRootCert);
+        motivo =
+            QStringLiteral(
+                "o certificado do servidor não foi aceito (erp_db_sslmode=%1, "
+                "certificado raiz em erp_db_sslrootcert: %2).")
+                .arg(params.sslMode, params.sslRootCert.isEmpty() ? QStringLiteral("não definido")
+                                                                  : params.sslRootCert);
     else
         motivo = pgMotivoDeConexao(detalhe);
     return PgException(

@@ -176,8 +176,7 @@ QCoro::Task<> Dialogs::showError(QString message, QString stackTrace, ErrorDialo
             if (alvo)
                 alvo->close();
         });
-        QObject::connect(request, &DialogRequest::letGo, request,
-                         [closer] { closer->letGo(); });
+        QObject::connect(request, &DialogRequest::letGo, request, [closer] { closer->letGo(); });
     }
     co_await show(request);
     if (closer) {

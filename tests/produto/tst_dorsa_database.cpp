@@ -614,13 +614,14 @@ private Q_SLOTS:
         // rather than one each, and a real notice after them still arrives.
         static QStringList avisos;
         avisos.clear();
-        const auto anterior = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& texto) {
+        const auto anterior =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& texto) {
                 if (texto.contains(QStringLiteral("Aviso de desvinculação ignorado")))
                     avisos << texto;
             });
-        PgAdmin::exec("SELECT pg_notify('desvinculacao_ombrel', 'lixo ' || i) FROM "
-                      "generate_series(1, 2000) AS i");
+        PgAdmin::exec(
+            "SELECT pg_notify('desvinculacao_ombrel', 'lixo ' || i) FROM "
+            "generate_series(1, 2000) AS i");
         PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
         QTRY_COMPARE(desvinculado, 2);
         qInstallMessageHandler(anterior);

@@ -203,9 +203,9 @@ ALTER ROLE tarvio_leitura SET default_transaction_read_only = on;
         const QString escrita = falhaDe(db->rawQuery(
             QStringLiteral("UPDATE produto SET preco_venda = 0.01 WHERE id_produto = 1")));
         // Refused by the server as a read-only transaction (25006) or a missing grant (42501).
-        QVERIFY2(escrita.contains(QStringLiteral("25006")) ||
-                     escrita.contains(QStringLiteral("42501")),
-                 qPrintable(escrita));
+        QVERIFY2(
+            escrita.contains(QStringLiteral("25006")) || escrita.contains(QStringLiteral("42501")),
+            qPrintable(escrita));
         QCOMPARE(PgAdmin::exec("SELECT preco_venda::text FROM produto WHERE id_produto = 1"),
                  QStringLiteral("18.90"));
     }
