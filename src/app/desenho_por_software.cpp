@@ -42,6 +42,17 @@ QString escolherDesenho() {
     if (plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal"))
         return {};
     const QString nome = renderizadorOpenGL();
+    // Under a Wayland compositor that repaints only what changed (cage), the software scene
+    // graph commits frames without damage whenever a frame changes nothing on screen; no
+    // frame callback answers them, Qt takes the window for hidden and stops polishing it,
+    // and the screen stands still half laid out (the password keypad's keys all in one
+    // place). OpenGL damages the whole surface at every frame, so there it stays.
+    if (plataforma.startsWith(QLatin1String("wayland"))) {
+        if (renderizadorPorSoftware(nome))
+            qInfo().noquote() << "OpenGL desenhado pelo processador (" + nome +
+                                     "): sob Wayland a tela continua em OpenGL.";
+        return nome;
+    }
     if (renderizadorPorSoftware(nome)) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         qInfo().noquote() << "OpenGL desenhado pelo processador (" + nome +

@@ -643,7 +643,7 @@ def flow_erp_down(ctx):
 
     wait_for(day_row, "the day's record with the failures", k, timeout=90)
     log("report:\n" + report["r"].stdout)
-    if "Connection refused" not in report["r"].stdout:
+    if "o servidor recusou a conexão" not in report["r"].stdout:
         raise Failure("report without the cause: " + report["r"].stdout)
 
 

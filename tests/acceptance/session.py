@@ -144,8 +144,8 @@ class SessionKiosk(Kiosk):
     def _session_env(self):
         # The unit's environment over the suite's; cage needs the X display for its window
         # and hands its client a Wayland one.
-        # The session draws as the unit has it, whatever the build chose: the kiosk itself
-        # picks the software scene graph where OpenGL would be drawn by the CPU.
+        # The session draws as the unit has it, whatever the build chose (under Wayland the
+        # kiosk keeps OpenGL, drawn by the CPU here).
         env = {k: v for k, v in self.env.items()
                if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
                             "QT_QUICK_BACKEND")}

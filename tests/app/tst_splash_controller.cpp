@@ -213,7 +213,7 @@ private Q_SLOTS:
         splash->carregar(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(splash->aguardandoServidor(), 10000);
         qputenv("TARVIO_ERP_DB_PASSWORD", senha);
-        QVERIFY2(splash->causaServidor().contains(QLatin1String("usuário ou senha recusados")),
+        QVERIFY2(splash->causaServidor().contains(QStringLiteral("usuário ou senha recusados")),
                  qPrintable(splash->causaServidor()));
     }
 
