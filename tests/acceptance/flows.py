@@ -1004,6 +1004,19 @@ def flow_scan_after_error(ctx):
     expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
 
 
+def labels_print_weights(k):
+    """The settings: the scale's labels carry the weight, not the total; back to idle."""
+    open_password_screen(k)
+    k.type("1234")
+    k.wait_top(MENU_CUSTOMIZACAO)
+    scroll_to(k, "valorPeso", MENU_CUSTOMIZACAO)
+    k.click_named("valorPeso")
+    k.wait(lambda s: has_text(s, "peso 0,742 kg", MENU_CUSTOMIZACAO), "the weight example")
+    k.click_named("entrada0")
+    k.wait_top(HOME)
+    back_to_idle(k)
+
+
 def ean13(body12):
     """The EAN-13 with its check digit."""
     soma = sum(int(c) * (1 if i % 2 == 0 else 3) for i, c in enumerate(body12))
@@ -1127,15 +1140,7 @@ def flow_store_codes(ctx):
     back_to_idle(k)
 
     # The same scale printing weights.
-    open_password_screen(k)
-    k.type("1234")
-    k.wait_top(MENU_CUSTOMIZACAO)
-    scroll_to(k, "valorPeso", MENU_CUSTOMIZACAO)
-    k.click_named("valorPeso")
-    k.wait(lambda s: has_text(s, "peso 0,742 kg", MENU_CUSTOMIZACAO), "the weight example")
-    k.click_named("entrada0")
-    k.wait_top(HOME)
-    back_to_idle(k)
+    labels_print_weights(k)
     expect_scan(k, ean13("2" + "00123" + "000742"), "Queijo Mussarela Fatiado")
     weighed_on_screen(k, "R$\u00a018,90", "R$\u00a025,47 / KG    Peso: 0,742 kg")
     back_to_idle(k)
@@ -1319,15 +1324,7 @@ def flow_weighed_goods(ctx):
     k.screenshot("pesado-total")
     back_to_idle(k)
 
-    open_password_screen(k)
-    k.type("1234")
-    k.wait_top(MENU_CUSTOMIZACAO)
-    scroll_to(k, "valorPeso", MENU_CUSTOMIZACAO)
-    k.click_named("valorPeso")
-    k.wait(lambda s: has_text(s, "peso 0,742 kg", MENU_CUSTOMIZACAO), "the weight example")
-    k.click_named("entrada0")
-    k.wait_top(HOME)
-    back_to_idle(k)
+    labels_print_weights(k)
     # 1,235 kg at R$ 25,47: R$ 31,4554... to pay, R$ 31,46 as a scale rounds it.
     expect_scan(k, ean13("2" + "00123" + "001235"), "Queijo Mussarela Fatiado")
     weighed_on_screen(k, "R$\u00a031,46", "R$\u00a025,47 / KG    Peso: 1,235 kg")
