@@ -328,6 +328,22 @@ def flow_cnpj_gs1(ctx):
            "no batch or expiry for a plain barcode")
 
 
+def banner_above_prompt(s):
+    carrossel, barra = find_named(s, "carousel"), find_named(s, "barra")
+    frente = find_named(s, "bannerA")
+    return (carrossel is not None and barra is not None and frente is not None
+            and carrossel["w"] == s["window"]["width"] and carrossel["h"] >= barra["h"]
+            and carrossel["y"] >= 0 and carrossel["y"] + carrossel["h"] <= barra["y"] + 1
+            and frente["x"] == carrossel["x"] and frente["h"] == carrossel["h"])
+
+
+def is_banner_blue(rgb):
+    """The top of the banner's gradient, #2255cc, give or take the scaling; not the bar's
+    #4237b3 nor a grey placeholder."""
+    r, g, b = rgb
+    return b > 170 and g > r + 25 and b > g + 60
+
+
 def flow_banner(ctx):
     """Staff add a banner through the file dialog, crop it, and go back; the banner shows
     above the prompt and the next scan works."""
@@ -354,6 +370,13 @@ def flow_banner(ctx):
     k.click_named("entrada0")
     k.wait_top(HOME)
     back_to_idle(k)
+    # The one banner stands still above the prompt, across the window, and is drawn: the
+    # picture's blue top is on screen, not the bar's or the page's colour.
+    k.wait(banner_above_prompt, "the banner above the prompt")
+    carrossel = find_named(k.state(), "carousel")
+    k.wait(lambda s: is_banner_blue(ctx.display.pixel(carrossel["x"] + carrossel["w"] // 2,
+                                                     carrossel["y"] + 4)),
+           "the banner's picture on screen")
     k.screenshot("banner")
     expect_scan(k, "1", "Arroz Branco Tipo 1")
 

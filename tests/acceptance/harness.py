@@ -8,6 +8,7 @@ import hashlib
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -86,6 +87,17 @@ class Display:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def pixel(self, x, y):
+        """The colour (r, g, b) on screen at x, y."""
+        r = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y),
+                            "-depth", "8", "txt:-"], env=self.env, capture_output=True,
+                           text=True)
+        m = re.search(r"#([0-9A-Fa-f]{6})", r.stdout)
+        if not m:
+            raise Failure("no pixel at %d,%d: %s" % (x, y, r.stderr.strip()))
+        v = int(m.group(1), 16)
+        return (v >> 16, (v >> 8) & 0xFF, v & 0xFF)
 
     def close(self):
         for p in (self.wm, self.xvfb):
