@@ -152,6 +152,24 @@ def flow_demo(ctx):
     expect_scan(k, "3", "Arroz Branco 5kg")
 
 
+def flow_resolution_change(ctx):
+    """The monitor's resolution changes under the running kiosk, smaller and then larger:
+    each time the window covers the new screen, the prompt shows and the next scan works."""
+    k = ctx.kiosk().start()
+    pair_demo(k)
+    k.wait(covers_screen, "full screen after the splash, covering the screen")
+    for (largura, altura), (codigo, descricao) in (((800, 600), ("1", "Arroz Branco Tipo 1")),
+                                                   ((1280, 1024),
+                                                    ("2", "Café Tradicional 500g"))):
+        ctx.display.resize(largura, altura)
+        k.wait(lambda s: (s["window"].get("screenWidth"), s["window"].get("screenHeight"))
+               == (largura, altura) and covers_screen(s),
+               "the window to cover the new %dx%d screen" % (largura, altura))
+        back_to_idle(k)
+        k.screenshot("resolucao-%dx%d" % (largura, altura))
+        expect_scan(k, codigo, descricao)
+
+
 def flow_password_timeout(ctx):
     """The password screen gives up after its time-out; the next long press opens it on
     top again, and digits typed on the keyboard reach it (the demonstration source
@@ -1446,6 +1464,7 @@ def flow_fast_typing(ctx):
 FLOWS = {
     "weighed_goods": flow_weighed_goods,
     "demo": flow_demo,
+    "resolution_change": flow_resolution_change,
     "password_timeout": flow_password_timeout,
     "cloud": flow_cloud,
     "banner": flow_banner,
