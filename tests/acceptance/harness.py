@@ -34,7 +34,11 @@ def log(*args):
 
 class Display:
     """Xvfb on a display number it picks itself, with openbox managing its windows, or
-    with nothing managing them (wm=False), as on a store PC that runs no desktop."""
+    with nothing managing them (wm=False), as on a store PC that runs no desktop; with
+    resizable, an Xephyr inside it whose resolution the flow changes."""
+
+    # The X server inside Xvfb of a resizable display (subclasses may not set it).
+    nested = None
 
     def __init__(self, size="1920x1080", wm=True, resizable=False):
         self.size = size
