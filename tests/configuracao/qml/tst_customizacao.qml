@@ -53,10 +53,12 @@ Item {
         }
 
         // On an 800×600 monitor, inside the settings menu, every action of the colours and of
-        // the banners shows without scrolling, with or without banners.
+        // the banners shows without scrolling, with or without banners; without banners the
+        // voice and scale-label switches too.
         function test_acoesAcimaDaDobraEm800x600_data() {
             return [{ "tag": "sem imagens", "imagens": 0,
-                      "acoes": ["corDestaque", "corTexto", "botaoAdicionar"] },
+                      "acoes": ["corDestaque", "corTexto", "botaoAdicionar", "interruptorVoz",
+                                "interruptorEtiqueta"] },
                     { "tag": "quatro imagens", "imagens": 4,
                       "acoes": ["corDestaque", "corTexto", "sliderTempo", "botaoAdicionar",
                                 "botaoExcluirTodas"] }];
