@@ -30,6 +30,8 @@ PACKAGES=(
   xvfb xauth
   # The acceptance suite: a real X display with a window manager, X input, screenshots.
   python3 openbox xdotool x11-xkb-utils imagemagick
+  # A display whose resolution changes under the kiosk (Xvfb keeps its first one).
+  xserver-xephyr x11-xserver-utils
   # promtool checks the metrics file and the shipped alert rules (tests only; the package
   # suggests prometheus-node-exporter, nothing more).
   prometheus

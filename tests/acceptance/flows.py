@@ -152,6 +152,24 @@ def flow_demo(ctx):
     expect_scan(k, "3", "Arroz Branco 5kg")
 
 
+def flow_resolution_change(ctx):
+    """The monitor's resolution changes under the running kiosk, smaller and then larger:
+    each time the window covers the new screen, the prompt shows and the next scan works."""
+    k = ctx.kiosk().start()
+    pair_demo(k)
+    k.wait(covers_screen, "full screen after the splash, covering the screen")
+    for (largura, altura), (codigo, descricao) in (((800, 600), ("1", "Arroz Branco Tipo 1")),
+                                                   ((1280, 1024),
+                                                    ("2", "Café Tradicional 500g"))):
+        ctx.display.resize(largura, altura)
+        k.wait(lambda s: (s["window"].get("screenWidth"), s["window"].get("screenHeight"))
+               == (largura, altura) and covers_screen(s),
+               "the window to cover the new %dx%d screen" % (largura, altura))
+        back_to_idle(k)
+        k.screenshot("resolucao-%dx%d" % (largura, altura))
+        expect_scan(k, codigo, descricao)
+
+
 def flow_password_timeout(ctx):
     """The password screen gives up after its time-out; the next long press opens it on
     top again, and digits typed on the keyboard reach it (the demonstration source
@@ -328,6 +346,22 @@ def flow_cnpj_gs1(ctx):
            "no batch or expiry for a plain barcode")
 
 
+def banner_above_prompt(s):
+    carrossel, barra = find_named(s, "carousel"), find_named(s, "barra")
+    frente = find_named(s, "bannerA")
+    return (carrossel is not None and barra is not None and frente is not None
+            and carrossel["w"] == s["window"]["width"] and carrossel["h"] >= barra["h"]
+            and carrossel["y"] >= 0 and carrossel["y"] + carrossel["h"] <= barra["y"] + 1
+            and frente["x"] == carrossel["x"] and frente["h"] == carrossel["h"])
+
+
+def is_banner_blue(rgb):
+    """The top of the banner's gradient, #2255cc, give or take the scaling; not the bar's
+    #4237b3 nor a grey placeholder."""
+    r, g, b = rgb
+    return b > 170 and g > r + 25 and b > g + 60
+
+
 def flow_banner(ctx):
     """Staff add a banner through the file dialog, crop it, and go back; the banner shows
     above the prompt and the next scan works."""
@@ -354,6 +388,13 @@ def flow_banner(ctx):
     k.click_named("entrada0")
     k.wait_top(HOME)
     back_to_idle(k)
+    # The one banner stands still above the prompt, across the window, and is drawn: the
+    # picture's blue top is on screen, not the bar's or the page's colour.
+    k.wait(banner_above_prompt, "the banner above the prompt")
+    carrossel = find_named(k.state(), "carousel")
+    k.wait(lambda s: is_banner_blue(ctx.display.pixel(carrossel["x"] + carrossel["w"] // 2,
+                                                     carrossel["y"] + 4)),
+           "the banner's picture on screen")
     k.screenshot("banner")
     expect_scan(k, "1", "Arroz Branco Tipo 1")
 
@@ -1420,6 +1461,7 @@ def flow_fast_typing(ctx):
 FLOWS = {
     "weighed_goods": flow_weighed_goods,
     "demo": flow_demo,
+    "resolution_change": flow_resolution_change,
     "password_timeout": flow_password_timeout,
     "cloud": flow_cloud,
     "banner": flow_banner,

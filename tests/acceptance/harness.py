@@ -8,6 +8,7 @@ import hashlib
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -33,31 +34,32 @@ def log(*args):
 
 class Display:
     """Xvfb on a display number it picks itself, with openbox managing its windows, or
-    with nothing managing them (wm=False), as on a store PC that runs no desktop."""
+    with nothing managing them (wm=False), as on a store PC that runs no desktop; with
+    resizable, an Xephyr inside it whose resolution the flow changes."""
 
-    def __init__(self, size="1920x1080", wm=True):
+    # The X server inside Xvfb of a resizable display (subclasses may not set it).
+    nested = None
+
+    def __init__(self, size="1920x1080", wm=True, resizable=False):
         self.size = size
-        self.xvfb = self.wm = None
+        self.xvfb = self.wm = self.nested = None
         # To watch a flow, name a display that a person sees (with its own window manager).
         watched = os.environ.get("TARVIO_ACCEPTANCE_DISPLAY")
         if watched:
             self.name = watched
             self.env = dict(os.environ, DISPLAY=watched)
             return
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        with os.fdopen(r, "rb") as f:
-            while not number.endswith(b"\n"):
-                c = f.read(1)
-                if not c:
-                    raise Failure("Xvfb did not start")
-                number += c
-        self.name = ":" + number.decode().strip()
+        # Debian 12's Xvfb refuses any other resolution than the one it started with; an
+        # Xephyr inside it changes its own through RandR, as a monitor's driver does.
+        self.xvfb, self.name = self._start(
+            ["Xvfb", "-screen", "0", ("1920x1080" if resizable else size) + "x24",
+             "-nolisten", "tcp", "-noreset"], "Xvfb")
         self.env = dict(os.environ, DISPLAY=self.name)
+        if resizable:
+            self.nested, self.name = self._start(
+                ["Xephyr", "-screen", size, "-resizeable", "-nolisten", "tcp", "-noreset"],
+                "Xephyr", env=self.env)
+            self.env = dict(os.environ, DISPLAY=self.name)
         if not wm:
             return
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -69,6 +71,30 @@ class Display:
                 return
             time.sleep(0.1)
         raise Failure("openbox did not take the display")
+
+    @staticmethod
+    def _start(command, what, env=None):
+        """Starts an X server on a display number it picks itself; returns it and the
+        display's name."""
+        r, w = os.pipe()
+        server = subprocess.Popen([command[0], "-displayfd", str(w), *command[1:]],
+                                  pass_fds=(w,), env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        with os.fdopen(r, "rb") as f:
+            while not number.endswith(b"\n"):
+                c = f.read(1)
+                if not c:
+                    raise Failure("%s did not start" % what)
+                number += c
+        return server, ":" + number.decode().strip()
+
+    def resize(self, width, height):
+        """Changes the screen's resolution (a resizable display only)."""
+        if self.nested is None:
+            raise Failure("this display cannot change its resolution")
+        self.run("xrandr", "-s", "%dx%d" % (width, height))
 
     def xdotool(self, *args):
         r = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
@@ -87,8 +113,19 @@ class Display:
         subprocess.run(["import", "-window", "root", path], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def pixel(self, x, y):
+        """The colour (r, g, b) on screen at x, y."""
+        r = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y),
+                            "-depth", "8", "txt:-"], env=self.env, capture_output=True,
+                           text=True)
+        m = re.search(r"#([0-9A-Fa-f]{6})", r.stdout)
+        if not m:
+            raise Failure("no pixel at %d,%d: %s" % (x, y, r.stderr.strip()))
+        v = int(m.group(1), 16)
+        return (v >> 16, (v >> 8) & 0xFF, v & 0xFF)
+
     def close(self):
-        for p in (self.wm, self.xvfb):
+        for p in (self.wm, self.nested, self.xvfb):
             if p is None:
                 continue
             p.terminate()
@@ -605,9 +642,10 @@ class Context:
     # What kiosk() makes; session.py makes cage sessions of the package instead.
     kiosk_class = Kiosk
 
-    def __init__(self, binary, size="1920x1080", cpu_load=False, wm=True):
+    def __init__(self, binary, size="1920x1080", cpu_load=False, wm=True, resizable=False):
         self.binary = binary
         self.wm = wm
+        self.resizable = resizable
         self.workdir = tempfile.mkdtemp(prefix="tarvio-acc-")
         # Started first: the whole flow, start-up included, runs on a busy machine.
         self.load = CpuLoad() if cpu_load else None
@@ -628,7 +666,7 @@ class Context:
         return e
 
     def make_display(self, size):
-        return Display(size, wm=self.wm)
+        return Display(size, wm=self.wm, resizable=self.resizable)
 
     def kiosk(self, **env):
         k = self.kiosk_class(self.display, self.binary, self.workdir, self.env(**env),
@@ -666,13 +704,16 @@ def main(flows):
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--no-wm", action="store_true",
                         help="no window manager on the display")
+    parser.add_argument("--resizable", action="store_true",
+                        help="a display whose resolution the flow changes")
     parser.add_argument("--cpu-load", action="store_true",
                         help="keep every CPU core busy while the flow runs")
     args = parser.parse_args()
     # TARVIO_ACCEPTANCE_LOAD=0 or 1 overrides what the build chose.
     load = os.environ.get("TARVIO_ACCEPTANCE_LOAD")
     cpu_load = args.cpu_load if load in (None, "") else load != "0"
-    ctx = Context(args.kiosk, args.size, cpu_load, wm=not args.no_wm)
+    ctx = Context(args.kiosk, args.size, cpu_load, wm=not args.no_wm,
+                  resizable=args.resizable)
     ok = False
     try:
         flows[args.flow](ctx)

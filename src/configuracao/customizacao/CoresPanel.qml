@@ -14,6 +14,12 @@ Column {
 
     spacing: 8
 
+    // Side by side whenever each entry keeps room for its lines (wrapped if need be): on a
+    // short monitor a second row of swatches pushes the sections below past the fold. No
+    // wider than its lines need, so that wide screens keep the two entries together.
+    readonly property real metade: (width - 32) / 2
+    readonly property real larguraEntrada: metade >= 260 ? Math.min(metade, 380) : width
+
     Text {
         text: "Cores"
         font: Theme.titleLarge
@@ -46,6 +52,7 @@ Column {
             Row {
                 id: entradaCor
                 required property var modelData
+                width: painel.larguraEntrada
                 spacing: 16
 
                 AbstractButton {
@@ -63,15 +70,20 @@ Column {
                     }
                 }
                 Column {
+                    width: entradaCor.width - 92 - entradaCor.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: entradaCor.modelData.titulo
                         font: Theme.titleMedium
                         color: Theme.textColor
                     }
                     Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: entradaCor.modelData.linha
                         font: Theme.bodyMedium

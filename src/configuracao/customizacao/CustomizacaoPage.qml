@@ -83,15 +83,11 @@ FocusScope {
                 width: rolagem.width - 32
                 spacing: 8
 
+                // The colours and the banners come first, so that on an 800×600 monitor every one
+                // of their actions, "Adicionar imagens" included, is above the fold.
                 CoresPanel {
                     Layout.fillWidth: true
                     onEscolher: primaria => page.escolherCor(primaria)
-                }
-
-                LerPrecoEmVozPanel {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 24
-                    controller: page.controller
                 }
 
                 TempoImagensPanel {
@@ -101,17 +97,30 @@ FocusScope {
                     controller: page.controller
                 }
 
+                ImagensPanel {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    imagens: page.imagens
+                    onAdicionar: page.adicionarImagens()
+                }
+
+                LerPrecoEmVozPanel {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    controller: page.controller
+                }
+
                 EtiquetaBalancaPanel {
                     Layout.fillWidth: true
                     Layout.topMargin: 24
                     controller: page.controller
                 }
 
-                ImagensPanel {
+                // Last: however many banners there are, every setting above stays where it is.
+                ImagensGrade {
                     Layout.fillWidth: true
-                    Layout.topMargin: 24
+                    Layout.topMargin: 16
                     imagens: page.imagens
-                    onAdicionar: page.adicionarImagens()
                 }
             }
         }

@@ -5,14 +5,12 @@ import QtQuick.Layouts
 import Tarvio.Ui
 import Tarvio.Configuracao
 
-// The banners shown on the price-check screen: add, delete one, delete all.
+// The banners shown on the price-check screen: add one, delete all (the tiles are in
+// ImagensGrade).
 ColumnLayout {
     id: painel
 
     required property ImagemWidgetController imagens
-    // The grid's columns follow the window, not the outlet.
-    property real larguraJanela: Window.window ? Window.window.width : width
-    readonly property int colunas: Math.max(1, Math.floor(larguraJanela / 300))
 
     // The page checks the file picker can open before it does.
     signal adicionar()
@@ -96,29 +94,6 @@ ColumnLayout {
                     font: Theme.bodyMedium
                     color: Theme.black
                 }
-            }
-        }
-    }
-
-    Grid {
-        id: grade
-        objectName: "grade"
-        Layout.fillWidth: true
-        Layout.topMargin: 16
-        columns: painel.colunas
-        spacing: 8
-        readonly property real larguraTile: (painel.width - (columns - 1) * spacing) / columns
-
-        Repeater {
-            model: painel.imagens.imagens
-
-            ImagemTile {
-                required property var modelData
-                imagem: modelData
-                width: grade.larguraTile
-                height: width * 9 / 16
-                onTocado: painel.imagens.selecionar(imagem)
-                onExcluir: painel.imagens.excluir(imagem)
             }
         }
     }

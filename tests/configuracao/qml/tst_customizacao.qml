@@ -38,6 +38,60 @@ Item {
         }
 
         Component {
+            id: menuComponent
+            ConfiguracaoPage {
+                id: menu
+                controller: Modular.get("ConfiguracaoController", menu)
+                outlet: Component {
+                    CustomizacaoPage {
+                        id: pagina2
+                        controller: Modular.get("CustomizacaoController", pagina2)
+                        imagens: Modular.get("ImagemWidgetController", pagina2)
+                    }
+                }
+            }
+        }
+
+        // On an 800×600 monitor, inside the settings menu, every action of the colours and of
+        // the banners shows without scrolling, with or without banners; without banners the
+        // voice and scale-label switches too.
+        function test_acoesAcimaDaDobraEm800x600_data() {
+            return [{ "tag": "sem imagens", "imagens": 0,
+                      "acoes": ["corDestaque", "corTexto", "botaoAdicionar", "interruptorVoz",
+                                "interruptorEtiqueta"] },
+                    { "tag": "quatro imagens", "imagens": 4,
+                      "acoes": ["corDestaque", "corTexto", "sliderTempo", "botaoAdicionar",
+                                "botaoExcluirTodas"] }];
+        }
+        function test_acoesAcimaDaDobraEm800x600(data) {
+            Teste.reiniciar();
+            Teste.criarImagens(data.imagens);
+            const janela = raiz.Window.window;
+            const largura = janela.width;
+            const altura = janela.height;
+            janela.width = 800;
+            janela.height = 600;
+            const tela = createTemporaryObject(menuComponent, janela.contentItem,
+                                               { "width": 800, "height": 600 });
+            const pagina = findChild(tela, "conteudo").item;
+            tryCompare(pagina.imagens.imagens, "length", data.imagens);
+            waitForRendering(tela);
+            const rolagem = findChild(pagina, "rolagem");
+            compare(rolagem.contentY, 0);
+            for (const nome of data.acoes) {
+                const acao = findChild(pagina, nome);
+                verify(acao && acao.visible, nome);
+                const r = acao.mapToItem(rolagem, 0, 0, acao.width, acao.height);
+                verify(r.y >= 0 && r.y + r.height <= rolagem.height,
+                       nome + " at " + r.y + "+" + r.height + " of " + rolagem.height);
+                const j = acao.mapToItem(null, 0, 0, acao.width, acao.height);
+                verify(j.x >= 0 && j.x + j.width <= 800 && j.y + j.height <= 600, nome);
+            }
+            janela.width = largura;
+            janela.height = altura;
+        }
+
+        Component {
             id: seletorComponent
             SeletorImagens {}
         }
