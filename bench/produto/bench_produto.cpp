@@ -287,9 +287,10 @@ int main(int argc, char** argv) {
         imprimir("ERP source (100,000 products)", fonte, nua);
         const auto [fonte2, noLaco] = awaitTask(medirParesNoLaco(erp, bareNoLaco));
         imprimir("ERP source, against libpq async", fonte2, noLaco);
-        // Read on every lookup, so that a pairing changed by the settings is followed at once.
+        // Read on every lookup, so that a pairing changed by the settings is followed at once;
+        // the file is read again only after a write.
         const Figura leitura = medir([&](int) { awaitTask(f.vinculacaoService()->getFirst()); });
-        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (SQLite)",
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (kept copy)",
                     leitura.mediana, leitura.p95);
         PQfinish(mantida);
         travado(f, conninfo);

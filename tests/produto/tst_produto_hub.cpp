@@ -8,6 +8,7 @@
 #include "produto/produto_store.h"
 #include "produto_fixture.h"
 #include "spawned_tasks.h"
+#include "ui/app_controller.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,32 @@ private Q_SLOTS:
         const auto servico = f.injector.get<IProdutoService>();
         QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não suportado."));
+    }
+
+    // The scale-label layout comes from the app's customisation in memory, as the
+    // customisation screen leaves it, whatever the file holds: a change shows at the next
+    // scan of the same service.
+    void layoutDaCustomizacaoEmMemoria() {
+        FakeHttpServer servidor;
+        servidor.respond = [](const HttpRequest&) { return HttpResponse{204, "No Content", {}}; };
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                   QString::number(servidor.port()), true);
+        AppController app(nullptr);
+        AppController::setInstance(&app);
+        const auto servico = f.injector.get<IProdutoService>();
+        const QString etiqueta = QStringLiteral("2001230018900");
+
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        LayoutEtiquetaBalanca layout;
+        layout.ativo = true;
+        app.customizacao()->setEtiqueta(layout);
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        AppController::setInstance(nullptr);
+
+        QCOMPARE(servidor.requests().size(), 2);
+        QVERIFY(servidor.requests().at(0).target.endsWith(etiqueta.toUtf8()));
+        QVERIFY(servidor.requests().at(1).target.endsWith("/123"));
     }
 
     // Codes no product can have are not found at once: no source is asked.
