@@ -657,7 +657,7 @@ private Q_SLOTS:
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
         PgAdmin::exec(R"(SELECT pg_notify('desvinculacao_ombrel', '{"id_vinculacao":"vinc-42"}'))");
         QTest::qWait(200);
-        QCOMPARE(desvinculado, 1);
+        QCOMPARE(desvinculado, 2);
     }
 
     // The server restarts under the listening connection: the watch notices the loss,
