@@ -32,9 +32,10 @@ QCoro::Task<LayoutEtiquetaBalanca> layoutDaMemoria(LayoutEtiquetaBalanca layout)
 }
 
 // The app's customisation in memory, which the customisation screen edits as it saves, so
-// a scan never waits on the file; read from the file only where no app holds one.
+// a scan never waits on the file; read from the file only where no app holds one or its
+// read at start failed.
 QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoService> servico) {
-    if (const AppController* app = AppController::instance())
+    if (const AppController* app = AppController::instance(); app && app->carregado())
         return layoutDaMemoria(app->customizacao()->etiqueta());
     return layoutLido(std::move(servico));
 }

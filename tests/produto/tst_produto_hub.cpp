@@ -1,3 +1,4 @@
+#include "core/customizacao_repository_local.h"
 #include "fake_http_server.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
@@ -115,21 +116,33 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                    QString::number(servidor.port()), true);
-        AppController app(nullptr);
+        // The file holds the layout switched on.
+        const auto arquivo =
+            std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
+        CustomizacaoModel salva;
+        salva.base = BaseModel::novo();
+        salva.etiqueta.ativo = true;
+        awaitTask(arquivo->saveOrUpdate(salva));
+        AppController app(arquivo);
         AppController::setInstance(&app);
         const auto servico = f.injector.get<IProdutoService>();
         const QString etiqueta = QStringLiteral("2001230018900");
 
+        // Before the app has read its customisation, the file's layout.
         QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
-        LayoutEtiquetaBalanca layout;
-        layout.ativo = true;
-        app.customizacao()->setEtiqueta(layout);
+        awaitTask(app.carregarAsync());
+        QVERIFY(app.customizacao()->etiquetaAtiva());
+        app.customizacao()->setEtiquetaAtiva(false);
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        app.customizacao()->setEtiquetaAtiva(true);
         QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
         AppController::setInstance(nullptr);
 
-        QCOMPARE(servidor.requests().size(), 2);
-        QVERIFY(servidor.requests().at(0).target.endsWith(etiqueta.toUtf8()));
-        QVERIFY(servidor.requests().at(1).target.endsWith("/123"));
+        const QList<HttpRequest>& pedidos = servidor.requests();
+        QCOMPARE(pedidos.size(), 3);
+        QVERIFY(pedidos.at(0).target.endsWith("/123"));
+        QVERIFY(pedidos.at(1).target.endsWith(etiqueta.toUtf8()));
+        QVERIFY(pedidos.at(2).target.endsWith("/123"));
     }
 
     // Codes no product can have are not found at once: no source is asked.
