@@ -18,7 +18,7 @@ PACKAGES=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
   # Qt's own texts (dialogs, controls) in Brazilian Portuguese.
   qt6-translations-l10n
-  qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev
+  qcoro-qt6-dev libpq-dev postgresql libssl-dev libqrencode-dev uuid-dev libsqlite3-dev
   # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
   # check the kiosk's unit, which starts it.
   libsystemd-dev cage

@@ -1,6 +1,7 @@
 // Lookup latency of the three price sources, each beside the bare transport it rides on
 // (for the ERP: libpq alone with a held connection and a prepared statement). Prints median
 // and p95 over N lookups; asserts nothing.
+#include "core/settings.h"
 #include "fake_http_server.h"
 #include "pg_admin.h"
 #include "produto/pg_connection.h"
@@ -287,10 +288,20 @@ int main(int argc, char** argv) {
         imprimir("ERP source (100,000 products)", fonte, nua);
         const auto [fonte2, noLaco] = awaitTask(medirParesNoLaco(erp, bareNoLaco));
         imprimir("ERP source, against libpq async", fonte2, noLaco);
-        // Read on every lookup, so that a pairing changed by the settings is followed at once.
+        // Read on every lookup, so that a pairing changed by the settings is followed at once;
+        // the file is read again only after a write.
         const Figura leitura = medir([&](int) { awaitTask(f.vinculacaoService()->getFirst()); });
-        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (SQLite)",
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (kept copy)",
                     leitura.mediana, leitura.p95);
+        // The login settings, also read before every statement (environment, then the ini
+        // files).
+        const Figura login = medir([&](int) {
+            const QString lidos = Settings::erpDbUser() + Settings::erpDbSslMode() +
+                                  Settings::erpDbSslRootCert() + Settings::erpDbPassword();
+            Q_UNUSED(lidos);
+        });
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "ERP login settings read",
+                    login.mediana, login.p95);
         PQfinish(mantida);
         travado(f, conninfo);
         // What every lookup cost before the connection was kept: libpq opening one,

@@ -8,6 +8,7 @@
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
 #include "produto/produto_service_com_saude.h"
+#include "ui/app_controller.h"
 #include "vinculacao/vinculacao_module.h"
 
 #include <QDebug>
@@ -15,7 +16,7 @@
 namespace {
 // The label layout the staff saved last; a customisation that cannot be read leaves labels
 // off rather than failing the shopper's lookup.
-QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoService> servico) {
+QCoro::Task<LayoutEtiquetaBalanca> layoutLido(std::shared_ptr<ICustomizacaoService> servico) {
     try {
         auto leitura = servico->getFirst();
         const std::optional<CustomizacaoModel> customizacao = co_await leitura;
@@ -24,6 +25,19 @@ QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoServ
         qWarning().noquote() << "Layout de etiqueta ilegível:" << exceptionText(e);
     }
     co_return LayoutEtiquetaBalanca{};
+}
+
+QCoro::Task<LayoutEtiquetaBalanca> layoutDaMemoria(LayoutEtiquetaBalanca layout) {
+    co_return layout;
+}
+
+// The app's customisation in memory, which the customisation screen edits as it saves, so
+// a scan never waits on the file; read from the file only where no app holds one or its
+// read at start failed.
+QCoro::Task<LayoutEtiquetaBalanca> layoutSalvo(std::shared_ptr<ICustomizacaoService> servico) {
+    if (const AppController* app = AppController::instance(); app && app->carregado())
+        return layoutDaMemoria(app->customizacao()->etiqueta());
+    return layoutLido(std::move(servico));
 }
 }  // namespace
 

@@ -12,16 +12,22 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 
+#ifndef Q_OS_WIN
+#include <sqlite3.h>
+#endif
+
 namespace {
 const QString connectionName = QStringLiteral("ombrel.db");
-bool g_open = false;  // the process-wide handle; set once the first open succeeded
-QString g_caminho;    // the file that handle has open
+bool g_open = false;      // the process-wide handle; set once the first open succeeded
+quint64 g_aberturas = 0;  // successful opens so far: a new handle may hold another file
+QString g_caminho;        // the file that handle has open
 // Qt's own busy timeout, which the statements after the open keep.
 constexpr int esperaDepoisDeAbertoMs = 5000;
 
@@ -263,6 +269,7 @@ QSqlDatabase DatabaseLocal::open() {
         fail(e.message(), FalhaAbertura::Outra);
     }
     g_open = true;
+    ++g_aberturas;
     g_caminho = path;
     onConfigureAfterOpenDatabase(db);
     return db;
@@ -363,6 +370,23 @@ QString DatabaseLocal::moverParaOLado(const QString& path, const QDateTime& agor
     }
     qWarning().noquote() << "Banco de dados movido para" << destino;
     return destino;
+}
+
+std::optional<DatabaseLocal::MarcaDeEscrita> DatabaseLocal::marcaDeEscrita() {
+#ifdef Q_OS_WIN
+    // Qt's Windows driver carries its own SQLite, whose handle only it may use.
+    return std::nullopt;
+#else
+    const QSqlDatabase db = DatabaseLocal().open();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::nullopt;
+    sqlite3* const conexao = *static_cast<sqlite3* const*>(handle.constData());
+    if (!conexao)
+        return std::nullopt;
+    // Counts every row changed on this handle since it opened, whatever wrote it.
+    return MarcaDeEscrita{g_aberturas, sqlite3_total_changes64(conexao)};
+#endif
 }
 
 void DatabaseLocal::resetForTests() {

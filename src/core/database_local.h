@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 // Why the local database could not be opened. Each cause gets its own explanation on the
 // start-up screen; moving the file aside is the way out for a damaged file only, since for
@@ -80,6 +82,13 @@ public:
 
     // Closes the process-wide handle so that a test can point the next open elsewhere.
     static void resetForTests();
+
+    // Stands for what the open file holds as this process wrote it: it changes whenever
+    // the handle is opened anew or any statement on it inserts, updates or deletes a row,
+    // through a repository or not. A reader may keep what it read while this stays the
+    // same. Opens the file first; none when the driver gives no SQLite handle.
+    using MarcaDeEscrita = std::pair<quint64, qint64>;
+    static std::optional<MarcaDeEscrita> marcaDeEscrita();
 
 private:
     void onConfigureBeforeOpenDatabase(QSqlDatabase& db);

@@ -1,5 +1,7 @@
 #include "core/vinculacao_repository_local.h"
 
+#include <QMutex>
+
 void VinculacaoRepositoryLocal::create(QStringList& batch) const {
     batch << QStringLiteral(
         "CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
@@ -46,4 +48,40 @@ VinculacaoModel VinculacaoRepositoryLocal::fromMap(const QVariantMap& row) const
     d.porta = optionalTextColumn(row, QStringLiteral("porta"));
     m.servidorLocal = integerColumn(row, QStringLiteral("servidor_local")) == 1;
     return m;
+}
+
+namespace {
+struct Lidas {
+    QMutex trava;
+    std::optional<DatabaseLocal::MarcaDeEscrita> marca;
+    QList<VinculacaoModel> vinculacoes;
+};
+Lidas& lidas() {
+    static Lidas l;
+    return l;
+}
+}  // namespace
+
+QList<VinculacaoModel> VinculacaoRepositoryLocal::vigentes() const {
+    const std::optional<DatabaseLocal::MarcaDeEscrita> marca = DatabaseLocal::marcaDeEscrita();
+    Lidas& l = lidas();
+    {
+        const QMutexLocker trava(&l.trava);
+        if (marca && l.marca == marca)
+            return l.vinculacoes;
+    }
+    // A row that cannot be read throws here every time, as it would without the copy.
+    QList<VinculacaoModel> vinculacoes = getFullNow({}, {});
+    const QMutexLocker trava(&l.trava);
+    l.marca = marca;
+    l.vinculacoes = vinculacoes;
+    return vinculacoes;
+}
+
+QCoro::Task<QList<VinculacaoModel>> VinculacaoRepositoryLocal::getAll() {
+    co_return vigentes();
+}
+
+QCoro::Task<std::optional<VinculacaoModel>> VinculacaoRepositoryLocal::getFirst() {
+    co_return firstOrNull(vigentes());
 }

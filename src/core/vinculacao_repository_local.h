@@ -12,6 +12,14 @@ public:
     void create(QStringList& batch) const override;
     Row toMap(const VinculacaoModel& record) const override;
     VinculacaoModel fromMap(const QVariantMap& row) const override;
+
+    // Read before every ERP statement, so kept in memory for the whole process and read
+    // again from the file once anything has written to it since.
+    QCoro::Task<QList<VinculacaoModel>> getAll() override;
+    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override;
+
+private:
+    QList<VinculacaoModel> vigentes() const;
 };
 
 class IVinculacaoService : public IService<VinculacaoModel> {};

@@ -26,9 +26,11 @@ QCoro::Task<> AppController::carregarAsync() {
     QPointer<AppController> self(this);
     auto service = m_service;
     const std::optional<CustomizacaoModel> stored = co_await service->getFirst();
-    if (!self || !stored)
+    if (!self)
         co_return;
-    m_customizacao->assign(*stored);
+    m_carregado = true;
+    if (stored)
+        m_customizacao->assign(*stored);
 }
 
 void AppController::setInstance(AppController* controller) {

@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE void carregar();
     // The awaitable form of carregar(): a failing read passes on to the caller.
     QCoro::Task<> carregarAsync();
+    // Whether the stored customisation has been read (or found absent) since start; until
+    // then the store holds the defaults, not what the staff saved.
+    bool carregado() const { return m_carregado; }
 
     static void setInstance(AppController* controller);
     static AppController* instance();
@@ -46,4 +49,5 @@ public:
 private:
     std::shared_ptr<ICustomizacaoService> m_service;
     CustomizacaoStore* m_customizacao;
+    bool m_carregado = false;
 };

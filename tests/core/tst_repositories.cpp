@@ -107,6 +107,59 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(m_vinculacoes.getFirst())->base.id, next.base.id);
     }
 
+    // The pairing is read before every ERP statement from a copy kept for the process;
+    // whatever writes the table afterwards, through any service object or none, the next
+    // read by another object sees it.
+    void pairingReadSeesEveryWrite_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("updated through another service") << "update"
+                                                         << "10.0.0.9";
+        QTest::newRow("removed") << "remove"
+                                 << "";
+        QTest::newRow("raw statement") << "sql"
+                                       << "10.0.0.8";
+        QTest::newRow("another data folder") << "folder"
+                                             << "";
+        QTest::newRow("new pairing after removal") << "replace"
+                                                   << "10.0.0.7";
+    }
+    void pairingReadSeesEveryWrite() {
+        QFETCH(QString, escrita);
+        QFETCH(QString, host);
+        VinculacaoModel m = pairing(AplicativoEnum::dorsa, true);
+        m.dadosAplicativo.host = QStringLiteral("10.0.0.1");
+        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
+        VinculacaoService leitor{std::make_shared<VinculacaoRepositoryLocal>()};
+        QCOMPARE(awaitTask(leitor.getFirst())->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
+        QCOMPARE(awaitTask(leitor.getFirst())->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
+
+        VinculacaoService escritor{std::make_shared<VinculacaoRepositoryLocal>()};
+        std::unique_ptr<TempDataDir> outra;
+        if (escrita == QLatin1String("update")) {
+            m.dadosAplicativo.host = host;
+            awaitTask(escritor.saveOrUpdate(m));
+        } else if (escrita == QLatin1String("remove")) {
+            awaitTask(escritor.remove(m));
+        } else if (escrita == QLatin1String("sql")) {
+            QVERIFY(QSqlQuery(DatabaseLocal().open())
+                        .exec(QStringLiteral("UPDATE vinculacao SET host = '%1'").arg(host)));
+        } else if (escrita == QLatin1String("folder")) {
+            outra = std::make_unique<TempDataDir>();
+            QTest::ignoreMessage(QtInfoMsg, "db version 6");
+        } else {
+            awaitTask(escritor.remove(m));
+            QVERIFY(!awaitTask(leitor.getFirst()));
+            VinculacaoModel nova = pairing(AplicativoEnum::dorsa, true);
+            nova.base = BaseModel::novo();
+            nova.dadosAplicativo.host = host;
+            awaitTask(escritor.saveOrUpdate(nova));
+        }
+        const std::optional<VinculacaoModel> lida = awaitTask(leitor.getFirst());
+        QCOMPARE(lida ? lida->dadosAplicativo.host.value_or(QString()) : QString(), host);
+        QCOMPARE(awaitTask(leitor.getAll()).size(), host.isEmpty() ? 0 : 1);
+    }
+
     void updateOfDeletedRecordOnlyStampsDeletion() {
         VinculacaoModel m = awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto)));
         m.dadosAplicativo.nomeEmpresa = QStringLiteral("Outro nome");

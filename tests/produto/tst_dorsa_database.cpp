@@ -390,6 +390,31 @@ private Q_SLOTS:
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 
+    // The stored pairing is edited between lookups by another service object, as the
+    // settings screens do: the next lookup goes to the new address; once it is removed,
+    // the next lookup fails as unpaired.
+    void pairingEditedBetweenLookups() {
+        REQUER_POSTGRES();
+        Repasse repasse;
+        QVERIFY(repasse.abrir());
+        const auto hub = novoHub();
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
+                 QStringLiteral("Arroz Branco Tipo 1"));
+        QCOMPARE(repasse.aceitas(), 0);
+
+        VinculacaoService outro{std::make_shared<VinculacaoRepositoryLocal>()};
+        VinculacaoModel vinculacao = *awaitTask(outro.getFirst());
+        vinculacao.dadosAplicativo.porta = QString::number(repasse.porta());
+        awaitTask(outro.saveOrUpdate(vinculacao));
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000028")))->descricao,
+                 QStringLiteral("Sal Refinado"));
+        QCOMPARE(repasse.aceitas(), 1);
+
+        awaitTask(outro.remove(vinculacao));
+        QCOMPARE(falhaDe(hub->getProduto(QStringLiteral("7890000000011"))),
+                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+    }
+
     // The source goes away in the middle of a lookup: the lookup fails plainly and its
     // connection is closed.
     void destroyedMidLookup() {

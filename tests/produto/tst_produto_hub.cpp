@@ -1,3 +1,4 @@
+#include "core/customizacao_repository_local.h"
 #include "fake_http_server.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_hub.h"
@@ -8,6 +9,7 @@
 #include "produto/produto_store.h"
 #include "produto_fixture.h"
 #include "spawned_tasks.h"
+#include "ui/app_controller.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +105,44 @@ private Q_SLOTS:
         const auto servico = f.injector.get<IProdutoService>();
         QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não suportado."));
+    }
+
+    // The scale-label layout comes from the app's customisation in memory, as the
+    // customisation screen leaves it, whatever the file holds: a change shows at the next
+    // scan of the same service.
+    void layoutDaCustomizacaoEmMemoria() {
+        FakeHttpServer servidor;
+        servidor.respond = [](const HttpRequest&) { return HttpResponse{204, "No Content", {}}; };
+        ProdutoFixture f;
+        f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
+                   QString::number(servidor.port()), true);
+        // The file holds the layout switched on.
+        const auto arquivo =
+            std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
+        CustomizacaoModel salva;
+        salva.base = BaseModel::novo();
+        salva.etiqueta.ativo = true;
+        awaitTask(arquivo->saveOrUpdate(salva));
+        AppController app(arquivo);
+        AppController::setInstance(&app);
+        const auto servico = f.injector.get<IProdutoService>();
+        const QString etiqueta = QStringLiteral("2001230018900");
+
+        // Before the app has read its customisation, the file's layout.
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        awaitTask(app.carregarAsync());
+        QVERIFY(app.customizacao()->etiquetaAtiva());
+        app.customizacao()->setEtiquetaAtiva(false);
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        app.customizacao()->setEtiquetaAtiva(true);
+        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        AppController::setInstance(nullptr);
+
+        const QList<HttpRequest>& pedidos = servidor.requests();
+        QCOMPARE(pedidos.size(), 3);
+        QVERIFY(pedidos.at(0).target.endsWith("/123"));
+        QVERIFY(pedidos.at(1).target.endsWith(etiqueta.toUtf8()));
+        QVERIFY(pedidos.at(2).target.endsWith("/123"));
     }
 
     // Codes no product can have are not found at once: no source is asked.
