@@ -152,9 +152,9 @@ QCoro::Task<> EmpresaVinculadaController::testarComDialogo() {
         QCoro::Task<> aviso = dialogs->success(QStringLiteral("Conexão realizada com sucesso."));
         co_await std::move(aviso);
     } else {
-        QCoro::Task<> aviso =
-            mostrarFalha(dialogs, Falha{QStringLiteral("Não foi possível conectar ao servidor."), {}},
-                         self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, Falha{QStringLiteral("Não foi possível conectar ao servidor."), {}},
+            self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
     }
 }
