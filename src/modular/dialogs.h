@@ -79,9 +79,50 @@ public:
     virtual void toast(const QString& message) = 0;
 };
 
+// The one error dialog a screen shows at a time. Owned by the screen's controller: a new
+// failure replaces the dialog shown, and the dialog goes with the screen rather than staying
+// over the next one.
+class DialogoDaTela {
+public:
+    DialogoDaTela() = default;
+    DialogoDaTela(const DialogoDaTela&) = delete;
+    DialogoDaTela& operator=(const DialogoDaTela&) = delete;
+    ~DialogoDaTela() { fechar(); }
+
+    // The closer for the next dialog; the one shown before closes.
+    std::shared_ptr<DialogCloser> proximo() {
+        fechar();
+        m_atual = std::make_shared<DialogCloser>();
+        return m_atual;
+    }
+    void fechar() {
+        if (const std::shared_ptr<DialogCloser> atual = std::exchange(m_atual, nullptr))
+            atual->close();
+    }
+    // For a failure that arrives after its screen has gone: logged, never shown over
+    // another screen.
+    static std::shared_ptr<DialogCloser> fechado() {
+        auto closer = std::make_shared<DialogCloser>();
+        closer->close();
+        return closer;
+    }
+
+private:
+    std::shared_ptr<DialogCloser> m_atual;
+};
+
 // A caught failure in the error dialog. The dialogs are held here, not through the screen
-// that caught it, which may be gone by the time the failure is shown.
-inline QCoro::Task<> mostrarFalha(std::shared_ptr<IDialogs> dialogs, Falha falha) {
-    QCoro::Task<> aviso = dialogs->error(falha.texto, falha.pilha);
+// that caught it, which may be gone by the time the failure is shown; `closer` (from the
+// screen's DialogoDaTela) lets the screen close it.
+inline QCoro::Task<> mostrarFalha(std::shared_ptr<IDialogs> dialogs, Falha falha,
+                                  std::shared_ptr<DialogCloser> closer = {}) {
+    if (!closer) {
+        QCoro::Task<> aviso = dialogs->error(falha.texto, falha.pilha);
+        co_await std::move(aviso);
+        co_return;
+    }
+    ErrorDialogOptions opcoes;
+    opcoes.closer = std::move(closer);
+    QCoro::Task<> aviso = dialogs->errorWith(falha.texto, falha.pilha, std::move(opcoes));
     co_await std::move(aviso);
 }

@@ -147,7 +147,9 @@ QCoro::Task<> ServidorConfigController::salvarAsync() {
         if (self)
             setSalvando(false);
         fim.c = nullptr;
-        QCoro::Task<> aviso = dialogs->error(kFalhaConexao, *falhaStack);
+        QCoro::Task<> aviso =
+            mostrarFalha(dialogs, Falha{kFalhaConexao, *falhaStack},
+                         self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
         co_return;
     }
@@ -167,7 +169,8 @@ QCoro::Task<> ServidorConfigController::salvarAsync() {
         if (self)
             setSalvando(false);
         fim.c = nullptr;
-        QCoro::Task<> aviso = mostrarFalha(dialogs, *falhaSalvar);
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falhaSalvar, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
         co_return;
     }

@@ -114,6 +114,7 @@ private:
     IServidorConfigDialog::OnSalvar m_onSalvar;
     std::shared_ptr<IDialogs> m_dialogs;
     TestadorConexao m_testador;
+    DialogoDaTela m_dialogo;
 };
 
 // IServidorConfigDialog drawn by the DialogHost.

@@ -134,6 +134,7 @@ void EmpresaVinculadaController::testar() {
 }
 
 QCoro::Task<> EmpresaVinculadaController::testarComDialogo() {
+    QPointer self(this);
     const auto dialogs = m_dialogs;
     std::optional<bool> resposta;
     Falha falha;
@@ -144,14 +145,16 @@ QCoro::Task<> EmpresaVinculadaController::testarComDialogo() {
     }
     if (!resposta) {
         falha.texto.prepend(QStringLiteral("Não foi possível conectar ao servidor.\nErro: "));
-        QCoro::Task<> aviso = mostrarFalha(dialogs, falha);
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
     } else if (*resposta) {
         QCoro::Task<> aviso = dialogs->success(QStringLiteral("Conexão realizada com sucesso."));
         co_await std::move(aviso);
     } else {
-        QCoro::Task<> aviso =
-            dialogs->error(QStringLiteral("Não foi possível conectar ao servidor."));
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, Falha{QStringLiteral("Não foi possível conectar ao servidor."), {}},
+            self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
     }
 }
@@ -163,6 +166,7 @@ void EmpresaVinculadaController::salvar() {
 }
 
 QCoro::Task<> EmpresaVinculadaController::salvarComDialogo() {
+    QPointer self(this);
     const auto dialogs = m_dialogs;
     std::optional<Falha> falha;
     try {
@@ -172,7 +176,8 @@ QCoro::Task<> EmpresaVinculadaController::salvarComDialogo() {
     }
     if (falha) {
         falha->texto.prepend(QStringLiteral("Não foi possível salvar as configurações.Erro: "));
-        QCoro::Task<> aviso = mostrarFalha(dialogs, *falha);
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
     } else {
         QCoro::Task<> aviso = dialogs->success(QStringLiteral("Configurações salvas com sucesso."));

@@ -3,6 +3,7 @@
 #include "core/stores.h"
 #include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
+#include "modular/dialogs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -79,6 +80,7 @@ private:
     RegistrarEvento m_desvinculacao;
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IDialogs> m_dialogs;
+    DialogoDaTela m_dialogo;
     VinculacaoStore* m_vinculacao;
     QString m_version;
     bool m_loading = false;

@@ -1427,6 +1427,72 @@ def flow_pairing_drops(ctx):
     expect_scan(k, "7891000100103", "Café Torrado 500 g")
 
 
+def rss_mib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def flow_pairing_flapping(ctx):
+    """Figures, not a check run by the suite: a pairing service that drops every attempt
+    for TARVIO_FLAPPING_S seconds (300 unless told) while the staff keep pressing Enter.
+    Prints the dialogs on screen and the kiosk's memory at the start and the end."""
+    duracao = float(os.environ.get("TARVIO_FLAPPING_S", "300"))
+    api = cloud_fake(ctx)
+    pairing = PairingFake()
+    ctx.closers.insert(0, pairing.close)
+    k = ctx.kiosk(TARVIO_PAIRING_URL=pairing.url, TARVIO_PAIRING_KEY="acc-key",
+                  TARVIO_CLOUD_API_URL="http://127.0.0.1:9/api",
+                  TARVIO_CLOUD_API_KEY="0" * 64,
+                  TARVIO_AES_KEY="k" * 32, TARVIO_AES_IV="v" * 16).start()
+    k.wait_top(PAREAMENTO, timeout=60)
+    k.type(STORE_DOCUMENT)
+    rss_inicio = rss_mib(k.proc.pid)
+    quedas = maximo = 0
+    fim = time.time() + duracao
+    while time.time() < fim:
+        antes = len(pairing.clients)
+        k.key("Return")
+        try:
+            wait_for(lambda: len(pairing.clients) > antes, "a new attempt", k, timeout=3)
+        except Failure:
+            # The Enter went to a dialog: the staff tap it away.
+            if find_named(k.state(), "ok") is not None:
+                k.click_named("ok")
+            continue
+        try:
+            k.wait_text(pairing.codigo, page=PAREAMENTO, timeout=10)
+        except Failure:
+            pass
+        pairing.drop()
+        quedas += 1
+        try:
+            k.wait(lambda s: find_named(s, "ok") is not None, "the error dialog", timeout=10)
+        except Failure:
+            pass
+        maximo = max(maximo, count_named(k.state(), "ok"))
+    s = k.state()
+    na_tela = count_named(s, "ok")
+    rss_fim = rss_mib(k.proc.pid)
+    print("flapping %.0f s: %d drops, %d attempts; dialogs on screen at the end %d (at most "
+          "%d); RSS %.0f -> %.0f MiB" % (duracao, quedas, len(pairing.paths), na_tela, maximo,
+                                          rss_inicio, rss_fim), flush=True)
+    # Paired at last: what is left over the price check.
+    while count_named(k.state(), "ok"):
+        k.click_named("ok")
+        k.wait(lambda s: count_named(s, "ok") < na_tela, "a dialog to close", timeout=5)
+        na_tela = count_named(k.state(), "ok")
+    k.key("Return")
+    k.wait_text(pairing.codigo, page=PAREAMENTO)
+    pairing.push_pairing(pairing_data(2, "127.0.0.1", api.port, True))
+    k.wait_top(HOME, timeout=40)
+    back_to_idle(k)
+    print("dialogs over the price check after pairing: %d" % count_named(k.state(), "ok"),
+          flush=True)
+
+
 def flow_fast_typing(ctx):
     """A scanner that types at 1 ms per key (xdotool type --delay 1) on X11: every code
     reaches the price source exactly as typed, doubled digits included. The number of
@@ -1478,6 +1544,8 @@ FLOWS = {
     "pin_brute_force": flow_pin_brute_force,
     "pairing_drops": flow_pairing_drops,
     "fast_typing": flow_fast_typing,
+    # Run by hand for its figures; not one of the suite's flows.
+    "pairing_flapping": flow_pairing_flapping,
 }
 
 if __name__ == "__main__":

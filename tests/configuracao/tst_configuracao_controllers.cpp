@@ -107,6 +107,7 @@ private Q_SLOTS:
     void passwordPressesDuringCheckDoNothing();
     void passwordCheckFailsWhenNoSourceCanBeChosen();
     void screenLeftDuringTheWaitAsksNothing();
+    void failureDialogIsReplacedAndGoesWithItsScreen();
 
     void sliderStepsLeaveOneRowWithTheLastValue();
     void bothColoursInOneRowAndInTheAppStore();
@@ -246,6 +247,28 @@ void TestConfiguracaoControllers::screenLeftDuringTheWaitAsksNothing() {
     QCOMPARE(auth->chamadas, QStringList());
     QCOMPARE(m_nav->navigated(), QStringList{"/home"});
     QVERIFY(m_dialogs->errors().isEmpty());
+}
+
+void TestConfiguracaoControllers::failureDialogIsReplacedAndGoesWithItsScreen() {
+    // Failures on the password screen, nobody closing their dialogs, then the time-out
+    // takes the screen home: one dialog at a time, and none left over the price check.
+    m_dialogs->holdErrors = true;
+    auto auth = std::make_shared<FakeAutenticacao>();
+    auth->resposta = FakeAutenticacao::Falha;
+    auto* c = new AutenticacaoController(
+        auth, std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>()),
+        m_nav, m_dialogs);
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        QTRY_COMPARE(c->senha(), QString());
+        for (const char* d : {"1", "2", "3", "4"})
+            c->digitarSenha(QString::fromLatin1(d));
+        QTRY_COMPARE(m_dialogs->errors().size(), tentativa);
+        QCOMPARE(m_dialogs->openCount(), 1);
+    }
+    c->voltar();
+    delete c;
+    QTRY_COMPARE(m_dialogs->openCount(), 0);
+    QCOMPARE(m_nav->navigated(), QStringList{"/home"});
 }
 
 void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {

@@ -10,7 +10,7 @@
 #include <functional>
 
 // Records the dialogs asked for. A confirmation gets `answer`; with holdErrors an error
-// dialog stays open until the test calls closeError() (or its opener closes it).
+// dialog stays open until the test calls closeError() (or its opener closes that one).
 class FakeDialogs : public QObject, public IDialogs {
     Q_OBJECT
     Q_PROPERTY(QStringList errors READ errors NOTIFY changed)
@@ -29,7 +29,9 @@ public:
     QStringList toasts() const { return m_toasts; }
     QList<ErrorDialogOptions> errorOptions() const { return m_errorOptions; }
     // An error dialog opened with options is on the screen.
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_open > 0; }
+    // How many of those are on the screen at once.
+    int openCount() const { return m_open; }
 
     QCoro::Task<> error(const QString& message, const QString& = {}) override {
         m_errors << message;
@@ -47,18 +49,23 @@ public:
         if (options.closer && options.closer->closed())
             co_return;
         m_errors << message;
-        m_open = true;
+        ++m_open;
+        const int id = ++m_lastId;
         if (options.closer)
-            options.closer->setAction([this] { Q_EMIT closeRequested(); });
+            options.closer->setAction([this, id] { Q_EMIT closeRequested(id); });
         Q_EMIT changed();
         Q_EMIT errorShown();
-        if (holdErrors) {
+        // Its opener closes this dialog only; closeError() closes every one.
+        while (holdErrors) {
             auto closed = qCoro(this, &FakeDialogs::closeRequested);
-            co_await std::move(closed);
+            const int which = co_await std::move(closed);
+            if (which == id || which == kAll)
+                break;
         }
         if (options.closer)
             options.closer->setAction({});
-        m_open = false;
+        --m_open;
+        Q_EMIT changed();
     }
     QCoro::Task<> success(const QString& message) override {
         m_successes << message;
@@ -79,7 +86,7 @@ public:
     }
     void toast(const QString& message) override { m_toasts << message; }
 
-    void closeError() { Q_EMIT closeRequested(); }
+    void closeError() { Q_EMIT closeRequested(kAll); }
     Q_INVOKABLE void clear() {
         m_errors.clear();
         m_successes.clear();
@@ -93,10 +100,12 @@ public:
 Q_SIGNALS:
     void changed();
     void errorShown();
-    void closeRequested();
+    void closeRequested(int id);
 
 private:
     QStringList m_errors, m_successes, m_questions, m_progress, m_toasts;
     QList<ErrorDialogOptions> m_errorOptions;
-    bool m_open = false;
+    static constexpr int kAll = 0;
+    int m_open = 0;
+    int m_lastId = 0;
 };

@@ -196,7 +196,7 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
         if (!self)
             co_return;
         m_validando = false;
-        spawn(mostrarFalha(m_dialogs, Falha::de(e)));
+        spawn(mostrarFalha(m_dialogs, Falha::de(e), m_dialogo.proximo()));
         limparSeIntacta();
     }
     if (self)

@@ -93,4 +93,5 @@ private:
     bool m_validando = false;
     int m_espera = 0;
     QTimer m_relogioEspera;
+    DialogoDaTela m_dialogo;
 };

@@ -160,8 +160,11 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
     }
     if (self)
         setLendoArquivo(false);
-    if (falha)
-        co_await mostrarFalha(dialogs, *falha);
+    if (falha) {
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        co_await std::move(aviso);
+    }
 }
 
 void ImagemWidgetController::excluir(ImagemStore* imagem) {
@@ -183,8 +186,11 @@ QCoro::Task<> ImagemWidgetController::excluirAsync(ImagemStore* imagem) {
         falha = Falha{QStringLiteral("Erro ao deletar imagem \nErro: ") + exceptionText(e),
                       exceptionStack(e)};
     }
-    if (falha && self)
-        co_await mostrarFalha(dialogs, *falha);
+    if (falha && self) {
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        co_await std::move(aviso);
+    }
 }
 
 void ImagemWidgetController::excluirTodas() {
@@ -205,8 +211,11 @@ QCoro::Task<> ImagemWidgetController::excluirTodasAsync() {
         falha = Falha{QStringLiteral("Erro ao deletar todas imagens: \nErro: ") + exceptionText(e),
                       exceptionStack(e)};
     }
-    if (falha)
-        co_await mostrarFalha(dialogs, *falha);
+    if (falha) {
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        co_await std::move(aviso);
+    }
 }
 
 void ImagemWidgetController::selecionar(ImagemStore* imagem) {

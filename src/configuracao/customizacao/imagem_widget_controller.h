@@ -62,6 +62,7 @@ private:
     std::shared_ptr<IImagemService> m_service;
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IDialogs> m_dialogs;
+    DialogoDaTela m_dialogo;
     QList<ImagemStore*> m_imagens;
     bool m_lendoArquivo = false;
 };

@@ -101,8 +101,11 @@ QCoro::Task<> CodigosNaoEncontradosController::limparAsync() {
     }
     if (self)
         co_await iniciarAsync();
-    if (falha)
-        co_await mostrarFalha(dialogs, *falha);
+    if (falha) {
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        co_await std::move(aviso);
+    }
 }
 
 void CodigosNaoEncontradosController::iniciar() {

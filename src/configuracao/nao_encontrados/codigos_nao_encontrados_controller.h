@@ -64,6 +64,7 @@ private:
 
     std::shared_ptr<ICodigoNaoEncontradoRepositoryLocal> m_repositorio;
     std::shared_ptr<IDialogs> m_dialogs;
+    DialogoDaTela m_dialogo;
     QVariantList m_codigos;
     int m_totalConsultas = 0;
     int m_etiquetas = 0;

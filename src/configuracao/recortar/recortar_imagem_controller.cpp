@@ -114,8 +114,11 @@ QCoro::Task<> RecortarImagemController::cortarESalvarAsync(QRectF area) {
         falha = Falha::de(e);
     }
     // The screen stays with a busy button: only "Cancelar" leaves it now.
-    if (falha)
-        co_await mostrarFalha(dialogs, *falha);
+    if (falha) {
+        QCoro::Task<> aviso = mostrarFalha(
+            dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
+        co_await std::move(aviso);
+    }
 }
 
 void RecortarImagemController::cancelar() {

@@ -76,6 +76,7 @@ private:
     std::shared_ptr<IImagemService> m_service;
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IDialogs> m_dialogs;
+    DialogoDaTela m_dialogo;
     ImagemStore* m_imagem;
     QByteArray m_bytes;
     bool m_isLoading = false;
