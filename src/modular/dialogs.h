@@ -71,6 +71,14 @@ public:
     virtual QCoro::Task<> success(const QString& message) = 0;
     // Bottom sheet with "VOLTAR" and the confirm label; true only for the confirm button.
     virtual QCoro::Task<bool> confirm(const QString& question, const QString& confirmLabel) = 0;
+    // The same sheet, closed (as "no") when `closer` is: it goes with the screen that asked.
+    virtual QCoro::Task<bool> confirmWith(const QString& question, const QString& confirmLabel,
+                                          std::shared_ptr<DialogCloser> closer) {
+        if (closer && closer->closed())
+            co_return false;
+        QCoro::Task<bool> plain = confirm(question, confirmLabel);
+        co_return co_await std::move(plain);
+    }
     // Runs the task under a progress dialog that the user cannot close; the task's failure
     // is passed on unchanged after the dialog has closed.
     virtual QCoro::Task<QVariant> inProgress(

@@ -192,10 +192,23 @@ QCoro::Task<> Dialogs::showSuccess(QString message) {
     co_await show(request);
 }
 
-QCoro::Task<bool> Dialogs::showConfirm(QString question, QString confirmLabel) {
+QCoro::Task<bool> Dialogs::showConfirm(QString question, QString confirmLabel,
+                                       std::shared_ptr<DialogCloser> closer) {
+    if (closer && closer->closed())
+        co_return false;
     auto* request = new DialogRequest(DialogRequest::Confirm, question);
     request->setConfirmLabel(confirmLabel);
-    const QVariant result = co_await show(request);
+    if (closer) {
+        QPointer<DialogRequest> alvo(request);
+        closer->setAction([alvo] {
+            if (alvo)
+                alvo->close();
+        });
+    }
+    QCoro::Task<QVariant> mostrado = show(request);
+    const QVariant result = co_await std::move(mostrado);
+    if (closer)
+        closer->setAction({});
     // Dismissing the sheet yields no value, which counts as "no".
     co_return result.typeId() == QMetaType::Bool&& result.toBool();
 }
@@ -238,6 +251,11 @@ QCoro::Task<> QmlDialogs::success(const QString& message) {
 
 QCoro::Task<bool> QmlDialogs::confirm(const QString& question, const QString& confirmLabel) {
     return m_dialogs->showConfirm(question, confirmLabel);
+}
+
+QCoro::Task<bool> QmlDialogs::confirmWith(const QString& question, const QString& confirmLabel,
+                                          std::shared_ptr<DialogCloser> closer) {
+    return m_dialogs->showConfirm(question, confirmLabel, std::move(closer));
 }
 
 QCoro::Task<QVariant> QmlDialogs::inProgress(

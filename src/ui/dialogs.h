@@ -73,7 +73,8 @@ public:
     QCoro::Task<> showError(QString message, QString stackTrace = {},
                             ErrorDialogOptions options = {});
     QCoro::Task<> showSuccess(QString message);
-    QCoro::Task<bool> showConfirm(QString question, QString confirmLabel);
+    QCoro::Task<bool> showConfirm(QString question, QString confirmLabel,
+                                  std::shared_ptr<DialogCloser> closer = {});
     // Runs the task under a progress dialog the user cannot close; the dialog closes when
     // the task ends, and then the task's result is returned or its failure rethrown as is.
     QCoro::Task<QVariant> runInProgress(QString message, Task task, bool cancelavel = false);
@@ -114,6 +115,8 @@ public:
                             ErrorDialogOptions options) override;
     QCoro::Task<> success(const QString& message) override;
     QCoro::Task<bool> confirm(const QString& question, const QString& confirmLabel) override;
+    QCoro::Task<bool> confirmWith(const QString& question, const QString& confirmLabel,
+                                  std::shared_ptr<DialogCloser> closer) override;
     QCoro::Task<QVariant> inProgress(
         const QString& message,
         std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override;

@@ -326,6 +326,40 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(falso.inicios > 0, 20000);
         }
     }
+
+    // The offer to pair again, left unanswered, goes with the password screen (its
+    // time-out): it never stays over the price-check screen for a shopper to take.
+    void ofertaDeVincularSaiComATela() {
+        TempDataDir dir;
+        QTcpServer fechado;
+        fechado.listen(QHostAddress::LocalHost);
+        const QString portaMorta = QString::number(fechado.serverPort());
+        fechado.close();
+        auto vinculacao =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+        VinculacaoBuilder()
+            .aplicativo(AplicativoEnum::dorsa)
+            .idVinculacao(QStringLiteral("v1"))
+            .servidor(QStringLiteral("127.0.0.1"), portaMorta)
+            .servidorLocal()
+            .saveTo(*vinculacao);
+        auto fonte = std::make_shared<FonteDePrecos>(vinculacao);
+        auto dialogs = std::make_shared<FakeDialogs>();
+        dialogs->holdConfirms = true;
+        auto navigator = std::make_shared<FakeNavigator>();
+        {
+            AutenticacaoController c(std::make_shared<AutenticacaoService>(fonte, vinculacao),
+                                     vinculacao, navigator, dialogs);
+            for (const QChar d : QStringLiteral("4321"))
+                c.digitarSenha(QString(d));
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs->openCount(), 1, 20000);
+            QVERIFY(dialogs->questions().first().startsWith(SemVerificadorException().message()));
+        }
+        QTRY_COMPARE(dialogs->openCount(), 0);
+        QTest::qWait(50);
+        QVERIFY(navigator->navigated().isEmpty());
+        QVERIFY(awaitTask(vinculacao->getFirst()).has_value());
+    }
 };
 
 QTEST_MAIN(TstProtecaoSenha)

@@ -20,6 +20,7 @@ class FakeDialogs : public QObject, public IDialogs {
 public:
     bool answer = false;
     bool holdErrors = false;
+    bool holdConfirms = false;
 
     QStringList errors() const { return m_errors; }
     QStringList successes() const { return m_successes; }
@@ -77,6 +78,32 @@ public:
         Q_EMIT changed();
         co_return answer;
     }
+    // With holdConfirms a sheet given a closer stays open until that closer closes it,
+    // which answers "no".
+    QCoro::Task<bool> confirmWith(const QString& question, const QString& label,
+                                  std::shared_ptr<DialogCloser> closer) override {
+        if (!holdConfirms || !closer) {
+            QCoro::Task<bool> plain = confirm(question, label);
+            co_return co_await std::move(plain);
+        }
+        m_questions << question + QStringLiteral(" | ") + label;
+        if (closer->closed())
+            co_return false;
+        ++m_open;
+        Q_EMIT changed();
+        auto fechado = std::make_shared<bool>(false);
+        closer->setAction([this, fechado] {
+            *fechado = true;
+            Q_EMIT confirmClosed();
+        });
+        while (!*fechado) {
+            auto sinal = qCoro(this, &FakeDialogs::confirmClosed);
+            co_await std::move(sinal);
+        }
+        --m_open;
+        Q_EMIT changed();
+        co_return false;
+    }
     QCoro::Task<QVariant> inProgress(
         const QString& message,
         std::function<QCoro::Task<QVariant>(LoadingDialogController*)> task) override {
@@ -98,6 +125,7 @@ public:
     }
 
 Q_SIGNALS:
+    void confirmClosed();
     void changed();
     void errorShown();
     void closeRequested(int id);

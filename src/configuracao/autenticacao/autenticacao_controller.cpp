@@ -211,7 +211,11 @@ QCoro::Task<> AutenticacaoController::oferecerNovaVinculacao(QString motivo) {
     // Unpairing gives nobody the kiosk: a new pairing needs the store's confirmation at the
     // pairing service, which sends the server's address.
     const QString pergunta = motivo + QStringLiteral("\n\nDeseja desvincular o terminal agora?");
-    QCoro::Task<bool> confirmacao = dialogs->confirm(pergunta, QStringLiteral("DESVINCULAR"));
+    // The sheet goes with this screen (its time-out, its way back): left over the
+    // price-check screen, any shopper could take it.
+    const std::shared_ptr<DialogCloser> closer = m_dialogo.proximo();
+    QCoro::Task<bool> confirmacao =
+        dialogs->confirmWith(pergunta, QStringLiteral("DESVINCULAR"), closer);
     const bool confirmado = co_await std::move(confirmacao);
     if (!confirmado)
         co_return;
