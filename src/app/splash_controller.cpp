@@ -33,6 +33,8 @@ SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculaca
     m_paraHome.setInterval(esperaHomeMs);
     connect(&m_paraHome, &QTimer::timeout, this,
             [this] { m_navigator->navigate(QStringLiteral("/home/")); });
+    m_novaTentativa.setSingleShot(true);
+    connect(&m_novaTentativa, &QTimer::timeout, this, [this] { spawn(tentarServidor()); });
 }
 
 SplashController::~SplashController() = default;
@@ -66,67 +68,66 @@ QCoro::Task<> SplashController::carregarAsync(QPointer<QQuickItem> context) {
     if (!self)
         co_return;
     if (vinculacao && vinculacao->servidorLocal) {
-        co_await verificarServidor(*vinculacao);
-        if (!self)
-            co_return;
+        // The price-check screen follows once the stored server answers.
+        m_vinculacaoEmEspera = *vinculacao;
+        m_tentativa = 0;
+        spawn(tentarServidor());
+        co_return;
     }
     m_paraHome.start();
 }
 
 void SplashController::reconfigurar() {
-    const auto navigator = m_navigator;
-    spawn([](std::shared_ptr<INavigator> n) -> QCoro::Task<> {
-        const QString rota = QStringLiteral("/home/autenticacao/");
-        const QVariant semArgumentos;
-        QCoro::Task<QVariant> aberta = n->push(rota, semArgumentos);
-        co_await std::move(aberta);
-    }(navigator));
+    m_navigator->abrir(QStringLiteral("/home/autenticacao/"));
 }
 
-QCoro::Task<> SplashController::verificarServidor(VinculacaoModel vinculacao) {
+QCoro::Task<> SplashController::tentarServidor() {
     QPointer<SplashController> self(this);
     const TestadorConexao testador = m_testador;
+    const VinculacaoModel vinculacao = m_vinculacaoEmEspera;
     const std::optional<QString> host =
         textoOuNada(vinculacao.dadosAplicativo.host.value_or(QString()));
     const std::optional<QString> porta =
         textoOuNada(vinculacao.dadosAplicativo.porta.value_or(QString()));
     // Only the stored address is tried, for as long as it takes: nothing typed at the kiosk
     // is tested here, so no address reaches a credential without the settings password.
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
-            // awaited expression when the task fails.
-            QCoro::Task<bool> teste = testador(host, porta);
-            // Only a failure counts: a server that answers "no" is looked at by the
-            // price-check screen, not here.
-            co_await std::move(teste);
-            break;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
-            if (!self)
-                co_return;
-            const QString endereco =
-                host.value_or(QString()) + QLatin1Char(':') + porta.value_or(QString());
-            m_mensagemServidor =
-                QStringLiteral(
-                    "Aguardando o servidor da loja (%1)...\nA consulta de preços abre sozinha "
-                    "assim que ele responder.")
-                    .arg(endereco);
-            m_causaServidor = causa(e).simplified();
-            m_aguardandoServidor = true;
+    // Between attempts a timer of this screen waits, not a task: nothing is left suspended
+    // when the screen or the process ends.
+    std::optional<QString> falha;
+    try {
+        // Tasks and their arguments are named: g++ 12 mishandles temporaries of an
+        // awaited expression when the task fails.
+        QCoro::Task<bool> teste = testador(host, porta);
+        // Only a failure counts: a server that answers "no" is looked at by the
+        // price-check screen, not here.
+        co_await std::move(teste);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
+        falha = causa(e).simplified();
+    }
+    if (!self)
+        co_return;
+    if (!falha) {
+        if (m_aguardandoServidor) {
+            m_aguardandoServidor = false;
             Q_EMIT aguardandoServidorChanged();
         }
-        const int espera =
-            m_esperasMs.isEmpty()
-                ? 30000
-                : m_esperasMs.at(std::min<qsizetype>(tentativa, m_esperasMs.size() - 1));
-        QCoro::Task<> pausa = sleepFor(espera);
-        co_await std::move(pausa);
-        if (!self)
-            co_return;
+        m_paraHome.start();
+        co_return;
     }
-    if (self && m_aguardandoServidor) {
-        m_aguardandoServidor = false;
-        Q_EMIT aguardandoServidorChanged();
-    }
+    const QString endereco =
+        host.value_or(QString()) + QLatin1Char(':') + porta.value_or(QString());
+    m_mensagemServidor = QStringLiteral(
+                             "Aguardando o servidor da loja (%1)...\nA consulta de preços abre "
+                             "sozinha assim que ele responder.")
+                             .arg(endereco);
+    m_causaServidor = *falha;
+    m_aguardandoServidor = true;
+    Q_EMIT aguardandoServidorChanged();
+    const int espera =
+        m_esperasMs.isEmpty()
+            ? 30000
+            : m_esperasMs.at(std::min<qsizetype>(m_tentativa, m_esperasMs.size() - 1));
+    ++m_tentativa;
+    m_novaTentativa.start(espera);
 }

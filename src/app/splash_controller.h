@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/tela.h"
+#include "core/records.h"
 #include "core/testador_conexao.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -67,7 +68,8 @@ Q_SIGNALS:
 
 private:
     void setOpacity(qreal value);
-    QCoro::Task<> verificarServidor(VinculacaoModel vinculacao);
+    // One test of the stored server; on failure the next one is timed by m_novaTentativa.
+    QCoro::Task<> tentarServidor();
 
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<INavigator> m_navigator;
@@ -79,4 +81,7 @@ private:
     QString m_causaServidor;
     QList<int> m_esperasMs{2000, 4000, 8000, 15000, 30000};
     QTimer m_paraHome;
+    QTimer m_novaTentativa;
+    int m_tentativa = 0;
+    VinculacaoModel m_vinculacaoEmEspera;
 };

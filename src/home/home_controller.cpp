@@ -281,37 +281,12 @@ QCoro::Task<> HomeController::abrirConfiguracoesAsync() {
     // A second long press while the first is still being handled does nothing.
     if (m_abrindoConfiguracoes || m_loading)
         co_return;
-    QPointer<HomeController> self(this);
-    const auto navigator = m_navigator;
-    const quint64 leituras = m_consultas;
-    m_abrindoConfiguracoes = true;
-    std::optional<Falha> falha;
     // The password comes first: the server check and a new address follow a proven one
     // (the password screen runs them), so nothing typed here is tested or sent a
-    // credential before staff have proven themselves.
-    m_abrindoConfiguracoes = false;
-    {
-        try {
-            // Completes when the settings close again; the screen may be gone by then.
-            const QString rota = QStringLiteral("autenticacao/");
-            const QVariant semArgumentos;
-            co_await navigator->push(rota, semArgumentos);
-        } catch (const std::exception& e) {
-            falha = Falha::de(e);
-        }
-    }
-    if (!self || !falha)
-        co_return;
-    // A scan made since (right after the address dialog closed) is newer than this
-    // failure: its answer is what the screen shows.
-    if (m_consultas != leituras) {
-        qCInfo(lcHome).noquote() << "Falha ao abrir as configurações, não mostrada:"
-                                 << falha->texto;
-        co_return;
-    }
-    // Answers to the scans made before the long press do not close it.
-    QCoro::Task<> dialogo = m_erro->mostrar(falha->texto, falha->pilha, leituras);
-    co_await std::move(dialogo);
+    // credential before staff have proven themselves. Nothing waits for the settings to
+    // close: a screen that cannot be built says so itself.
+    m_navigator->abrir(QStringLiteral("autenticacao/"));
+    co_return;
 }
 
 void HomeController::irParaConfiguracoes() {

@@ -106,6 +106,20 @@ void Router::navigate(const QString& path) {
     spawn(discard(open(path, {}, Mode::Replace, 0)));
 }
 
+void Router::abrir(const QString& path) {
+    spawn(discard(open(path, {}, Mode::Push, 0)));
+}
+
+namespace {
+QCoro::Task<> esperarPush(QCoro::Task<QVariant> aberta) {
+    co_await std::move(aberta);
+}
+}  // namespace
+
+void abrirSemEsperar(QCoro::Task<QVariant> aberta) {
+    spawn(esperarPush(std::move(aberta)));
+}
+
 QCoro::Task<RouteEntry*> Router::go(const QString& path) {
     co_return co_await open(path, {}, Mode::Replace, 0);
 }

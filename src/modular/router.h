@@ -110,6 +110,7 @@ public:
     }
 
     void navigate(const QString& path) override;
+    void abrir(const QString& path) override;
     QCoro::Task<QVariant> push(const QString& path, const QVariant& arguments = {}) override;
     void pop(const QVariant& result = {}) override;
     QString currentPath() const override;

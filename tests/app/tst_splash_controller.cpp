@@ -147,7 +147,9 @@ private Q_SLOTS:
         QCOMPARE(f.tela->pedidos, QList<bool>{true});
         QCOMPARE(f.tela->manterLigada, 1);
         const bool espera = !motivo.isEmpty();
-        QCOMPARE(f.escolhas, !servidorLocal ? 0 : espera ? 2 : 1);
+        // The attempts run on by themselves, a timer apart.
+        QTRY_COMPARE(f.escolhas, !servidorLocal ? 0 : espera ? 2 : 1);
+        QTRY_COMPARE(aguardando.size(), espera ? 2 : 0);
         for (const auto& teste : f.testes) {
             QCOMPARE(teste.first, std::optional<QString>(QStringLiteral("192.168.0.10")));
             QCOMPARE(teste.second, std::optional<QString>(QStringLiteral("5432")));
