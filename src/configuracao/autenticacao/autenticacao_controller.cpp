@@ -96,11 +96,11 @@ QCoro::Task<> AutenticacaoController::iniciarAsync() {
 }
 
 QCoro::Task<> AutenticacaoController::definirMensagemErro() {
-    QPointer self(this);
     setMensagemErro(QStringLiteral("Senha inválida"));
-    co_await sleepFor(duracaoMensagemErroMs);
-    if (self)
-        setMensagemErro(QString());
+    // Each refusal's own timer, bound to the screen, clears it: no task waits, so none is
+    // left behind when the screen or the process ends first.
+    QTimer::singleShot(duracaoMensagemErroMs, this, [this] { setMensagemErro(QString()); });
+    co_return;
 }
 
 QCoro::Task<> AutenticacaoController::validarSenha(QString senha) {
