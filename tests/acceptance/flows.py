@@ -1045,6 +1045,18 @@ def flow_scan_after_error(ctx):
     expect_scan(k, "7891000000001", "Feijão Carioca 1 kg")
 
 
+def serve_catalogue(api, codigos):
+    """The cloud fake answers lookups from this catalogue (code -> product)."""
+    def produto(req):
+        code = unquote(req["path"].rsplit("/", 1)[-1])
+        p = codigos.get(code)
+        if not p:
+            return 204, b""
+        return 200, dict(p, codigoBarra=code)
+
+    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+
+
 def labels_print_weights(k):
     """The settings: the scale's labels carry the weight, not the total; back to idle."""
     open_password_screen(k)
@@ -1130,14 +1142,7 @@ def flow_store_codes(ctx):
                       "preco": 25.47}
     codigos["7890000000017"] = {"descricao": marcado, "unidade": "UN", "preco": 3.5}
 
-    def produto(req):
-        code = unquote(req["path"].rsplit("/", 1)[-1])
-        p = codigos.get(code)
-        if not p:
-            return 204, b""
-        return 200, dict(p, codigoBarra=code)
-
-    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+    serve_catalogue(api, codigos)
     k = cloud_kiosk(ctx, api)
 
     # Scale labels are read only once the store says how its scale prints them.
@@ -1343,14 +1348,7 @@ def flow_weighed_goods(ctx):
     codigos["123"] = {"descricao": "Queijo Mussarela Fatiado", "unidade": "KG",
                       "preco": 25.47}
 
-    def produto(req):
-        code = unquote(req["path"].rsplit("/", 1)[-1])
-        p = codigos.get(code)
-        if not p:
-            return 204, b""
-        return 200, dict(p, codigoBarra=code)
-
-    api.routes[("GET", "/api/v1/Ombrel/")] = produto
+    serve_catalogue(api, codigos)
     k = cloud_kiosk(ctx, api)
     open_password_screen(k)
     k.type("1234")

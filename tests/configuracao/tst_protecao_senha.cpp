@@ -120,6 +120,23 @@ public:
 
 }  // namespace
 
+// An ERP pairing (id "v1") whose stored local server is a port where nothing listens.
+static std::shared_ptr<VinculacaoService> vinculacaoComServidorParado() {
+    QTcpServer fechado;
+    fechado.listen(QHostAddress::LocalHost);
+    const QString portaMorta = QString::number(fechado.serverPort());
+    fechado.close();
+    auto vinculacao =
+        std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+    VinculacaoBuilder()
+        .aplicativo(AplicativoEnum::dorsa)
+        .idVinculacao(QStringLiteral("v1"))
+        .servidor(QStringLiteral("127.0.0.1"), portaMorta)
+        .servidorLocal()
+        .saveTo(*vinculacao);
+    return vinculacao;
+}
+
 class TstProtecaoSenha : public QObject {
     Q_OBJECT
 
@@ -273,18 +290,7 @@ private Q_SLOTS:
         PostgresFalso falso;
         QVERIFY(falso.servidor.isListening());
         // The stored server: a port where nothing listens.
-        QTcpServer fechado;
-        fechado.listen(QHostAddress::LocalHost);
-        const QString portaMorta = QString::number(fechado.serverPort());
-        fechado.close();
-        auto vinculacao =
-            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
-        VinculacaoBuilder()
-            .aplicativo(AplicativoEnum::dorsa)
-            .idVinculacao(QStringLiteral("v1"))
-            .servidor(QStringLiteral("127.0.0.1"), portaMorta)
-            .servidorLocal()
-            .saveTo(*vinculacao);
+        const auto vinculacao = vinculacaoComServidorParado();
         if (!aceitaAntes.isEmpty()) {
             ProtecaoSenha p;
             QCOMPARE(awaitTask(resultado(p, aceitaAntes, QStringLiteral("v1"), responde('A'))),
@@ -331,18 +337,7 @@ private Q_SLOTS:
     // time-out): it never stays over the price-check screen for a shopper to take.
     void ofertaDeVincularSaiComATela() {
         TempDataDir dir;
-        QTcpServer fechado;
-        fechado.listen(QHostAddress::LocalHost);
-        const QString portaMorta = QString::number(fechado.serverPort());
-        fechado.close();
-        auto vinculacao =
-            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
-        VinculacaoBuilder()
-            .aplicativo(AplicativoEnum::dorsa)
-            .idVinculacao(QStringLiteral("v1"))
-            .servidor(QStringLiteral("127.0.0.1"), portaMorta)
-            .servidorLocal()
-            .saveTo(*vinculacao);
+        const auto vinculacao = vinculacaoComServidorParado();
         auto fonte = std::make_shared<FonteDePrecos>(vinculacao);
         auto dialogs = std::make_shared<FakeDialogs>();
         dialogs->holdConfirms = true;
