@@ -25,9 +25,20 @@ function(tarvio_area)
         get_filename_component(base ${f} NAME)
         set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${base})
     endforeach()
+    # The modules whose types this one's QML and C++ properties use, so that the QML
+    # tooling resolves them (QColor and QFont come from QtQuick).
+    set(deps QtQuick)
+    foreach(lib IN LISTS A_LIBS)
+        get_property(uri GLOBAL PROPERTY TARVIO_URI_${lib})
+        if(uri)
+            list(APPEND deps ${uri})
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY TARVIO_URI_${A_NAME} ${A_URI})
     qt_add_qml_module(${A_NAME}
         URI ${A_URI}
         VERSION 1.0
+        DEPENDENCIES ${deps}
         RESOURCE_PREFIX /
         OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_dir}
         QML_FILES ${qml_files}
