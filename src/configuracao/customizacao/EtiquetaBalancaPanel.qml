@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tarvio.Core
 import Tarvio.Ui
 import Tarvio.Configuracao
 
@@ -11,7 +12,7 @@ ColumnLayout {
     id: painel
 
     required property CustomizacaoController controller
-    readonly property QtObject customizacao: controller ? controller.customizacao : null
+    readonly property CustomizacaoStore customizacao: controller ? controller.customizacao : null
     readonly property bool ativa: customizacao !== null && customizacao.etiquetaAtiva
 
     spacing: 8
