@@ -47,10 +47,12 @@ Item {
         // content is clipped to the card's box.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
+            id: mascara
+
             maskSource: Rectangle {
-                width: card.width
-                height: card.height
-                radius: card.radius
+                width: mascara.width
+                height: mascara.height
+                radius: 18
             }
         }
 

@@ -2,14 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvio.Ui
 
-// A button that shows a spinner instead of its label while its action runs. A press runs
-// `acao` (a function, or null) and emits `acionado`, both only while not loading.
+// A button that shows a spinner instead of its label while its action runs. A press
+// emits `acionado`, only while not loading.
 Button {
     id: control
 
     property bool loading: false
     property bool filled: true
-    property var acao: null
     // The theme's primary colour unless a screen passes another.
     property color corPrimaria: Theme.primary
 
@@ -28,8 +27,6 @@ Button {
         if (control.loading)
             return;
         control.acionado();
-        if (typeof control.acao === "function")
-            control.acao();
     }
 
     contentItem: Item {

@@ -25,7 +25,7 @@ Popup {
     signal cancelada
 
     function abrirPasta(destino) {
-        if (destino.toString() === "")
+        if (String(destino) === "")
             return;
         seletor.marcada = "";
         seletor.pasta = destino;
@@ -33,7 +33,7 @@ Popup {
     }
 
     function escolher() {
-        if (seletor.marcada.toString() === "")
+        if (String(seletor.marcada) === "")
             return;
         seletor.resultado = seletor.marcada;
         pastas.lembrar(pastas.pastaDe(seletor.resultado));
@@ -58,7 +58,7 @@ Popup {
         const arquivo = seletor.resultado;
         seletor.resultado = "";
         seletor.marcada = "";
-        if (arquivo.toString() !== "")
+        if (String(arquivo) !== "")
             seletor.escolhida(arquivo);
         else
             seletor.cancelada();
@@ -122,7 +122,7 @@ Popup {
                         text: "ABRIR"
                         filled: true
                         Layout.preferredWidth: 120
-                        enabled: seletor.marcada.toString() !== ""
+                        enabled: String(seletor.marcada) !== ""
                         onClicked: seletor.escolher()
                     }
                 }
@@ -142,7 +142,7 @@ Popup {
                     objectName: "pastaAcima"
                     width: 48
                     height: 48
-                    enabled: pastas.acima(seletor.pasta).toString() !== ""
+                    enabled: String(pastas.acima(seletor.pasta)) !== ""
                     onClicked: seletor.abrirPasta(pastas.acima(seletor.pasta))
                     background: Rectangle {
                         radius: 24
@@ -166,8 +166,8 @@ Popup {
                         id: atalho
 
                         required property var modelData
-                        readonly property bool atual: modelData.pasta.toString()
-                                                      === seletor.pasta.toString()
+                        readonly property bool atual: String(modelData.pasta)
+                                                      === String(seletor.pasta)
 
                         objectName: "atalho" + modelData.nome
                         height: 48
@@ -235,7 +235,7 @@ Popup {
                         required property url fileUrl
                         required property bool fileIsDir
 
-                        readonly property bool marcada: seletor.marcada.toString() === fileUrl.toString()
+                        readonly property bool marcada: String(seletor.marcada) === String(fileUrl)
 
                         width: grade.cellWidth
                         height: grade.cellHeight

@@ -16,7 +16,8 @@ Item {
     // The rectangle in fractions of the picture.
     property rect area: Qt.rect(0, 0, 1, 1)
 
-    readonly property size origem: controller.tamanhoOriginal
+    readonly property size origem: Qt.size(controller.tamanhoOriginal.width,
+                                           controller.tamanhoOriginal.height)
     readonly property bool pronta: !controller.preparando && controller.erroImagem === ""
                                    && origem.width > 0
     // Where the picture is drawn, fitted into the view.
@@ -80,7 +81,10 @@ Item {
         width: view.fotoW
         height: view.fotoH
         visible: view.pronta
+        // qmllint disable type
+        // (QImage is a C++ value type the QML tooling of this Qt does not describe)
         imagem: view.controller.previa
+        // qmllint enable type
     }
 
     // Darkens what stays out of the banner.

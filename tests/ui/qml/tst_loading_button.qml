@@ -15,9 +15,7 @@ Item {
             property int runs: 0
 
             text: "SALVAR"
-            acao: function () {
-                runs += 1;
-            }
+            onAcionado: runs += 1
         }
     }
 
