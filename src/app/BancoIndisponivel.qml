@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Tarvio
 
 // Full screen, in place of the kiosk, when its database cannot be opened: what is wrong,
 // where, and the way out for that cause (see AberturaBanco). A damaged file can be moved
@@ -10,7 +11,7 @@ import QtQuick.Layouts
 Rectangle {
     id: root
 
-    required property QtObject banco
+    required property AberturaBanco banco
     property bool confirmando: false
 
     color: "#F5F5F5"

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <exception>
 
@@ -17,6 +18,8 @@
 // Tarvio is only read. Nothing touches the file before staff choose.
 class AberturaBanco : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made at start-up")
     // Empty while the database opened (or is still opening).
     Q_PROPERTY(QString erro READ erro NOTIFY changed)
     // True while another program holds the file and the open is tried again on a timer.
