@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 #include "vinculacao/api_vinculacao.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -17,7 +17,7 @@
 class VinculacaoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by VinculacaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(QString codigo READ codigo NOTIFY codigoChanged)
     Q_PROPERTY(int etapa READ etapa NOTIFY etapaChanged)
     Q_PROPERTY(QDateTime dataExpiracao READ dataExpiracao NOTIFY dataExpiracaoChanged)

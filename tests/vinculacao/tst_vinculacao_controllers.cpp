@@ -7,7 +7,7 @@
 #include "temp_data_dir.h"
 #include "vinculacao/empresa_vinculada_controller.h"
 #include "vinculacao/vinculacao_controller.h"
-#include "vinculacao/vinculacao_module.h"
+#include "vinculacao/vinculacao_recebida.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(eventos.size(), 1);
         QCOMPARE(eventos[0].base.id, salvo->base.id);
         QVERIFY(eventos[0].base.dataHoraCriado.has_value());
-        QCOMPARE(navigator->navigated(), QStringList{"/"});
+        QCOMPARE(navigator->navigated(), QStringList{FakeNavigator::inicio});
     }
 
     void salvarSemNomeNaoNavega() {
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QTRY_COMPARE(e.dialogs->questions(),
                      QStringList{"Deseja mesmo desvincular? | DESVINCULAR"});
         if (confirma) {
-            QTRY_COMPARE(e.navigator->navigated(), QStringList{"/"});
+            QTRY_COMPARE(e.navigator->navigated(), QStringList{FakeNavigator::inicio});
             QVERIFY(!awaitTask(servico()->getFirst()));
             QCOMPARE(e.eventos.size(), 1);
             QCOMPARE(e.eventos[0].base.id, m.base.id);

@@ -30,7 +30,7 @@ class TstVinculacaoTelas : public QObject {
     QQuickWindow* abrir(QQmlApplicationEngine& engine, const QByteArray& tela, QSize tamanho) {
         const QByteArray qml =
             "import QtQuick\nimport QtQuick.Window\nimport Tarvio.Ui\n"
-            "import Tarvio.Modular\nimport Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
+            "import Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
             "Window { width: " +
             QByteArray::number(tamanho.width()) +
             "; height: " + QByteArray::number(tamanho.height()) +
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QQuickWindow* janela = abrir(engine,
                                      "VinculacaoPage { id: pagina; objectName: \"pagina\";"
                                      " anchors.fill: parent;"
-                                     " controller: Modular.get(\"VinculacaoController\", pagina) }",
+                                     " controller: Ambiente.vinculacaoController(pagina) }",
                                      tamanho);
         QVERIFY(janela);
         for (const char c : QByteArrayLiteral("12abc34501de35"))
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QQuickWindow* janela =
             abrir(engine,
                   "EmpresaVinculadaPage { id: pagina; objectName: \"pagina\"; anchors.fill: parent;"
-                  " controller: Modular.get(\"EmpresaVinculadaController\", pagina) }",
+                  " controller: Ambiente.empresaVinculadaController(pagina) }",
                   tamanho);
         QVERIFY(janela);
         auto* pagina = janela->findChild<QQuickItem*>(QStringLiteral("pagina"));
