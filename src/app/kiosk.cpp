@@ -125,6 +125,9 @@ Kiosk::Kiosk(Substitutos substitutos, QObject* parent)
       m_navegador(std::make_shared<Navegador>(
           [vinculacao = m_vinculacao] { return VinculacaoGuard(vinculacao).telaInicial(); })),
       m_navigator(substitutos.navigator ? substitutos.navigator : m_navegador),
+      m_vinculacaoRecebida(std::make_shared<VinculacaoRecebida>(
+          m_vinculacao, m_navigator,
+          [coleta = m_coleta](const VinculacaoModel& v) { coleta->vinculacao(v); })),
       m_secoes(new SecoesDoKiosk(this)) {
     // QML's AppController is this one: every screen paints with its customisation.
     AppController::setInstance(m_app);
@@ -172,18 +175,8 @@ SplashController* Kiosk::criarSplashController(QObject* dono) {
 }
 
 VinculacaoController* Kiosk::criarVinculacaoController(QObject* dono) {
-    auto onVinculacao = [service = m_vinculacao, navigator = m_navigator,
-                         coleta = m_coleta](const DadosAplicativo& dados) {
-        return VinculacaoRecebida::salvar(
-            dados, service, navigator,
-            [coleta](const VinculacaoModel& v) { coleta->vinculacao(v); });
-    };
-    auto onErro = [dialogs = m_dialogs](const QString& texto, const QString& stack,
-                                        ErrorDialogOptions opcoes) {
-        return dialogs->errorWith(texto, stack, std::move(opcoes));
-    };
-    return comDono(new VinculacaoController(std::make_unique<ApiVinculacao>(), onVinculacao, onErro,
-                                            AplicativoVinculadoEnum::ombrel),
+    return comDono(new VinculacaoController(std::make_unique<ApiVinculacao>(), m_vinculacaoRecebida,
+                                            m_dialogs, AplicativoVinculadoEnum::ombrel),
                    dono);
 }
 

@@ -34,6 +34,7 @@ class RecortarImagemController;
 class SecoesDeConfiguracao;
 class SplashController;
 class VinculacaoController;
+class VinculacaoRecebida;
 class VinculacaoService;
 class VozDoSistema;
 
@@ -100,6 +101,8 @@ private:
     std::shared_ptr<Navegador> m_navegador;
     // What the controllers are handed: the navigator above, unless a test gave its own.
     std::shared_ptr<INavigator> m_navigator;
+    // Where the pairing screen's pushed pairing goes: the pairing service, then the start.
+    std::shared_ptr<VinculacaoRecebida> m_vinculacaoRecebida;
     SecoesDeConfiguracao* m_secoes;
     QHash<QUrl, QPointer<QQmlComponent>> m_componentes;
 };

@@ -4,9 +4,16 @@
 #include "core/exception.h"
 #include "ui/navigator.h"
 
-namespace VinculacaoRecebida {
+VinculacaoRecebida::VinculacaoRecebida(std::shared_ptr<IVinculacaoService> service,
+                                       std::shared_ptr<INavigator> navigator,
+                                       RegistrarEvento registrarEvento, int esperaMs)
+    : m_service(std::move(service)),
+      m_navigator(std::move(navigator)),
+      m_registrarEvento(std::move(registrarEvento)),
+      m_esperaMs(esperaMs) {}
 
-VinculacaoModel paraModelo(const BaseModel& base, const DadosAplicativo& dados) {
+VinculacaoModel VinculacaoRecebida::paraModelo(const BaseModel& base,
+                                               const DadosAplicativo& dados) {
     const QVariant nome =
         dados.detalhes ? dados.detalhes->value(QStringLiteral("NomeAplicativo")) : QVariant();
     if (!nome.isValid() || nome.isNull())
@@ -26,9 +33,12 @@ VinculacaoModel paraModelo(const BaseModel& base, const DadosAplicativo& dados) 
     return model;
 }
 
-QCoro::Task<> salvar(DadosAplicativo dados, std::shared_ptr<IVinculacaoService> service,
-                     std::shared_ptr<INavigator> navigator,
-                     std::function<void(const VinculacaoModel&)> registrarEvento, int esperaMs) {
+QCoro::Task<> VinculacaoRecebida::salvar(DadosAplicativo dados) {
+    // Taken now: this object may go with its screen while the record is written.
+    const auto service = m_service;
+    const auto navigator = m_navigator;
+    const RegistrarEvento registrarEvento = m_registrarEvento;
+    const int esperaMs = m_esperaMs;
     QCoro::Task<VinculacaoModel> gravacao =
         service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
     const VinculacaoModel salvo = co_await std::move(gravacao);
@@ -38,5 +48,3 @@ QCoro::Task<> salvar(DadosAplicativo dados, std::shared_ptr<IVinculacaoService> 
     co_await std::move(espera);
     navigator->voltarAoInicio();
 }
-
-}  // namespace VinculacaoRecebida

@@ -39,12 +39,8 @@ public:
     Q_INVOKABLE QObject* controllerFalso() {
         m_api = new FakeApiVinculacao;
         Q_EMIT apiChanged();
-        auto* c = new VinculacaoController(
-            std::unique_ptr<IApiVinculacao>(m_api),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [this](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
-                return m_dialogos->errorWith(texto, stack, std::move(opcoes));
-            });
+        auto* c =
+            new VinculacaoController(std::unique_ptr<IApiVinculacao>(m_api), nullptr, m_dialogos);
         QJSEngine::setObjectOwnership(c, QJSEngine::JavaScriptOwnership);
         return c;
     }

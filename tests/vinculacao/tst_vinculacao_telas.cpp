@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,12 +31,14 @@ class TstVinculacaoTelas : public QObject {
     QQuickWindow* abrir(QQmlApplicationEngine& engine, const QByteArray& tela, QSize tamanho) {
         const QByteArray qml =
             "import QtQuick\nimport QtQuick.Window\nimport Tarvio.Ui\n"
-            "import Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
+            "import Tarvio.Vinculacao\n"
             "Window { width: " +
             QByteArray::number(tamanho.width()) +
             "; height: " + QByteArray::number(tamanho.height()) +
             "; visible: true; color: Theme.pageBackground\n" + tela + "\n}\n";
         engine.addImportPath(QStringLiteral("qrc:/"));
+        // Each test's own engine: a singleton instance serves only the first one.
+        engine.rootContext()->setContextProperty(QStringLiteral("Ambiente"), m_ambiente.get());
         engine.loadData(qml, QUrl(QStringLiteral("qrc:/tests/Tela.qml")));
         if (engine.rootObjects().isEmpty())
             return nullptr;
@@ -64,7 +67,6 @@ private Q_SLOTS:
         loadApplicationFonts();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
         m_ambiente = std::make_unique<Ambiente>();
-        qmlRegisterSingletonInstance("Tarvio.VinculacaoTeste", 1, 0, "Ambiente", m_ambiente.get());
         s_atual = this;
         s_anterior = qInstallMessageHandler(capturar);
     }

@@ -105,6 +105,43 @@ TestCase {
                   5000, "the content area shows " + data.screen);
     }
 
+    // Pictures of the settings menu with its first section, for a person to look at.
+    function test_renderConfiguracao_data() {
+        return [{
+                "tag": "1920x1080",
+                "w": 1920,
+                "h": 1080
+            }, {
+                "tag": "1366x768",
+                "w": 1366,
+                "h": 768
+            }, {
+                "tag": "1024x768",
+                "w": 1024,
+                "h": 768
+            }, {
+                "tag": "620x400",
+                "w": 620,
+                "h": 400
+            }];
+    }
+    function test_renderConfiguracao(data) {
+        const dir = ShellTest.renderDir();
+        if (dir === "")
+            skip("TARVIO_RENDER_DIR not set");
+        ShellTest.parear(3);
+        ShellTest.redimensionar(app, data.w, data.h);
+        root.width = data.w;
+        root.height = data.h;
+        tryCompare(app, "width", data.w);
+        ShellTest.substituir(configuracao);
+        tryVerify(() => findScreen(app.pilha.currentItem, "CustomizacaoPage") !== null, 5000);
+        tryVerify(() => !app.pilha.busy && app.pilha.currentItem.opacity === 1, 5000);
+        wait(500);
+        waitForRendering(app);
+        grabImage(app).save(dir + "/configuracao-" + data.tag + ".png");
+    }
+
     // Pictures of the splash with the logo faded in, for the screen documentation.
     function test_renderSplash_data() {
         return [{
