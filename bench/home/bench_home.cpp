@@ -149,7 +149,7 @@ struct NaJanela {
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     }
 
-    // Screens are children of the route host's items, not always its QObject children.
+    // Screens are children of the window stack's items, not always its QObject children.
     static QQuickItem* findItem(QQuickItem* item, const QString& name) {
         if (!item)
             return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -7,6 +8,7 @@
 
 namespace Navegacao {
 Q_NAMESPACE
+QML_ELEMENT
 
 // The kiosk's screens. The settings menu's entries are sections inside Configuracao.
 enum class Tela { Splash, Vinculacao, Home, Autenticacao, Configuracao, Recortar };

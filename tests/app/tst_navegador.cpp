@@ -10,9 +10,12 @@
 #include <QtTest>
 
 namespace {
-QCoro::Task<Tela> telaDepois(Tela tela, int ms) {
+// The pairing check's answer after `ms`, told to `respondida` as it is given.
+QCoro::Task<Tela> telaDepois(Tela tela, int ms, std::shared_ptr<bool> respondida = {}) {
     QCoro::Task<> espera = sleepFor(ms);
     co_await std::move(espera);
+    if (respondida)
+        *respondida = true;
     co_return tela;
 }
 
@@ -108,11 +111,13 @@ private Q_SLOTS:
     void inicio() {
         QFETCH(bool, mudancaNoMeio);
         QFETCH(QList<Tela>, pilha);
-        Navegador n([] { return telaDepois(Tela::Vinculacao, 50); });
+        auto respondida = std::make_shared<bool>(false);
+        Navegador n([respondida] { return telaDepois(Tela::Vinculacao, 50, respondida); });
         n.voltarAoInicio();
         if (mudancaNoMeio)
             n.substituir(Tela::Home);
-        QTest::qWait(200);
+        // The start again goes on as soon as the check has answered.
+        QTRY_VERIFY(*respondida);
         QCOMPARE(n.pilha(), pilha);
     }
 

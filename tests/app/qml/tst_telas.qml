@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvio
 import Tarvio.ShellTest
+import Tarvio.Ui
 
 // The whole kiosk in its window stack: the start's pairing check, the splash's way to the
 // price-check screen and the settings menu's sections.
@@ -21,9 +22,6 @@ TestCase {
     id: testCase
     name: "Telas"
     when: windowShown
-
-    // The navigator's screens, as numbered in Tela.
-    readonly property int configuracao: 4
 
     function topo() {
         return app.pilha.currentItem ? app.pilha.currentItem.path : "";
@@ -96,7 +94,7 @@ TestCase {
     }
     function test_secoesDoMenu(data) {
         ShellTest.parear(3);
-        ShellTest.substituir(configuracao);
+        ShellTest.substituir(Navegacao.Configuracao);
         tryVerify(() => findScreen(app.pilha.currentItem, "ConfiguracaoPage") !== null, 5000);
         const menu = findScreen(app.pilha.currentItem, "ConfiguracaoPage");
         tryVerify(() => findScreen(menu, "CustomizacaoPage") !== null, 5000);
@@ -134,7 +132,7 @@ TestCase {
         root.width = data.w;
         root.height = data.h;
         tryCompare(app, "width", data.w);
-        ShellTest.substituir(configuracao);
+        ShellTest.substituir(Navegacao.Configuracao);
         tryVerify(() => findScreen(app.pilha.currentItem, "CustomizacaoPage") !== null, 5000);
         tryVerify(() => !app.pilha.busy && app.pilha.currentItem.opacity === 1, 5000);
         wait(500);
