@@ -317,6 +317,7 @@ public:
             new ImagemWidgetController(s_controle->imagens, s_controle->nav, s_controle->dlg),
             dono);
     }
+    // The paired company's section is the pairing area's, tested there.
     EmpresaVinculadaController* empresaVinculada(QObject*) override { return nullptr; }
     CodigosNaoEncontradosController* codigosNaoEncontrados(QObject* dono) override {
         return comDono(new CodigosNaoEncontradosController(
