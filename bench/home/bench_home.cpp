@@ -1,9 +1,8 @@
-#include "app/app_shell.h"
+#include "app/kiosk.h"
 #include "core/imagem_repository_local.h"
 #include "core/saude.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_controller.h"
-#include "modular/modular.h"
 #include "pg_admin.h"
 #include "ui/fonts.h"
 
@@ -127,22 +126,30 @@ public:
     }
 };
 
-struct Kiosk {
+// The kiosk's objects of the run, built once the data directory is ready.
+::Kiosk* g_kiosk = nullptr;
+
+// The kiosk's root view in a window of the given size.
+struct NaJanela {
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 
     void open(int w, int h) {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.setInitialProperties(
+            {{QStringLiteral("kiosk"), QVariant::fromValue<QObject*>(g_kiosk)}});
         engine.loadData(QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Tarvio\n"
-                                       "Window { width: %1; height: %2; visible: true\n"
-                                       "  AppWidget { anchors.fill: parent; initialPath: \"\" } }")
+                                       "Window { id: w; width: %1; height: %2; visible: true\n"
+                                       "  required property QtObject kiosk\n"
+                                       "  AppWidget { anchors.fill: parent; kiosk: w.kiosk;"
+                                       " comecar: false } }")
                             .arg(w)
                             .arg(h)
                             .toUtf8());
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     }
 
-    // Screens are children of the route host's items, not always its QObject children.
+    // Screens are children of the window stack's items, not always its QObject children.
     static QQuickItem* findItem(QQuickItem* item, const QString& name) {
         if (!item)
             return nullptr;
@@ -168,9 +175,9 @@ struct Kiosk {
 
     // Opens the price-check screen afresh and waits until it has loaded.
     HomeController* home() {
-        Modular::instance()->navigate(QStringLiteral("/vinculacao/"));
+        g_kiosk->navegador()->substituir(Tela::Vinculacao);
         pause(100);
-        Modular::instance()->navigate(QStringLiteral("/home/"));
+        g_kiosk->navegador()->substituir(Tela::Home);
         waitUntil([this] {
             HomeController* c = controller();
             return c && !c->loading() && find("barra");
@@ -187,7 +194,7 @@ struct Kiosk {
     }
 };
 
-void shoot(Kiosk& k, const QString& dir, const QString& name) {
+void shoot(NaJanela& k, const QString& dir, const QString& name) {
     pause(1200);
     const QImage image = k.window->grabWindow();
     const QString path = QDir(dir).filePath(
@@ -265,7 +272,7 @@ int screens(const QString& dir) {
             setBanners(banners, 1920, 1080);
             qputenv("TARVIO_REACHABILITY_URLS",
                     QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
-            Kiosk k;
+            NaJanela k;
             k.open(size.width(), size.height());
             HomeController* c = k.home();
             shoot(k, dir, QStringLiteral("home-idle-%1-banners").arg(banners));
@@ -306,7 +313,7 @@ int screens(const QString& dir) {
         // Nothing answers: the internet check fails.
         setBanners(1, 1920, 1080);
         qputenv("TARVIO_REACHABILITY_URLS", "http://127.0.0.1:9/");
-        Kiosk k;
+        NaJanela k;
         k.open(size.width(), size.height());
         HomeController* c = k.home();
         waitUntil([c] { return !c->isConnected(); });
@@ -318,7 +325,7 @@ int screens(const QString& dir) {
         setBanners(1, 1920, 1080);
         qputenv("TARVIO_REACHABILITY_URLS",
                 QStringLiteral("http://127.0.0.1:%1/").arg(online.serverPort()).toUtf8());
-        Kiosk k;
+        NaJanela k;
         k.open(size.width(), size.height());
         for (int i = 0; i < 3; ++i)
             saude->consultaFalhou(0, QStringLiteral("captura de tela"));
@@ -331,7 +338,7 @@ int screens(const QString& dir) {
 
 // From the Enter key to the first frame that shows the product, typed as a scanner would.
 void enterToFrame(const QString& source, const QString& code, int runs) {
-    Kiosk k;
+    NaJanela k;
     k.open(1920, 1080);
     HomeController* c = k.home();
     QList<double> samples;
@@ -447,8 +454,8 @@ int main(int argc, char* argv[]) {
     qputenv("TARVIO_DATA_DIR", data.path().toUtf8());
     qputenv("TARVIO_IMAGES_DIR", data.filePath(QStringLiteral("images")).toUtf8());
     storePairing();
-    AppShell shell;
-    shell.start();
+    ::Kiosk kiosk;
+    g_kiosk = &kiosk;
     const QStringList args = app.arguments();
     const qsizetype screensAt = args.indexOf(QStringLiteral("--screens"));
     if (screensAt >= 0)

@@ -1,16 +1,20 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
 import Tarvio
-import Tarvio.Modular
 import Tarvio.Ui
 
-// The root view: the route host of the module tree, the dialogs and toasts above it, and
-// the F11 full-screen toggle, which sees every key after the focused screen has.
+// The root view: the stack of screens the navigator drives, the dialogs and toasts above
+// it, and the F11 full-screen toggle, which sees every key after the focused screen has.
 FocusScope {
     id: root
 
-    property alias initialPath: host.initialPath
+    required property QtObject kiosk
+    // Opens the first screen (after the pairing check) as it appears; tests of one screen
+    // open theirs themselves.
+    property bool comecar: true
     property alias shortcut: shortcut
-    readonly property alias routeHost: host
+    readonly property alias pilha: pilha
 
     Keys.onPressed: event => {
         shortcut.handleKeypress(event.key, true, event.isAutoRepeat);
@@ -33,10 +37,122 @@ FocusScope {
         color: Theme.pageBackground
     }
 
-    RouteHost {
-        id: host
+    Component {
+        id: pagina
+        PaginaDaPilha {
+            kiosk: root.kiosk
+        }
+    }
+
+    StackView {
+        id: pilha
+
+        // The entry of the screen that opens now: a fade for the password, settings, crop
+        // and pairing screens, a short growth with the fade for the others.
+        property bool fade: false
+        readonly property int duracao: 300
+
         anchors.fill: parent
         focus: true
+
+        function entrar(aberta, substitui) {
+            fade = aberta.fadeIn;
+            const propriedades = {
+                "aberta": aberta
+            };
+            if (substitui && depth > 0)
+                replace(null, pagina, propriedades);
+            else
+                push(pagina, propriedades);
+            Qt.callLater(root.focarTopo);
+        }
+
+        pushEnter: entrada
+        replaceEnter: entrada
+        // The screen left below stays on view until the new one is in.
+        pushExit: Transition {
+            PauseAnimation {
+                duration: pilha.duracao + 50
+            }
+        }
+        replaceExit: Transition {
+            PauseAnimation {
+                duration: pilha.duracao + 50
+            }
+        }
+        popEnter: Transition {}
+        popExit: Transition {
+            NumberAnimation {
+                property: "opacity"
+                to: 0
+                duration: 150
+            }
+        }
+
+        Transition {
+            id: entrada
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: pilha.duracao
+                easing.type: pilha.fade ? Easing.Linear : Easing.OutCubic
+            }
+            NumberAnimation {
+                property: "scale"
+                from: pilha.fade ? 1 : 0.92
+                to: 1
+                duration: pilha.duracao
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+
+    function contem(ancestral, item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === ancestral)
+                return true;
+        }
+        return false;
+    }
+
+    // The screen on top owns the keyboard (scanner listener, password entry, document
+    // field). Whenever the focus lands anywhere else outside a dialog (a dialog that
+    // closed hands it to the window, a screen that went away took it along, one below
+    // grabbed it), it goes back to the top: a kiosk that stays deaf cannot be used.
+    function focarTopo() {
+        const topo = pilha.currentItem;
+        const w = root.Window.window;
+        if (!topo || !w)
+            return;
+        const item = w.activeFocusItem;
+        if (item && (contem(topo, item) || contem(T.Overlay.overlay, item)))
+            return;
+        topo.forceActiveFocus();
+    }
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            Qt.callLater(root.focarTopo);
+        }
+        function onActiveChanged() {
+            Qt.callLater(root.focarTopo);
+        }
+    }
+
+    Connections {
+        target: root.kiosk.navegador
+        function onEmpilhada(aberta) {
+            pilha.entrar(aberta, false);
+        }
+        function onSubstituida(aberta) {
+            pilha.entrar(aberta, true);
+        }
+        function onDesempilhada(aberta) {
+            pilha.pop();
+            Qt.callLater(root.focarTopo);
+        }
     }
 
     DialogHost {
@@ -44,5 +160,9 @@ FocusScope {
         z: 100
     }
 
-    Component.onCompleted: AppController.carregar()
+    Component.onCompleted: {
+        AppController.carregar();
+        if (comecar)
+            root.kiosk.iniciar();
+    }
 }

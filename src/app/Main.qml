@@ -11,6 +11,8 @@ Window {
     property bool pronto: false
     // The start-up's account of the database (see AberturaBanco).
     property QtObject banco: null
+    // The kiosk's objects, built once the database is open (set with `pronto`).
+    property QtObject kiosk: null
 
     width: 1280
     height: 720
@@ -27,7 +29,10 @@ Window {
         anchors.fill: parent
         active: window.pronto
         focus: true
-        source: "AppWidget.qml"
+        onActiveChanged: {
+            if (active)
+                setSource("AppWidget.qml", { kiosk: window.kiosk });
+        }
     }
 
     Loader {

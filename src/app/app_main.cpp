@@ -1,11 +1,11 @@
 #include "app/app_main.h"
 
 #include "app/abertura_banco.h"
-#include "app/app_shell.h"
 #include "app/bench_probe.h"
 #include "app/comandos_saude.h"
 #include "app/command_line.h"
 #include "app/desenho_por_software.h"
+#include "app/kiosk.h"
 #include "app/platform/diario.h"
 #include "app/platform/processo.h"
 #include "app/platform/service_notifier.h"
@@ -24,7 +24,6 @@
 #include "core/simbolos.h"
 #include "ui/fonts.h"
 #include "ui/traducoes.h"
-#include "ui/voz.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -61,18 +60,17 @@ void installLastResortHandler() {
 // The window is shown first, focused; the screens start inside it once the database is
 // open. A database that cannot be opened is printed and explained on the window, with the
 // way out its cause has.
-QCoro::Task<> iniciar(QPointer<QQuickWindow> window, AppShell* shell, AberturaBanco* banco) {
+QCoro::Task<> iniciar(QPointer<QQuickWindow> window, std::unique_ptr<Kiosk>* kiosk,
+                      AberturaBanco* banco) {
     QCoro::Task<bool> aberto = banco->abrir();
     const bool abriu = co_await std::move(aberto);
     Saude::instance()->setBanco(abriu, abriu ? QString() : QStringLiteral("não abriu"));
-    if (!abriu)
+    if (!abriu || !window)
         co_return;
-    shell->start();
-    // Looked for once, now and in the background: the settings and the first product find
-    // the answer ready.
-    VozDoSistema::doProcesso()->verificar();
-    if (window)
-        window->setProperty("pronto", true);
+    if (!*kiosk)
+        *kiosk = std::make_unique<Kiosk>();
+    window->setProperty("kiosk", QVariant::fromValue<QObject*>(kiosk->get()));
+    window->setProperty("pronto", true);
 }
 }  // namespace
 
@@ -143,7 +141,8 @@ int tarvioMain(int argc, char* argv[]) {
     RepeticaoTeclaFilter repeticaoTecla;
     app.installEventFilter(&repeticaoTecla);
 
-    AppShell shell;
+    // Built once the database is open; outlives the engine, whose screens hold its objects.
+    std::unique_ptr<Kiosk> kiosk;
     QQmlApplicationEngine engine;
     // The QML modules are compiled in under qrc:/Tarvio/...; Qt 6.4 does not look there
     // by itself.
@@ -217,18 +216,18 @@ int tarvioMain(int argc, char* argv[]) {
 
     AberturaBanco banco;
     window->setProperty("banco", QVariant::fromValue<QObject*>(&banco));
-    QObject::connect(&banco, &AberturaBanco::recomecar, &banco, [window, &shell, &banco] {
-        spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
+    QObject::connect(&banco, &AberturaBanco::recomecar, &banco, [window, &kiosk, &banco] {
+        spawn(iniciar(QPointer<QQuickWindow>(window), &kiosk, &banco));
     });
     // The first frame (the window's plain background) goes out before anything it does not
-    // need is built: fonts, the database, the module tree and the splash. A window that is
+    // need is built: fonts, the database, the kiosk's objects and the splash. A window that is
     // never drawn (no display exposes it) still starts a moment later.
     auto started = std::make_shared<bool>(false);
-    const auto start = [window, &shell, &banco, started] {
+    const auto start = [window, &kiosk, &banco, started] {
         if (std::exchange(*started, true))
             return;
         loadApplicationFonts();
-        spawn(iniciar(QPointer<QQuickWindow>(window), &shell, &banco));
+        spawn(iniciar(QPointer<QQuickWindow>(window), &kiosk, &banco));
     };
     QObject::connect(window, &QQuickWindow::frameSwapped, &banco, start,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));

@@ -1,4 +1,4 @@
 #pragma once
 
-// The kiosk's start-up: window, local database, module tree and root view.
+// The kiosk's start-up: window, local database, the kiosk's objects and root view.
 int tarvioMain(int argc, char* argv[]);

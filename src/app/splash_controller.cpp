@@ -5,7 +5,7 @@
 #include "core/stores.h"
 #include "core/text_utils.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/navigator.h"
+#include "ui/navigator.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -31,8 +31,7 @@ SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculaca
       m_testador(std::move(testador)) {
     m_paraHome.setSingleShot(true);
     m_paraHome.setInterval(esperaHomeMs);
-    connect(&m_paraHome, &QTimer::timeout, this,
-            [this] { m_navigator->navigate(QStringLiteral("/home/")); });
+    connect(&m_paraHome, &QTimer::timeout, this, [this] { m_navigator->substituir(Tela::Home); });
     m_novaTentativa.setSingleShot(true);
     connect(&m_novaTentativa, &QTimer::timeout, this, [this] { spawn(tentarServidor()); });
 }
@@ -78,7 +77,7 @@ QCoro::Task<> SplashController::carregarAsync(QPointer<QQuickItem> context) {
 }
 
 void SplashController::reconfigurar() {
-    m_navigator->abrir(QStringLiteral("/home/autenticacao/"));
+    m_navigator->abrir(Tela::Autenticacao);
 }
 
 QCoro::Task<> SplashController::tentarServidor() {

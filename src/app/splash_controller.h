@@ -26,7 +26,7 @@ struct VinculacaoModel;
 class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by SplashModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(qreal opacity READ opacity NOTIFY opacityChanged)
     // The stored server did not answer: the splash says so and keeps trying.
     Q_PROPERTY(bool aguardandoServidor READ aguardandoServidor NOTIFY aguardandoServidorChanged)

@@ -16,7 +16,7 @@ constexpr qreal minOpacity = 0.05;
 
 QString pageOf(const QQuickItem* item) {
     for (const QQuickItem* p = item; p; p = p->parentItem()) {
-        if (p->property("routeEntry").isValid())
+        if (p->property("telaAberta").toBool())
             return p->property("path").toString();
         if (p->inherits("QQuickOverlay"))
             return QStringLiteral("overlay");
@@ -52,7 +52,7 @@ const QQuickItem* controlOf(const QQuickItem* item) {
         // A plain text takes presses only to look for a link in them, and lets them pass.
         if (p->acceptedMouseButtons() != Qt::NoButton && !p->inherits("QQuickText"))
             return p;
-        if (p->property("routeEntry").isValid() || p->inherits("QQuickOverlay"))
+        if (p->property("telaAberta").toBool() || p->inherits("QQuickOverlay"))
             break;
     }
     return nullptr;
@@ -75,7 +75,7 @@ struct Walk {
         const qreal opacity = parentOpacity * item->opacity();
         if (opacity < minOpacity)
             return;
-        if (item->property("routeEntry").isValid()) {
+        if (item->property("telaAberta").toBool()) {
             pages.append(
                 QJsonObject{{QStringLiteral("path"), item->property("path").toString()},
                             {QStringLiteral("opacity"), opacity},

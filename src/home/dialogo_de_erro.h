@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -285,12 +285,12 @@ QCoro::Task<> HomeController::abrirConfiguracoesAsync() {
     // (the password screen runs them), so nothing typed here is tested or sent a
     // credential before staff have proven themselves. Nothing waits for the settings to
     // close: a screen that cannot be built says so itself.
-    m_navigator->abrir(QStringLiteral("autenticacao/"));
+    m_navigator->abrir(Tela::Autenticacao);
     co_return;
 }
 
 void HomeController::irParaConfiguracoes() {
-    m_navigator->navigate(QStringLiteral("autenticacao/"));
+    m_navigator->substituir(Tela::Autenticacao);
 }
 
 // ---- plain setters ----

@@ -8,10 +8,10 @@
 #include "home/home_service.h"
 #include "home/reachability_watcher.h"
 #include "home/vinculacao_watcher.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
 #include "produto/produto_service.h"
 #include "produto/produto_store.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroQmlTask>
@@ -39,7 +39,7 @@ struct HomeTimings {
 class HomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by HomeModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemChanged)
     Q_PROPERTY(bool mostrarMensagem READ mostrarMensagem NOTIFY mensagemChanged)
     Q_PROPERTY(QQmlListProperty<ImagemStore> imagens READ imagensList NOTIFY imagensChanged)

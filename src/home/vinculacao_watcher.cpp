@@ -50,7 +50,7 @@ QCoro::Task<> VinculacaoWatcher::desvincular(std::weak_ptr<Estado> fraco) {
     try {
         QCoro::Task<> remocao = service->remove(model);
         co_await std::move(remocao);
-        navigator->navigate(QStringLiteral("/"));
+        navigator->voltarAoInicio();
     } catch (const std::exception& e) {
         reportUnhandled(e);
     }

@@ -3,7 +3,7 @@
 #include "core/records.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_service.h"
-#include "modular/navigator.h"
+#include "ui/navigator.h"
 
 #include <QCoroTask>
 #include <functional>

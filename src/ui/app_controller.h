@@ -17,9 +17,9 @@ class QJSEngine;
 // a change shows everywhere at once. The store object never changes: carregar() copies the
 // stored values into it.
 //
-// The app builds one through its module bindings and calls setInstance() before loading
-// any QML; QML's `AppController` singleton is then that object. Without one (QML tests of
-// single screens), each engine gets a fallback with the default customisation.
+// The kiosk builds one and calls setInstance() before its screens load; QML's `AppController`
+// singleton is then that object. Without one (QML tests of single screens), each engine gets a
+// fallback with the default customisation.
 class AppController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -28,11 +28,6 @@ Dialogs* Dialogs::instance() {
     return dialogs;
 }
 
-std::shared_ptr<IDialogs> Dialogs::shared() {
-    static std::shared_ptr<IDialogs> adapter = std::make_shared<QmlDialogs>(instance());
-    return adapter;
-}
-
 Dialogs* Dialogs::create(QQmlEngine*, QJSEngine*) {
     // QmlTask must be known to QML before the first dialog call returns one.
     static const bool registered = [] {

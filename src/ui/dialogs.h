@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialog_request.h"
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroQmlTask>
@@ -21,8 +21,8 @@ class QJSEngine;
 // tests place their own) attaches itself here and draws every dialog this object asks
 // for. From QML: `Dialogs.error(message, stack)`, `Dialogs.success(message)`,
 // `Dialogs.confirm(question, label).then(ok => ...)` and `Dialogs.toast(message)`. From
-// C++: the IDialogs of shared(), which the app binds as a singleton, or the coroutines
-// below.
+// C++: a QmlDialogs over it, which the kiosk builds once and hands to every controller, or
+// the coroutines below.
 //
 // Without a host (nothing on screen to draw on) the calls do not wait for a user: the
 // error and success texts are printed, confirm yields false, a progress task runs
@@ -43,7 +43,6 @@ public:
 
     // The process-wide object that QML's `Dialogs` stands for.
     static Dialogs* instance();
-    static std::shared_ptr<IDialogs> shared();
     static Dialogs* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     Q_INVOKABLE QCoro::QmlTask error(const QString& message, const QString& stackTrace = {});

@@ -3,7 +3,7 @@
 #include "core/stores.h"
 #include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -18,16 +18,13 @@ class Dialogs;
 // The "Reconfigurar servidor" dialog: asks for a new IP and port of the store's local
 // server, tests them against the price source and hands them to the caller to save.
 //
-// Callers (the splash, the price-check screen) look it up in the injector and await it:
-//   auto dialog = injector.get<IServidorConfigDialog>();
+// Callers (the password screen) are handed one by the kiosk and await it:
 //   const bool salvo = co_await dialog->configurar(vinculacao,
 //       [=](QString host, QString porta) -> QCoro::Task<> { ...save... },
 //       /*mostrarBotaoCancelar=*/true);
-// The app binds it as
-//   b.factory<IServidorConfigDialog>([](Injector& i) {
-//       return std::make_shared<QmlServidorConfigDialog>(Dialogs::instance(), i.get<IDialogs>(),
-//                                                        testadorDaFonte(i.get<FonteDePrecos>()));
-//   });
+// The kiosk builds it as
+//   std::make_shared<QmlServidorConfigDialog>(Dialogs::instance(), dialogs,
+//                                             testadorDaFonte(fonte));
 // Tests hand in a recording fake of this interface.
 class IServidorConfigDialog {
 public:

@@ -199,18 +199,13 @@ VozDoSistema::~VozDoSistema() {
     delete m_thread;
 }
 
-VozDoSistema* VozDoSistema::doProcesso() {
-    static QPointer<VozDoSistema> voz;
-    if (!voz) {
-        std::optional<QStringList> motores;
-        if (qEnvironmentVariableIsSet("TARVIO_TESTING"))
-            motores = QStringList();
-        else if (qEnvironmentVariableIsSet("TARVIO_SPEECH_ENGINES"))
-            motores = qEnvironmentVariable("TARVIO_SPEECH_ENGINES")
-                          .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        voz = new VozDoSistema(motores, QCoreApplication::instance());
-    }
-    return voz;
+std::optional<QStringList> VozDoSistema::motoresDoAmbiente() {
+    if (qEnvironmentVariableIsSet("TARVIO_TESTING"))
+        return QStringList();
+    if (qEnvironmentVariableIsSet("TARVIO_SPEECH_ENGINES"))
+        return qEnvironmentVariable("TARVIO_SPEECH_ENGINES")
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return std::nullopt;
 }
 
 QString VozDoSistema::semVoz() {

@@ -99,9 +99,9 @@ public:
     static QTextToSpeech* procurar(const std::optional<QStringList>& motores, QObject* dono,
                                    const std::atomic<bool>& parar);
 
-    // The one the kiosk uses, owned by the application object. Under the test runner
-    // (TARVIO_TESTING) it tries no engine and has no voice.
-    static VozDoSistema* doProcesso();
+    // The engines the kiosk's voice may try: TARVIO_SPEECH_ENGINES (comma-separated) when
+    // set, every one otherwise; none under the test runner (TARVIO_TESTING).
+    static std::optional<QStringList> motoresDoAmbiente();
 
     void verificar() override;
     void falar(const QString& texto) override;

@@ -3,8 +3,8 @@
 #include "core/async.h"
 #include "core/exception.h"
 #include "core/text_utils.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -124,7 +124,7 @@ QCoro::Task<> EmpresaVinculadaController::desvincular() {
     co_await service->remove(model);
     if (registrar)
         registrar(model);
-    navigator->navigate(QStringLiteral("/"));
+    navigator->voltarAoInicio();
 }
 
 void EmpresaVinculadaController::testar() {

@@ -3,7 +3,7 @@
 #include "core/stores.h"
 #include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -21,7 +21,7 @@ class INavigator;
 class EmpresaVinculadaController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by EmpresaVinculadaModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(VinculacaoStore* vinculacao READ vinculacao NOTIFY vinculacaoChanged)
     Q_PROPERTY(QString version READ version NOTIFY versionChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)

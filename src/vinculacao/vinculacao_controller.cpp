@@ -6,13 +6,20 @@
 
 #include <QPointer>
 
+namespace {
+QCoro::Task<> nada() {
+    co_return;
+}
+}  // namespace
+
 VinculacaoController::VinculacaoController(std::unique_ptr<IApiVinculacao> api,
-                                           OnVinculacao onVinculacao, OnErro onErro,
+                                           std::shared_ptr<VinculacaoRecebida> recebida,
+                                           std::shared_ptr<IDialogs> dialogs,
                                            AplicativoVinculadoEnum aplicativo, QObject* parent)
     : QObject(parent),
       m_api(std::move(api)),
-      m_onVinculacao(std::move(onVinculacao)),
-      m_onErro(std::move(onErro)),
+      m_recebida(std::move(recebida)),
+      m_dialogs(std::move(dialogs)),
       m_aplicativo(aplicativo) {
     m_renovacaoAdiada.setSingleShot(true);
     connect(&m_renovacaoAdiada, &QTimer::timeout, this, &VinculacaoController::renovar);
@@ -111,9 +118,13 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
         if (self)
             self->conexaoEncerrada(e);
     };
+    // The pairing the service pushes is stored whether or not this screen is still there.
+    auto onVinculacao = [recebida = m_recebida](const DadosAplicativo& dados) {
+        return recebida ? recebida->salvar(dados) : nada();
+    };
     try {
         QCoro::Task<> pedido =
-            m_api->vincular(onCodigo, m_onVinculacao, onEncerrada, m_documento, m_aplicativo);
+            m_api->vincular(onCodigo, onVinculacao, onEncerrada, m_documento, m_aplicativo);
         co_await std::move(pedido);
     } catch (...) {
         if (self)
@@ -138,7 +149,7 @@ void VinculacaoController::conexaoEncerrada(const Exception& e) {
 void VinculacaoController::mostrarErro(const QString& texto, const QString& pilha) {
     if (m_erroAberto)
         m_erroAberto->close();
-    if (!m_onErro) {
+    if (!m_dialogs) {
         m_erroAberto = nullptr;
         Q_EMIT erroAbertoChanged();
         return;
@@ -164,7 +175,8 @@ QCoro::Task<> VinculacaoController::esperarErro(std::shared_ptr<DialogCloser> cl
     ErrorDialogOptions opcoes;
     opcoes.closer = closer;
     try {
-        QCoro::Task<> dialogo = m_onErro(texto, pilha, std::move(opcoes));
+        const auto dialogs = m_dialogs;
+        QCoro::Task<> dialogo = dialogs->errorWith(texto, pilha, std::move(opcoes));
         co_await std::move(dialogo);
     } catch (const std::exception& e) {
         reportUnhandled(e);

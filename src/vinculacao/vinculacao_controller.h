@@ -1,7 +1,8 @@
 #pragma once
 
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 #include "vinculacao/api_vinculacao.h"
+#include "vinculacao/vinculacao_recebida.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>
@@ -17,7 +18,7 @@
 class VinculacaoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by VinculacaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(QString codigo READ codigo NOTIFY codigoChanged)
     Q_PROPERTY(int etapa READ etapa NOTIFY etapaChanged)
     Q_PROPERTY(QDateTime dataExpiracao READ dataExpiracao NOTIFY dataExpiracaoChanged)
@@ -28,14 +29,11 @@ class VinculacaoController : public QObject {
     // An error dialog of this screen is open: the screen's Enter starts nothing behind it.
     Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
 public:
-    using OnVinculacao = IApiVinculacao::OnVinculacao;
-    // Shows a failure (text and stack trace) in the error dialog and completes when the
-    // dialog has closed; the options' closer lets the controller close it first.
-    using OnErro = std::function<QCoro::Task<>(const QString& texto, const QString& stackTrace,
-                                               ErrorDialogOptions opcoes)>;
-
-    VinculacaoController(std::unique_ptr<IApiVinculacao> api, OnVinculacao onVinculacao,
-                         OnErro onErro,
+    // The pairing the service pushes goes to `recebida` (none: it is dropped); failures are
+    // shown in `dialogs`' error dialog (none: only logged).
+    VinculacaoController(std::unique_ptr<IApiVinculacao> api,
+                         std::shared_ptr<VinculacaoRecebida> recebida,
+                         std::shared_ptr<IDialogs> dialogs,
                          AplicativoVinculadoEnum aplicativo = AplicativoVinculadoEnum::ombrel,
                          QObject* parent = nullptr);
     ~VinculacaoController() override;
@@ -83,8 +81,8 @@ private:
     void setCarregando(bool v);
 
     std::unique_ptr<IApiVinculacao> m_api;
-    OnVinculacao m_onVinculacao;
-    OnErro m_onErro;
+    std::shared_ptr<VinculacaoRecebida> m_recebida;
+    std::shared_ptr<IDialogs> m_dialogs;
     AplicativoVinculadoEnum m_aplicativo;
     QString m_codigo;
     int m_etapa = 1;

@@ -1,8 +1,7 @@
-#include "app/app_shell.h"
+#include "app/kiosk.h"
 #include "await_task.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/injector.h"
 #include "temp_data_dir.h"
 #include "vinculacao_builder.h"
 
@@ -15,12 +14,19 @@
 #include <QQuickWindow>
 #include <QtQuickTest>
 
-// What the QML tests of the shell need from C++: the stored pairing and key events that
-// TestCase cannot make (auto-repeat).
+// What the QML tests of the shell need from C++: the kiosk's objects, the stored pairing
+// and key events that TestCase cannot make (auto-repeat).
 class ShellTestSupport : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* kiosk READ kiosk CONSTANT)
 public:
     using QObject::QObject;
+
+    std::unique_ptr<Kiosk> m_kiosk;
+    QObject* kiosk() const { return m_kiosk.get(); }
+    // The screen changes the controllers ask for, by the screen's number (Tela).
+    Q_INVOKABLE void substituir(int tela) { m_kiosk->navegador()->substituir(Tela(tela)); }
+    Q_INVOKABLE void voltarAoInicio() { m_kiosk->navegador()->voltarAoInicio(); }
 
     // Stores a pairing with the given application (3 = demonstration) and no local server.
     Q_INVOKABLE void parear(int aplicativo) {
@@ -62,21 +68,19 @@ class Setup : public QObject {
 public Q_SLOTS:
     void applicationAvailable() {
         m_data = std::make_unique<TempDataDir>();
-        m_shell = std::make_unique<AppShell>();
-        m_shell->start();
+        m_support.m_kiosk = std::make_unique<Kiosk>();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("Tarvio.ShellTest", 1, 0, "ShellTest", &m_support);
     }
     void cleanupTestCase() {
-        m_shell.reset();
+        m_support.m_kiosk.reset();
         m_data.reset();
     }
 
 private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<AppShell> m_shell;
     ShellTestSupport m_support;
 };
 

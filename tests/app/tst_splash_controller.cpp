@@ -167,7 +167,7 @@ private Q_SLOTS:
                      std::optional<QString>(QStringLiteral("192.168.0.10")));
         // The price-check screen opens from a timer, not at once.
         QVERIFY(f.navigator->navigated().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(f.navigator->navigated(), QStringList{QStringLiteral("/home/")},
+        QTRY_COMPARE_WITH_TIMEOUT(f.navigator->navigated(), QStringList{QStringLiteral("Home")},
                                   5000);
         QVERIFY(f.navigator->pushed().isEmpty());
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         splash->carregar(nullptr);
         QTRY_VERIFY(splash->aguardandoServidor());
         splash->reconfigurar();
-        QCOMPARE(f.navigator->pushed(), QStringList{QStringLiteral("/home/autenticacao/")});
+        QCOMPARE(f.navigator->pushed(), QStringList{QStringLiteral("Autenticacao")});
         QTRY_VERIFY(f.testes.size() >= 3);
         QVERIFY(f.navigator->navigated().isEmpty());
     }

@@ -1,6 +1,6 @@
-// Qt Quick Test runner for the settings screens: a module framework whose bindings hand
-// the screens real controllers over fakes (routes, dialogs, password check, banners) and
-// the real customisation storage in a temporary data directory.
+// Qt Quick Test runner for the settings screens: typed factories (the `Telas` singleton)
+// that hand the screens real controllers over fakes (navigator, dialogs, password check,
+// banners) and the real customisation storage in a temporary data directory.
 #include "await_task.h"
 #include "configuracao/autenticacao/autenticacao_controller.h"
 #include "configuracao/autenticacao/autenticacao_service.h"
@@ -8,6 +8,7 @@
 #include "configuracao/customizacao/imagem_widget_controller.h"
 #include "configuracao/diagnostico/diagnostico_controller.h"
 #include "configuracao/menu/configuracao_controller.h"
+#include "configuracao/menu/secoes_de_configuracao.h"
 #include "configuracao/nao_encontrados/codigos_nao_encontrados_controller.h"
 #include "configuracao/recortar/recortar_imagem_controller.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
@@ -18,9 +19,6 @@
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
 #include "fake_voz.h"
-#include "modular/injector.h"
-#include "modular/modular.h"
-#include "modular/router.h"
 #include "produto/produto_exceptions.h"
 #include "spawned_tasks.h"
 #include "temp_data_dir.h"
@@ -271,52 +269,63 @@ public:
     }
 };
 
-class TesteModule : public Module {
+template <typename C>
+C* comDono(C* controller, QObject* dono) {
+    controller->setParent(dono);
+    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+    return controller;
+}
+
+std::shared_ptr<VinculacaoService> vinculacaoService() {
+    return std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+}
+
+std::shared_ptr<CustomizacaoService> customizacaoService() {
+    return std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>());
+}
+
+// Every settings screen's controller, each made for the screen `dono`, as the `Telas`
+// singleton; also the sections' factories a ConfiguracaoPage is handed.
+class Telas : public SecoesDeConfiguracao {
+    Q_OBJECT
 public:
-    QString name() const override { return QStringLiteral("TesteModule"); }
-    void binds(Binds& b) const override {
-        b.factory<INavigator>([](Injector&) { return s_controle->nav; });
-        b.factory<IDialogs>([](Injector&) { return s_controle->dlg; });
-        b.factory<IAutenticacaoService>(
-            [](Injector&) { return std::make_shared<FakeAutenticacao>(); });
-        b.factory<IVinculacaoService>([](Injector&) {
-            return std::make_shared<VinculacaoService>(
-                std::make_shared<VinculacaoRepositoryLocal>());
-        });
-        b.factory<ICustomizacaoService>([](Injector&) {
-            return std::make_shared<CustomizacaoService>(
-                std::make_shared<CustomizacaoRepositoryLocal>());
-        });
-        b.factory<IImagemService>([](Injector&) { return s_controle->imagens; });
-        b.qobject<AutenticacaoController>([](Injector& i) {
-            return new AutenticacaoController(i.get<IAutenticacaoService>(),
-                                              i.get<IVinculacaoService>(), i.get<INavigator>(),
-                                              i.get<IDialogs>());
-        });
-        b.qobject<ConfiguracaoController>([](Injector& i) {
-            return new ConfiguracaoController(
-                i.get<INavigator>(), i.get<IDialogs>(),
-                [](int status) { s_controle->registrarSaida(status); });
-        });
-        b.qobject<CustomizacaoController>([](Injector& i) {
-            return new CustomizacaoController(i.get<ICustomizacaoService>(),
-                                              AppController::instance()->customizacao(),
-                                              s_controle->voz());
-        });
-        b.qobject<ImagemWidgetController>([](Injector& i) {
-            return new ImagemWidgetController(i.get<IImagemService>(), i.get<INavigator>(),
-                                              i.get<IDialogs>());
-        });
-        b.qobject<CodigosNaoEncontradosController>([](Injector& i) {
-            return new CodigosNaoEncontradosController(
-                std::make_shared<CodigoNaoEncontradoRepositoryLocal>(), i.get<IDialogs>());
-        });
-        b.qobject<DiagnosticoController>(
-            [](Injector&) { return new DiagnosticoController(Saude::instance()); });
-        b.qobject<RecortarImagemController>([](Injector& i) {
-            return new RecortarImagemController(i.get<IImagemService>(), i.get<INavigator>(),
-                                                i.get<IDialogs>());
-        });
+    Q_INVOKABLE AutenticacaoController* autenticacao(QObject* dono) {
+        return comDono(
+            new AutenticacaoController(std::make_shared<FakeAutenticacao>(), vinculacaoService(),
+                                       s_controle->nav, s_controle->dlg),
+            dono);
+    }
+    Q_INVOKABLE ConfiguracaoController* configuracao(QObject* dono) {
+        return comDono(
+            new ConfiguracaoController(s_controle->nav, s_controle->dlg,
+                                       [](int status) { s_controle->registrarSaida(status); }),
+            dono);
+    }
+    Q_INVOKABLE RecortarImagemController* recortar(QObject* dono) {
+        return comDono(
+            new RecortarImagemController(s_controle->imagens, s_controle->nav, s_controle->dlg),
+            dono);
+    }
+    CustomizacaoController* customizacao(QObject* dono) override {
+        return comDono(new CustomizacaoController(customizacaoService(),
+                                                  AppController::instance()->customizacao(),
+                                                  s_controle->voz()),
+                       dono);
+    }
+    ImagemWidgetController* imagens(QObject* dono) override {
+        return comDono(
+            new ImagemWidgetController(s_controle->imagens, s_controle->nav, s_controle->dlg),
+            dono);
+    }
+    // The paired company's section is the pairing area's, tested there.
+    EmpresaVinculadaController* empresaVinculada(QObject*) override { return nullptr; }
+    CodigosNaoEncontradosController* codigosNaoEncontrados(QObject* dono) override {
+        return comDono(new CodigosNaoEncontradosController(
+                           std::make_shared<CodigoNaoEncontradoRepositoryLocal>(), s_controle->dlg),
+                       dono);
+    }
+    DiagnosticoController* diagnostico(QObject* dono) override {
+        return comDono(new DiagnosticoController(Saude::instance()), dono);
     }
 };
 
@@ -328,14 +337,8 @@ public Q_SLOTS:
     void applicationAvailable() {
         m_data = std::make_unique<TempDataDir>();
         s_controle = new Controle;
-        m_injector = new Injector;
-        m_injector->addModuleType(QStringLiteral("TesteModule"),
-                                  [] { return std::make_unique<TesteModule>(); });
-        m_injector->registerModule(QStringLiteral("TesteModule"));
-        m_router = new Router(m_injector, QStringLiteral("TesteModule"));
-        m_modular = new Modular(m_injector, m_router);
-        Modular::setInstance(m_modular);
-        m_app = new AppController(m_injector->get<ICustomizacaoService>());
+        m_telas = new Telas;
+        m_app = new AppController(customizacaoService());
         AppController::setInstance(m_app);
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -343,6 +346,7 @@ public Q_SLOTS:
         // The modules' files are served from the resource root (qrc:/Tarvio/...).
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("Tarvio.TesteConfiguracao", 1, 0, "Teste", s_controle);
+        qmlRegisterSingletonInstance("Tarvio.TesteConfiguracao", 1, 0, "Telas", m_telas);
         qmlRegisterUncreatableType<FakeNavigator>("Tarvio.TesteConfiguracao", 1, 0, "FakeNavigator",
                                                   QString());
         qmlRegisterUncreatableType<FakeDialogs>("Tarvio.TesteConfiguracao", 1, 0, "FakeDialogs",
@@ -353,9 +357,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<TempDataDir> m_data;
-    Injector* m_injector = nullptr;
-    Router* m_router = nullptr;
-    Modular* m_modular = nullptr;
+    Telas* m_telas = nullptr;
     AppController* m_app = nullptr;
 };
 

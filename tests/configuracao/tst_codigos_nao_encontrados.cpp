@@ -152,8 +152,8 @@ private Q_SLOTS:
     void entradaDoMenu() {
         ConfiguracaoController c(m_nav, m_dialogs, [](int) {});
         awaitTask(c.selecionarAsync(ConfiguracaoController::CodigosNaoEncontrados));
-        QCOMPARE(m_nav->navigated(),
-                 QStringList{"/home/autenticacao/configuracao/codigosNaoEncontrados"});
+        // The section shows inside the menu: no screen change.
+        QVERIFY(m_nav->navigated().isEmpty());
         QCOMPARE(c.indiceSelecionado(), int(ConfiguracaoController::CodigosNaoEncontrados));
     }
 };

@@ -11,7 +11,6 @@
 #include "core/vinculacao_repository_local.h"
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
-#include "modular/injector.h"
 #include "produto/fonte_de_precos.h"
 #include "produto/produto_exceptions.h"
 #include "spawned_tasks.h"
@@ -149,8 +148,7 @@ void TestConfiguracaoControllers::passwordAnswer_data() {
     QTest::addColumn<QStringList>("navigated");
     QTest::addColumn<int>("errorDialogs");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("accepted") << int(FakeAutenticacao::Aceita)
-                              << QStringList{"/home/autenticacao/configuracao/customizacao"} << 0
+    QTest::newRow("accepted") << int(FakeAutenticacao::Aceita) << QStringList{"Configuracao"} << 0
                               << false;
     QTest::newRow("refused") << int(FakeAutenticacao::Recusada) << QStringList() << 0 << true;
     QTest::newRow("server down") << int(FakeAutenticacao::Falha) << QStringList() << 1 << false;
@@ -245,7 +243,7 @@ void TestConfiguracaoControllers::screenLeftDuringTheWaitAsksNothing() {
     delete c;
     awaitTask(sleepFor(2 * AutenticacaoController::esperaValidacaoMs));
     QCOMPARE(auth->chamadas, QStringList());
-    QCOMPARE(m_nav->navigated(), QStringList{"/home"});
+    QCOMPARE(m_nav->navigated(), QStringList{"Home"});
     QVERIFY(m_dialogs->errors().isEmpty());
 }
 
@@ -268,7 +266,7 @@ void TestConfiguracaoControllers::failureDialogIsReplacedAndGoesWithItsScreen() 
     c->voltar();
     delete c;
     QTRY_COMPARE(m_dialogs->openCount(), 0);
-    QCOMPARE(m_nav->navigated(), QStringList{"/home"});
+    QCOMPARE(m_nav->navigated(), QStringList{"Home"});
 }
 
 void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {
@@ -525,7 +523,7 @@ void TestConfiguracaoControllers::addingAppendsWhatTheCropGivesBack() {
     // Cancelled on the crop screen: nothing changes.
     c.adicionar(QUrl::fromLocalFile(path));
     QTRY_COMPARE(m_nav->pushed().size(), 1);
-    QCOMPARE(m_nav->pushed().first(), ImagemWidgetController::rotaCorte);
+    QCOMPARE(m_nav->pushed().first(), QStringLiteral("Recortar"));
     QCOMPARE(m_nav->lastPushArguments().toByteArray(), jpeg);
     m_nav->finishPush(QVariant());
     QTRY_VERIFY(!c.lendoArquivo());

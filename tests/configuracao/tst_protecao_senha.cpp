@@ -322,7 +322,7 @@ private Q_SLOTS:
             // and, once confirmed, taken (the pairing screen comes next).
             QTRY_COMPARE(dialogs->questions().size(), 1);
             QVERIFY(dialogs->questions().first().startsWith(SemVerificadorException().message()));
-            QTRY_COMPARE(navigator->navigated(), QStringList{"/"});
+            QTRY_COMPARE(navigator->navigated(), QStringList{FakeNavigator::inicio});
             QVERIFY(!awaitTask(vinculacao->getFirst()));
         } else if (!abreDialogo) {
             QVERIFY(navigator->navigated().isEmpty());

@@ -1,4 +1,4 @@
-#include "app/app_shell.h"
+#include "app/kiosk.h"
 #include "await_task.h"
 #include "core/copia_exibicao.h"
 #include "core/imagem_repository_local.h"
@@ -24,6 +24,8 @@
 // internet check that stays on loopback (a server answering every request with 200).
 class HomeTestSupport : public QObject {
     Q_OBJECT
+    // The kiosk's objects, for the tests' AppWidget.
+    Q_PROPERTY(QObject* kiosk READ kiosk CONSTANT)
 public:
     explicit HomeTestSupport(QObject* parent = nullptr) : QObject(parent) {
         m_internet.answerAll(200);
@@ -33,6 +35,12 @@ public:
         qputenv("TARVIO_AES_KEY", QByteArray(32, 'k'));
         qputenv("TARVIO_AES_IV", QByteArray(16, 'v'));
     }
+
+    QObject* kiosk() const { return m_kiosk.get(); }
+    // Built after the pairing is stored, as the kiosk is after the database opens.
+    void criarKiosk() { m_kiosk = std::make_unique<Kiosk>(); }
+    void apagarKiosk() { m_kiosk.reset(); }
+    Q_INVOKABLE void abrirHome() { m_kiosk->navegador()->substituir(Tela::Home); }
 
     // Replaces the stored pairing with one of the given application (3 = demonstration).
     Q_INVOKABLE void parear(int aplicativo) {
@@ -202,6 +210,7 @@ private:
 
     FakeHttpServer m_internet;
     FakeHttpServer m_api;
+    std::unique_ptr<Kiosk> m_kiosk;
     QStringList m_consultas;
     int m_atrasoMs = 0;
     bool m_falhar = false;
@@ -214,8 +223,7 @@ public Q_SLOTS:
         m_data = std::make_unique<TempDataDir>();
         m_support = std::make_unique<HomeTestSupport>();
         m_support->parear(3);
-        m_shell = std::make_unique<AppShell>();
-        m_shell->start();
+        m_support->criarKiosk();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
@@ -223,7 +231,7 @@ public Q_SLOTS:
     }
     void cleanupTestCase() {
         test::waitForSpawnedTasks();
-        m_shell.reset();
+        m_support->apagarKiosk();
         m_support.reset();
         m_data.reset();
     }
@@ -231,7 +239,6 @@ public Q_SLOTS:
 private:
     std::unique_ptr<TempDataDir> m_data;
     std::unique_ptr<HomeTestSupport> m_support;
-    std::unique_ptr<AppShell> m_shell;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_home_qml, Setup)

@@ -376,7 +376,7 @@ private Q_SLOTS:
         // A long press with the server down opens the password screen at once: the server
         // check and a new address come after a proven password, so no dialog opens here.
         awaitTask(c->abrirConfiguracoesAsync());
-        QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
+        QCOMPARE(m_navigator->pushed(), QStringList{"Autenticacao"});
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!c->erroAberto());
     }
@@ -429,7 +429,7 @@ private Q_SLOTS:
         awaitTask(c->carregarAsync());
         QTRY_VERIFY(m_home->acao);
         awaitTask(m_home->acao());
-        QCOMPARE(m_navigator->navigated(), QStringList{"/"});
+        QCOMPARE(m_navigator->navigated(), QStringList{FakeNavigator::inicio});
         QVERIFY(!awaitTask(m_vinculacao->getFirst()));
         QSqlQuery query(DatabaseLocal().open());
         QVERIFY(query.exec(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")));
@@ -489,7 +489,7 @@ private Q_SLOTS:
         awaitTask(c->abrirConfiguracoesAsync());
 
         QVERIFY(m_dialogs->progress().isEmpty());
-        QCOMPARE(m_navigator->pushed(), QStringList{"autenticacao/"});
+        QCOMPARE(m_navigator->pushed(), QStringList{"Autenticacao"});
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), host);
         QVERIFY(!c->erroAberto());

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "app/produto_module.h"
+#include "app/kiosk.h"
 #include "await_task.h"
+#include "core/codigo_nao_encontrado_repository_local.h"
+#include "core/customizacao_repository_local.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/injector.h"
+#include "produto/fonte_de_precos.h"
+#include "produto/produto_service.h"
 #include "vinculacao_builder.h"
 
 #include <QCoroTask>
@@ -12,21 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Stands in for the pairing module, which binds the pairing service the same way.
-class VinculacaoModuleStandIn : public Module {
-public:
-    QString name() const override { return QStringLiteral("VinculacaoModule"); }
-    void binds(Binds& b) const override {
-        b.factory<IVinculacaoRepositoryLocal>(
-            [](Injector&) { return std::make_shared<VinculacaoRepositoryLocal>(); });
-        b.factory<IVinculacaoService>([](Injector& i) {
-            return std::make_shared<VinculacaoService>(i.get<IVinculacaoRepositoryLocal>());
-        });
-    }
-};
-
-// A private data directory with its own SQLite file and an injector with ProdutoModule
-// registered, as the price-check screen has it.
+// A private data directory with its own SQLite file, and the price source and product
+// lookups as the kiosk builds them for the price-check screen.
 class ProdutoFixture {
 public:
     ProdutoFixture() {
@@ -34,18 +24,23 @@ public:
         qputenv("TARVIO_DATA_DIR", m_dir.path().toUtf8());
         qputenv("TARVIO_IMAGES_DIR", m_dir.filePath(QStringLiteral("images")).toUtf8());
         DatabaseLocal::resetForTests();
-        injector.addModuleType(QStringLiteral("VinculacaoModule"),
-                               [] { return std::make_unique<VinculacaoModuleStandIn>(); });
-        injector.addModuleType(QStringLiteral("ProdutoModule"),
-                               [] { return std::make_unique<ProdutoModule>(); });
-        injector.registerModule(QStringLiteral("ProdutoModule"));
     }
     ~ProdutoFixture() { DatabaseLocal::resetForTests(); }
     ProdutoFixture(const ProdutoFixture&) = delete;
     ProdutoFixture& operator=(const ProdutoFixture&) = delete;
 
     std::shared_ptr<IVinculacaoService> vinculacaoService() {
-        return injector.get<IVinculacaoService>();
+        return std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
+    }
+    std::shared_ptr<FonteDePrecos> fonte() {
+        return std::make_shared<FonteDePrecos>(vinculacaoService());
+    }
+    // With the scale-label layout of `app`'s customisation (of the file without one).
+    std::shared_ptr<IProdutoService> produtoService(AppController* app = nullptr) {
+        return criarProdutoService(
+            vinculacaoService(),
+            std::make_shared<CustomizacaoService>(std::make_shared<CustomizacaoRepositoryLocal>()),
+            std::make_shared<CodigoNaoEncontradoRepositoryLocal>(), app);
     }
 
     VinculacaoModel vincular(AplicativoEnum aplicativo, std::optional<QString> host = {},
@@ -61,8 +56,6 @@ public:
             .servidorLocal(servidorLocal)
             .saveTo(*vinculacaoService());
     }
-
-    Injector injector;
 
 private:
     QTemporaryDir m_dir;

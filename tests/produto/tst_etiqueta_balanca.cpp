@@ -153,7 +153,7 @@ private Q_SLOTS:
     void servicoConsultaPelaChave() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
-        ProdutoService comEtiqueta(f.injector.get<FonteDePrecos>(),
+        ProdutoService comEtiqueta(f.fonte(),
                                    [] { return constante(layout(4, Valor::precoTotal)); });
         ConsultaProduto r = awaitTask(comEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(r.produto);
@@ -169,8 +169,7 @@ private Q_SLOTS:
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("9"));
 
-        ProdutoService semEtiqueta(f.injector.get<FonteDePrecos>(),
-                                   [] { return constante(LayoutEtiquetaBalanca{}); });
+        ProdutoService semEtiqueta(f.fonte(), [] { return constante(LayoutEtiquetaBalanca{}); });
         r = awaitTask(semEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("2000100018903"));

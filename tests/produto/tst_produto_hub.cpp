@@ -81,7 +81,7 @@ private Q_SLOTS:
     // lookups made before the choice is known wait for it.
     void servicoPropagaFalhaDaEscolha() {
         ProdutoFixture f;
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService();
         auto a = servico->getProduto(QStringLiteral("1"));
         auto b = servico->getProduto(QStringLiteral("2"));
         QCOMPARE(falhaDe(std::move(a)),
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não está vinculado."));
         // A new service (a new screen) chooses again.
-        const auto novo = f.injector.get<IProdutoService>();
+        const auto novo = f.produtoService();
         const auto produto = awaitTask(novo->getProduto(QStringLiteral("1")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void servicoUnsupported() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::pavo);
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService();
         QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não suportado."));
     }
@@ -124,8 +124,7 @@ private Q_SLOTS:
         salva.etiqueta.ativo = true;
         awaitTask(arquivo->saveOrUpdate(salva));
         AppController app(arquivo);
-        AppController::setInstance(&app);
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService(&app);
         const QString etiqueta = QStringLiteral("2001230018900");
 
         // Before the app has read its customisation, the file's layout.
@@ -136,7 +135,6 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
         app.customizacao()->setEtiquetaAtiva(true);
         QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
-        AppController::setInstance(nullptr);
 
         const QList<HttpRequest>& pedidos = servidor.requests();
         QCOMPARE(pedidos.size(), 3);
@@ -176,7 +174,7 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                    QString::number(servidor.port()), true);
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService();
         QVERIFY(!awaitTask(servico->getProduto(codigo)));
         QCOMPARE(servidor.requests().size(), consulta ? 1 : 0);
     }
@@ -271,7 +269,7 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                    QString::number(servidor.port()), true);
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService();
 
         const std::optional<ProdutoModel> produto = awaitTask(servico->getProduto(codigo));
 
@@ -288,7 +286,7 @@ private Q_SLOTS:
     void servicoSobreviveAoDono() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
-        auto servico = f.injector.get<IProdutoService>();
+        auto servico = f.produtoService();
         auto busca = servico->getProduto(QStringLiteral("3"));
         servico.reset();
         const auto produto = awaitTask(std::move(busca));

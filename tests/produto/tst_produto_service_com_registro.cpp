@@ -77,8 +77,7 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(aplicativo);
         const auto registro = std::make_shared<RegistroGravado>();
-        ProdutoServiceComRegistro servico(
-            std::make_shared<ProdutoService>(f.injector.get<FonteDePrecos>()), registro, 0);
+        ProdutoServiceComRegistro servico(std::make_shared<ProdutoService>(f.fonte()), registro, 0);
         try {
             awaitTask(servico.getProduto(codigo));
         } catch (const std::exception&) {
@@ -88,8 +87,8 @@ private Q_SLOTS:
         // counted (on a source that answers), an earlier count would have been too.
         ProdutoFixture demo;
         demo.vincular(AplicativoEnum::lojaDemo);
-        ProdutoServiceComRegistro depois(
-            std::make_shared<ProdutoService>(demo.injector.get<FonteDePrecos>()), registro, 0);
+        ProdutoServiceComRegistro depois(std::make_shared<ProdutoService>(demo.fonte()), registro,
+                                         0);
         awaitTask(depois.getProduto(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);
@@ -101,7 +100,7 @@ private Q_SLOTS:
     void servicoDoModuloGravaNoBanco() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
-        const auto servico = f.injector.get<IProdutoService>();
+        const auto servico = f.produtoService();
         QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
         QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
         QVERIFY(awaitTask(servico->getProduto(QStringLiteral("2"))));

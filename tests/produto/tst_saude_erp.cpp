@@ -50,7 +50,7 @@ private Q_SLOTS:
                                    1000);
         exportador.iniciar();
         const auto servico = std::make_shared<ProdutoServiceComSaude>(
-            std::make_shared<ProdutoService>(f.injector.get<FonteDePrecos>()), &saude);
+            std::make_shared<ProdutoService>(f.fonte()), &saude);
         const QString prom = metricas.filePath(QStringLiteral("tarvio.prom"));
 
         QVERIFY(awaitTask(servico->getProduto(QStringLiteral("7890000000011"))).has_value());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modular/navigator.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,15 +9,20 @@
 #include <coroutine>
 #include <utility>
 
-// Records every route change a controller asks for. A push completes at once with no
-// result or, with holdPushes, waits until the test answers it with finishPush(result), as
-// a real pushed screen would.
+// Records every screen change a controller asks for, by the screens' names ("Home",
+// "Configuracao"; the start again as "inicio"). A screen opened for its result completes at
+// once with none or, with holdPushes, waits until the test answers it with
+// finishPush(result), as a real screen would.
 class FakeNavigator : public QObject, public INavigator {
     Q_OBJECT
+    // Replaced stacks: substituir's screens and the starts again.
     Q_PROPERTY(QStringList navigated READ navigated NOTIFY changed)
+    // Screens opened on top, with or without a result.
     Q_PROPERTY(QStringList pushed READ pushed NOTIFY changed)
     Q_PROPERTY(int pops READ pops NOTIFY changed)
 public:
+    static inline const QString inicio = QStringLiteral("inicio");
+
     bool holdPushes = false;
 
     QStringList navigated() const { return m_navigated; }
@@ -26,28 +31,33 @@ public:
     QVariantList popResults() const { return m_pops; }
     QVariant lastPushArguments() const { return m_lastArgs; }
 
-    void navigate(const QString& path) override {
-        m_navigated << path;
+    void abrir(Tela tela) override {
+        m_pushed << Navegacao::nome(tela);
         Q_EMIT changed();
     }
-    QCoro::Task<QVariant> push(const QString& path, const QVariant& arguments = {}) override {
-        m_pushed << path;
-        m_lastArgs = arguments;
+    void substituir(Tela tela) override {
+        m_navigated << Navegacao::nome(tela);
+        Q_EMIT changed();
+    }
+    void voltarAoInicio() override {
+        m_navigated << inicio;
+        Q_EMIT changed();
+    }
+    QCoro::Task<QVariant> abrirComResultado(Tela tela, QVariant argumentos) override {
+        m_pushed << Navegacao::nome(tela);
+        m_lastArgs = argumentos;
         Q_EMIT changed();
         if (!holdPushes)
             co_return QVariant();
-        // A plain awaiter resumed from the event loop, like a closed route: a signal awaiter
-        // left connected across pushes could resume a finished push.
+        // A plain awaiter resumed from the event loop, like a closed screen: a signal
+        // awaiter left connected across pushes could resume a finished push.
         PushAwaiter closed{this};
         const QVariant result = co_await closed;
         co_return result;
     }
-    void pop(const QVariant& result = {}) override {
+    void fechar(const QVariant& result = {}) override {
         m_pops << result;
         Q_EMIT changed();
-    }
-    QString currentPath() const override {
-        return m_navigated.isEmpty() ? QString() : m_navigated.last();
     }
 
     Q_INVOKABLE void finishPush(const QVariant& result) {

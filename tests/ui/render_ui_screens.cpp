@@ -85,7 +85,8 @@ int main(int argc, char* argv[]) {
             VinculacaoStore store;
             store.setHost(QStringLiteral("192.168.0.10"));
             store.setPorta(QStringLiteral("5432"));
-            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), semServidor);
+            QmlServidorConfigDialog dialog(
+                dialogs, std::make_shared<QmlDialogs>(Dialogs::instance()), semServidor);
             auto p = follow(dialog.configurar(
                 &store, [](QString, QString) -> QCoro::Task<> { co_return; }, true));
             settle(600);
@@ -95,7 +96,8 @@ int main(int argc, char* argv[]) {
             UiWindow ui(size);
             VinculacaoStore store;
             store.setPorta(QStringLiteral("5432"));
-            QmlServidorConfigDialog dialog(dialogs, Dialogs::shared(), semServidor);
+            QmlServidorConfigDialog dialog(
+                dialogs, std::make_shared<QmlDialogs>(Dialogs::instance()), semServidor);
             auto p = follow(dialog.configurar(
                 &store, [](QString, QString) -> QCoro::Task<> { co_return; }, false));
             settle(300);

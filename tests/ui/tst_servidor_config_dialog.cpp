@@ -39,7 +39,7 @@ private:
 
     QmlServidorConfigDialog dialog() {
         return QmlServidorConfigDialog(
-            Dialogs::instance(), Dialogs::shared(),
+            Dialogs::instance(), std::make_shared<QmlDialogs>(Dialogs::instance()),
             [this](std::optional<QString> host, std::optional<QString> porta) {
                 return testarFake(&m_chamadas, std::move(host), std::move(porta));
             });

@@ -210,12 +210,12 @@ private Q_SLOTS:
         QCOMPARE(voz.aviso(), VozDoSistema::semVoz());
     }
 
-    // The test runner's own process-wide voice tries no engine.
-    void vozDoProcessoNosTestes() {
-        VozDoSistema* voz = VozDoSistema::doProcesso();
-        QCOMPARE(VozDoSistema::doProcesso(), voz);
-        voz->verificar();
-        QCOMPARE(voz->estado(), Voz::Estado::indisponivel);
+    // The kiosk's voice under the test runner tries no engine.
+    void vozDoKioskNosTestes() {
+        QCOMPARE(VozDoSistema::motoresDoAmbiente(), std::optional<QStringList>(QStringList()));
+        VozDoSistema voz(VozDoSistema::motoresDoAmbiente());
+        voz.verificar();
+        QCOMPARE(voz.estado(), Voz::Estado::indisponivel);
     }
 };
 

@@ -1,78 +1,46 @@
 #pragma once
 
-#include "app/produto_module.h"
+#include "app/kiosk.h"
+#include "core/async.h"
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
 #include "fakes.h"
-#include "modular/injector.h"
-#include "modular/modular.h"
-#include "modular/router.h"
 #include "temp_data_dir.h"
-#include "vinculacao/empresa_vinculada_module.h"
+#include "vinculacao/empresa_vinculada_controller.h"
 #include "vinculacao/vinculacao_controller.h"
-#include "vinculacao/vinculacao_module.h"
+#include "vinculacao/vinculacao_recebida.h"
+
+#include <QJSEngine>
 
 #include <QObject>
 #include <memory>
 
-// The pairing screens' surroundings for tests: a private data directory, the real modules
-// with recording navigator and dialogs, and the Modular singleton the screens ask for
-// their controllers.
+// The pairing screens' surroundings for tests: a private data directory, and the kiosk's
+// own factories with recording navigator and dialogs, which the screens get their
+// controllers from.
 class Ambiente : public QObject {
     Q_OBJECT
     Q_PROPERTY(FakeNavigator* navegador READ navegador CONSTANT)
     Q_PROPERTY(FakeDialogs* dialogos READ dialogos CONSTANT)
     Q_PROPERTY(FakeApiVinculacao* api READ api NOTIFY apiChanged)
 public:
-    class TesteModule : public Module {
-    public:
-        explicit TesteModule(Ambiente* a) : m_a(a) {}
-        QString name() const override { return QStringLiteral("TesteModule"); }
-        void binds(Binds& b) const override {
-            Ambiente* a = m_a;
-            b.factory<INavigator>([a](Injector&) { return a->m_navegador; });
-            b.factory<IDialogs>([a](Injector&) { return a->m_dialogos; });
-        }
-
-    private:
-        Ambiente* m_a;
-    };
-
-    Ambiente() {
-        m_injector.addModuleType(QStringLiteral("TesteModule"),
-                                 [this] { return std::make_unique<TesteModule>(this); });
-        m_injector.addModuleType(QStringLiteral("VinculacaoModule"),
-                                 [] { return std::make_unique<VinculacaoModule>(); });
-        m_injector.addModuleType(QStringLiteral("EmpresaVinculadaModule"),
-                                 [] { return std::make_unique<EmpresaVinculadaModule>(); });
-        m_injector.addModuleType(QStringLiteral("ProdutoModule"),
-                                 [] { return std::make_unique<ProdutoModule>(); });
-        m_injector.registerModule(QStringLiteral("TesteModule"));
-        m_injector.registerModule(QStringLiteral("VinculacaoModule"));
-        m_injector.registerModule(QStringLiteral("EmpresaVinculadaModule"));
-        // The app's root module imports the price source's bindings for every screen.
-        m_injector.registerModule(QStringLiteral("ProdutoModule"));
-        m_router = std::make_unique<Router>(&m_injector, QStringLiteral("TesteModule"));
-        m_modular = std::make_unique<Modular>(&m_injector, m_router.get());
-        Modular::setInstance(m_modular.get());
-    }
-    ~Ambiente() override { Modular::setInstance(nullptr); }
-
     FakeNavigator* navegador() const { return m_navegador.get(); }
     FakeDialogs* dialogos() const { return m_dialogos.get(); }
     FakeApiVinculacao* api() const { return m_api; }
-    Injector& injector() { return m_injector; }
+
+    Q_INVOKABLE VinculacaoController* vinculacaoController(QObject* dono) {
+        return m_kiosk.criarVinculacaoController(dono);
+    }
+    Q_INVOKABLE EmpresaVinculadaController* empresaVinculadaController(QObject* dono) {
+        return m_kiosk.criarEmpresaVinculadaController(dono);
+    }
 
     // A pairing screen controller whose service client is a recording fake (api).
     Q_INVOKABLE QObject* controllerFalso() {
         m_api = new FakeApiVinculacao;
         Q_EMIT apiChanged();
-        auto* c = new VinculacaoController(
-            std::unique_ptr<IApiVinculacao>(m_api),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [this](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
-                return m_dialogos->errorWith(texto, stack, std::move(opcoes));
-            });
+        auto* c =
+            new VinculacaoController(std::unique_ptr<IApiVinculacao>(m_api), nullptr, m_dialogos);
         QJSEngine::setObjectOwnership(c, QJSEngine::JavaScriptOwnership);
         return c;
     }
@@ -92,7 +60,8 @@ public:
         d.detalhes =
             QVariantMap{{QStringLiteral("NomeAplicativo"),
                          servidorLocal ? QStringLiteral("Dorsa") : QStringLiteral("Velto")}};
-        auto service = m_injector.get<IVinculacaoService>();
+        auto service =
+            std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
         spawn([](std::shared_ptr<IVinculacaoService> s, DadosAplicativo d) -> QCoro::Task<> {
             QCoro::Task<QList<VinculacaoModel>> lidas = s->getAll();
             const QList<VinculacaoModel> antigas = co_await std::move(lidas);
@@ -114,7 +83,5 @@ private:
     std::shared_ptr<FakeNavigator> m_navegador = std::make_shared<FakeNavigator>();
     std::shared_ptr<FakeDialogs> m_dialogos = std::make_shared<FakeDialogs>();
     FakeApiVinculacao* m_api = nullptr;
-    Injector m_injector;
-    std::unique_ptr<Router> m_router;
-    std::unique_ptr<Modular> m_modular;
+    Kiosk m_kiosk{{m_navegador, m_dialogos}};
 };

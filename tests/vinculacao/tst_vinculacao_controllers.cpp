@@ -7,7 +7,7 @@
 #include "temp_data_dir.h"
 #include "vinculacao/empresa_vinculada_controller.h"
 #include "vinculacao/vinculacao_controller.h"
-#include "vinculacao/vinculacao_module.h"
+#include "vinculacao/vinculacao_recebida.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -47,17 +47,13 @@ class TstVinculacaoControllers : public QObject {
 
     struct Pagina {
         FakeApiVinculacao* api = new FakeApiVinculacao;
-        QStringList erros;
+        std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
         std::unique_ptr<VinculacaoController> controller;
         Pagina() {
             controller = std::make_unique<VinculacaoController>(
-                std::unique_ptr<IApiVinculacao>(api),
-                [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-                [this](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
-                    erros << texto;
-                    co_return;
-                });
+                std::unique_ptr<IApiVinculacao>(api), nullptr, dialogs);
         }
+        QStringList erros() const { return dialogs->errors(); }
     };
 
     struct Empresa {
@@ -128,8 +124,8 @@ private Q_SLOTS:
         Pagina p;
         p.api->falha = QStringLiteral("Não foi possível conectar ao servidor.");
         p.controller->vincular(QStringLiteral("529.982.247-25"));
-        QTRY_COMPARE(p.erros.size(), 1);
-        QCOMPARE(p.erros[0], QStringLiteral("Exception: Não foi possível conectar ao servidor."));
+        QTRY_COMPARE(p.erros().size(), 1);
+        QCOMPARE(p.erros()[0], QStringLiteral("Exception: Não foi possível conectar ao servidor."));
         QCOMPARE(p.controller->etapa(), 1);
         QCOMPARE(p.controller->carregando(), false);
         QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
@@ -174,14 +170,8 @@ private Q_SLOTS:
                 s->disconnectFromHost();
         };
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
-        QStringList erros;
-        VinculacaoController controller(
-            std::make_unique<ApiVinculacao>(300ms),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [&erros](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
-                erros << texto;
-                co_return;
-            });
+        auto dialogs = std::make_shared<FakeDialogs>();
+        VinculacaoController controller(std::make_unique<ApiVinculacao>(300ms), nullptr, dialogs);
 
         controller.vincular(QStringLiteral("529.982.247-25"));
         if (fechaNaEtapa2) {
@@ -190,9 +180,9 @@ private Q_SLOTS:
             servidor.clientes[0]->disconnectFromHost();
         }
 
-        QTRY_COMPARE(erros.size(), 1);
+        QTRY_COMPARE(dialogs->errors().size(), 1);
         const QString esperado = QStringLiteral("Exception: Erro ao buscar código: ") + motivo;
-        QVERIFY2(erros[0].startsWith(esperado), qPrintable(erros[0]));
+        QVERIFY2(dialogs->errors()[0].startsWith(esperado), qPrintable(dialogs->errors()[0]));
         QCOMPARE(controller.etapa(), 1);
         QCOMPARE(controller.carregando(), false);
 
@@ -200,7 +190,7 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.etapa(), 2);
         QCOMPARE(controller.codigo(), QStringLiteral("NOVO42"));
         QCOMPARE(servidor.clientes.size(), 2);
-        QCOMPARE(erros.size(), 1);
+        QCOMPARE(dialogs->errors().size(), 1);
     }
 
     // A flapping service: each drop of the connection with the code on screen replaces the
@@ -215,11 +205,7 @@ private Q_SLOTS:
         auto dialogs = std::make_shared<FakeDialogs>();
         dialogs->holdErrors = true;
         auto controller = std::make_unique<VinculacaoController>(
-            std::make_unique<ApiVinculacao>(2000ms),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [dialogs](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
-                return dialogs->errorWith(texto, stack, std::move(opcoes));
-            });
+            std::make_unique<ApiVinculacao>(2000ms), nullptr, dialogs);
         const QString documento = QStringLiteral("529.982.247-25");
 
         for (int queda = 0; queda < 3; ++queda) {
@@ -258,7 +244,7 @@ private Q_SLOTS:
         p.api->falha = QStringLiteral("Tempo de conexão excedido.");
         p.controller->renovar();
         QTRY_COMPARE(p.controller->etapa(), 1);
-        QVERIFY(p.erros.isEmpty());
+        QVERIFY(p.erros().isEmpty());
     }
 
     void codigoEContagem() {
@@ -323,9 +309,10 @@ private Q_SLOTS:
         TempDataDir dir;
         auto navigator = std::make_shared<FakeNavigator>();
         QList<VinculacaoModel> eventos;
-        awaitTask(VinculacaoRecebida::salvar(
-            dados(AplicativoEnum::dorsa, QVariantMap{{"NomeAplicativo", "Dorsa ERP"}}), servico(),
-            navigator, [&](const VinculacaoModel& v) { eventos << v; }, 20));
+        VinculacaoRecebida recebida(
+            servico(), navigator, [&](const VinculacaoModel& v) { eventos << v; }, 20);
+        awaitTask(recebida.salvar(
+            dados(AplicativoEnum::dorsa, QVariantMap{{"NomeAplicativo", "Dorsa ERP"}})));
 
         const auto salvo = awaitTask(servico()->getFirst());
         QVERIFY(salvo);
@@ -335,15 +322,15 @@ private Q_SLOTS:
         QCOMPARE(eventos.size(), 1);
         QCOMPARE(eventos[0].base.id, salvo->base.id);
         QVERIFY(eventos[0].base.dataHoraCriado.has_value());
-        QCOMPARE(navigator->navigated(), QStringList{"/"});
+        QCOMPARE(navigator->navigated(), QStringList{FakeNavigator::inicio});
     }
 
     void salvarSemNomeNaoNavega() {
         TempDataDir dir;
         auto navigator = std::make_shared<FakeNavigator>();
-        QVERIFY_THROWS_EXCEPTION(Exception, awaitTask(VinculacaoRecebida::salvar(
-                                                dados(AplicativoEnum::velto, QVariantMap{}),
-                                                servico(), navigator, {}, 0)));
+        VinculacaoRecebida recebida(servico(), navigator, {}, 0);
+        QVERIFY_THROWS_EXCEPTION(
+            Exception, awaitTask(recebida.salvar(dados(AplicativoEnum::velto, QVariantMap{}))));
         QVERIFY(!awaitTask(servico()->getFirst()));
         QVERIFY(navigator->navigated().isEmpty());
     }
@@ -479,7 +466,7 @@ private Q_SLOTS:
         QTRY_COMPARE(e.dialogs->questions(),
                      QStringList{"Deseja mesmo desvincular? | DESVINCULAR"});
         if (confirma) {
-            QTRY_COMPARE(e.navigator->navigated(), QStringList{"/"});
+            QTRY_COMPARE(e.navigator->navigated(), QStringList{FakeNavigator::inicio});
             QVERIFY(!awaitTask(servico()->getFirst()));
             QCOMPARE(e.eventos.size(), 1);
             QCOMPARE(e.eventos[0].base.id, m.base.id);

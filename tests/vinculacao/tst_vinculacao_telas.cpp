@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,12 +31,14 @@ class TstVinculacaoTelas : public QObject {
     QQuickWindow* abrir(QQmlApplicationEngine& engine, const QByteArray& tela, QSize tamanho) {
         const QByteArray qml =
             "import QtQuick\nimport QtQuick.Window\nimport Tarvio.Ui\n"
-            "import Tarvio.Modular\nimport Tarvio.Vinculacao\nimport Tarvio.VinculacaoTeste\n"
+            "import Tarvio.Vinculacao\n"
             "Window { width: " +
             QByteArray::number(tamanho.width()) +
             "; height: " + QByteArray::number(tamanho.height()) +
             "; visible: true; color: Theme.pageBackground\n" + tela + "\n}\n";
         engine.addImportPath(QStringLiteral("qrc:/"));
+        // Each test's own engine: a singleton instance serves only the first one.
+        engine.rootContext()->setContextProperty(QStringLiteral("Ambiente"), m_ambiente.get());
         engine.loadData(qml, QUrl(QStringLiteral("qrc:/tests/Tela.qml")));
         if (engine.rootObjects().isEmpty())
             return nullptr;
@@ -64,7 +67,6 @@ private Q_SLOTS:
         loadApplicationFonts();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
         m_ambiente = std::make_unique<Ambiente>();
-        qmlRegisterSingletonInstance("Tarvio.VinculacaoTeste", 1, 0, "Ambiente", m_ambiente.get());
         s_atual = this;
         s_anterior = qInstallMessageHandler(capturar);
     }
@@ -128,7 +130,7 @@ private Q_SLOTS:
         QQuickWindow* janela = abrir(engine,
                                      "VinculacaoPage { id: pagina; objectName: \"pagina\";"
                                      " anchors.fill: parent;"
-                                     " controller: Modular.get(\"VinculacaoController\", pagina) }",
+                                     " controller: Ambiente.vinculacaoController(pagina) }",
                                      tamanho);
         QVERIFY(janela);
         for (const char c : QByteArrayLiteral("12abc34501de35"))
@@ -161,7 +163,7 @@ private Q_SLOTS:
         QQuickWindow* janela =
             abrir(engine,
                   "EmpresaVinculadaPage { id: pagina; objectName: \"pagina\"; anchors.fill: parent;"
-                  " controller: Modular.get(\"EmpresaVinculadaController\", pagina) }",
+                  " controller: Ambiente.empresaVinculadaController(pagina) }",
                   tamanho);
         QVERIFY(janela);
         auto* pagina = janela->findChild<QQuickItem*>(QStringLiteral("pagina"));

@@ -142,7 +142,7 @@ void AutenticacaoController::apagarDigito() {
 }
 
 void AutenticacaoController::voltar() {
-    m_navigator->navigate(QStringLiteral("/home"));
+    m_navigator->substituir(Tela::Home);
 }
 
 QCoro::Task<> AutenticacaoController::executarValidacao() {
@@ -165,7 +165,7 @@ QCoro::Task<> AutenticacaoController::executarValidacao() {
         if (!self)
             co_return;
         m_validando = false;
-        m_navigator->navigate(QStringLiteral("/home/autenticacao/configuracao/customizacao"));
+        m_navigator->substituir(Tela::Configuracao);
     } catch (const SenhaEmVerificacaoException&) {
         // Another screen's check is still under way: this entry waits for nothing.
         if (!self)
@@ -226,7 +226,7 @@ QCoro::Task<> AutenticacaoController::oferecerNovaVinculacao(QString motivo) {
         co_await std::move(remocao);
     }
     qInfo().noquote() << "Terminal desvinculado para nova vinculação: servidor sem resposta";
-    navigator->navigate(QStringLiteral("/"));
+    navigator->voltarAoInicio();
 }
 
 QCoro::Task<> AutenticacaoController::reconfigurarSeNecessario() {

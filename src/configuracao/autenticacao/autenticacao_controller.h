@@ -4,8 +4,8 @@
 #include "core/stores.h"
 #include "core/testador_conexao.h"
 #include "core/vinculacao_repository_local.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -19,7 +19,7 @@ class IServidorConfigDialog;
 class AutenticacaoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by AutenticacaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(QString senha READ senha NOTIFY senhaChanged)
     // Empty while no error line is shown. "Senha inválida" for 3 s after a refusal, and the
     // wait while wrong passwords keep the next check from being made.

@@ -8,7 +8,7 @@ Grid {
     id: grade
 
     required property ImagemWidgetController imagens
-    // The columns follow the window, not the outlet.
+    // The columns follow the window, not the settings menu's content area.
     property real larguraJanela: Window.window ? Window.window.width : width
     readonly property real larguraTile: (width - (columns - 1) * spacing) / columns
 

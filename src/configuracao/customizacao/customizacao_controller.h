@@ -15,7 +15,7 @@
 class CustomizacaoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by CustomizacaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(CustomizacaoStore* customizacao READ customizacao NOTIFY customizacaoChanged)
     // "Ler preço em voz alta": shown on only while a voice can say it, and only then can
     // it be turned on.

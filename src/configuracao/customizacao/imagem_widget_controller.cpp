@@ -144,7 +144,7 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
             throw MessageException(leitura.erro);
         // Named: g++ 12 destroys temporaries inside a co_await expression twice.
         const QVariant argumentos(leitura.bytes);
-        QCoro::Task<QVariant> corte = navigator->push(rotaCorte, argumentos);
+        QCoro::Task<QVariant> corte = navigator->abrirComResultado(Tela::Recortar, argumentos);
         const QVariant resultado = co_await std::move(corte);
         if (!self)
             co_return;

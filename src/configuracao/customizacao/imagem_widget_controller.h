@@ -2,8 +2,8 @@
 
 #include "core/imagem_repository_local.h"
 #include "core/stores.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -16,15 +16,12 @@
 class ImagemWidgetController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by CustomizacaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(QList<QObject*> imagens READ imagensObjetos NOTIFY imagensChanged)
     Q_PROPERTY(bool temImagens READ temImagens NOTIFY imagensChanged)
     // A chosen file is being read and checked.
     Q_PROPERTY(bool lendoArquivo READ lendoArquivo NOTIFY lendoArquivoChanged)
 public:
-    static inline const QString rotaCorte =
-        QStringLiteral("/home/autenticacao/configuracao/customizacao/crop");
-
     ImagemWidgetController(std::shared_ptr<IImagemService> service,
                            std::shared_ptr<INavigator> navigator, std::shared_ptr<IDialogs> dialogs,
                            QObject* parent = nullptr);

@@ -16,7 +16,7 @@ class Saude;
 class DiagnosticoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by DiagnosticoModule")
+    QML_UNCREATABLE("made by the kiosk")
     // [{rotulo, valor, alerta}], redone whenever the health model changes.
     Q_PROPERTY(QVariantList estado READ estado NOTIFY estadoChanged)
     // The keys of the reading under way or the last one: [{caractere, codigo, intervaloMs}].

@@ -1,30 +1,31 @@
-// Not "Bound": the outlet component is handed to a Loader, and Qt 6.4 refuses to build
+// Not "Bound": the content component is handed to a Loader, and Qt 6.4 refuses to build
 // a bound component there.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvio.Modular
 import Tarvio.Ui
+import Tarvio.Vinculacao
 import Tarvio.Configuracao
 
-// Settings frame: a rail of entries and the outlet with the chosen settings screen.
+// Settings frame: a rail of entries and the content area with the selected entry's section.
 FocusScope {
     id: page
 
     required property ConfiguracaoController controller
+    // Makes the sections' controllers; tests that put a screen of their own in the content
+    // area need none.
+    property SecoesDeConfiguracao secoes: null
     // Above this width the rail shows its labels beside the icons; down to an 800-pixel
     // screen, under them (a narrower rail); below that, as the icons' tooltips.
     readonly property bool estendido: width > 1200
     readonly property bool rotulado: !estendido && width >= 760
-    // Where child screens show; tests put a plain item in its place.
+    // What the content area shows; tests put a plain item in its place.
     property Component outlet: Component {
-        RouterOutlet {}
+        SecoesDoMenu {
+            controller: page.controller
+            secoes: page.secoes
+        }
     }
-
-    Component.onCompleted: Qt.callLater(() => {
-        if (page.controller)
-            page.controller.abrirInicial();
-    })
 
     Rectangle {
         anchors.fill: parent

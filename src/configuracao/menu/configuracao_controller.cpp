@@ -5,10 +5,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-namespace {
-const QString rotaMenu = QStringLiteral("/home/autenticacao/configuracao");
-}
-
 void ConfiguracaoController::sairDoProcesso(int status) {
     // The local database commits every write as it happens, so nothing is left to flush.
     QCoreApplication::exit(status);
@@ -29,10 +25,6 @@ void ConfiguracaoController::setIndice(int v) {
     Q_EMIT indiceSelecionadoChanged();
 }
 
-void ConfiguracaoController::abrirInicial() {
-    m_navigator->navigate(rotaMenu + QStringLiteral("/customizacao"));
-}
-
 void ConfiguracaoController::selecionar(int indice) {
     spawn(selecionarAsync(indice));
 }
@@ -41,26 +33,20 @@ QCoro::Task<> ConfiguracaoController::selecionarAsync(int indice) {
     QPointer self(this);
     switch (indice) {
         case Voltar:
-            m_navigator->navigate(QStringLiteral("/home"));
-            break;
+            m_navigator->substituir(Tela::Home);
+            co_return;
         case Customizacao:
-            m_navigator->navigate(rotaMenu + QStringLiteral("/customizacao"));
-            break;
         case EmpresaVinculada:
-            m_navigator->navigate(rotaMenu + QStringLiteral("/vinculacaoConfig"));
-            break;
         case CodigosNaoEncontrados:
-            m_navigator->navigate(rotaMenu + QStringLiteral("/codigosNaoEncontrados"));
-            break;
         case Diagnostico:
-            m_navigator->navigate(rotaMenu + QStringLiteral("/diagnostico"));
+            // The entry's section takes the screen's content area.
             break;
         case Sair: {
             const bool sair = co_await m_dialogs->confirm(
                 QStringLiteral("Deseja mesmo sair do aplicativo?"), QStringLiteral("SAIR"));
             if (sair)
                 m_sair(0);
-            // Declined: the outlet keeps its screen, and so does the rail its selection,
+            // Declined: the content area keeps its section, and so does the rail its selection,
             // or it would mark an entry whose screen is not the one shown.
             co_return;
         }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <functional>
 #include <memory>
 
-// The settings menu: which rail entry is selected and what each entry does.
+// The settings menu: which rail entry is selected and what each entry does. The selected
+// entry's section fills the screen's content area (Customizacao when the menu opens).
 class ConfiguracaoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by ConfiguracaoModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(int indiceSelecionado READ indiceSelecionado NOTIFY indiceSelecionadoChanged)
 public:
     // CodigosNaoEncontrados and Diagnostico came later: they sit above "Sair" on the rail.
@@ -35,8 +36,6 @@ public:
 
     int indiceSelecionado() const { return m_indice; }
 
-    // Shows the customisation screen in the outlet once the menu is on screen.
-    Q_INVOKABLE void abrirInicial();
     Q_INVOKABLE void selecionar(int indice);
     QCoro::Task<> selecionarAsync(int indice);
 

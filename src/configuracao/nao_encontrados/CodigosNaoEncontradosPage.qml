@@ -11,7 +11,7 @@ FocusScope {
     id: page
 
     required property CodigosNaoEncontradosController controller
-    // Narrow outlets put the dates under the code instead of beside it.
+    // Narrow content areas put the dates under the code instead of beside it.
     readonly property bool estreita: width < 900
 
     Component.onCompleted: {

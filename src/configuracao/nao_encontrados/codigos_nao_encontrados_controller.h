@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/codigo_nao_encontrado_repository_local.h"
-#include "modular/dialogs.h"
+#include "ui/idialogs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -14,7 +14,7 @@
 class CodigosNaoEncontradosController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by CodigosNaoEncontradosModule")
+    QML_UNCREATABLE("made by the kiosk")
     // One map per code: codigo, quantidade, vezes ("3 vezes"), primeiraVez, ultimaVez
     // (as "15/12/2026 14:03"), nota ("parece etiqueta de balança" for a code with a scale
     // label's form, otherwise empty).

@@ -9,7 +9,7 @@ import Tarvio.Configuracao
 FocusScope {
     id: page
 
-    // The picture's bytes, given by the route.
+    // The picture's bytes, given by the one who opened the screen.
     property var args
     required property RecortarImagemController controller
     readonly property alias cropView: cropView

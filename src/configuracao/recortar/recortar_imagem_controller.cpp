@@ -109,7 +109,7 @@ QCoro::Task<> RecortarImagemController::cortarESalvarAsync(QRectF area) {
         co_await save();
         if (!self)
             co_return;
-        m_navigator->pop(QVariant::fromValue<QObject*>(m_imagem));
+        m_navigator->fechar(QVariant::fromValue<QObject*>(m_imagem));
     } catch (const std::exception& e) {
         falha = Falha::de(e);
     }
@@ -131,5 +131,5 @@ QCoro::Task<> RecortarImagemController::cancelarAsync() {
     const bool confirmado = co_await m_dialogs->confirm(
         QStringLiteral("Deseja cancelar a operação?"), QStringLiteral("CANCELAR"));
     if (self && confirmado)
-        navigator->pop();
+        navigator->fechar();
 }

@@ -2,8 +2,8 @@
 
 #include "core/imagem_repository_local.h"
 #include "core/stores.h"
-#include "modular/dialogs.h"
-#include "modular/navigator.h"
+#include "ui/idialogs.h"
+#include "ui/navigator.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
@@ -18,7 +18,7 @@
 class RecortarImagemController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by RecortarImagemModule")
+    QML_UNCREATABLE("made by the kiosk")
     Q_PROPERTY(ImagemStore* imagem READ imagem CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)

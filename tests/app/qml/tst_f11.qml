@@ -23,7 +23,8 @@ TestCase {
         AppWidget {
             id: app
             anchors.fill: parent
-            initialPath: ""
+            kiosk: ShellTest.kiosk
+            comecar: false
         }
     }
 

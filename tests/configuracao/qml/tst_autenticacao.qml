@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -18,7 +17,7 @@ Item {
             id: telaComponent
             AutenticacaoPage {
                 id: pagina1
-                controller: Modular.get("AutenticacaoController", pagina1)
+                controller: Telas.autenticacao(pagina1)
                 width: raiz.width
                 height: raiz.height
             }
@@ -57,8 +56,7 @@ Item {
             compare(tela.controller.senha, "1234");
             tryCompare(Teste.validacoes, "length", 1);
             compare(Teste.validacoes[0], "1234");
-            tryVerify(() => Teste.navigator.navigated.indexOf(
-                          "/home/autenticacao/configuracao/customizacao") >= 0);
+            tryVerify(() => Teste.navigator.navigated.indexOf("Configuracao") >= 0);
 
             // A fifth digit adds nothing but checks the same four digits again.
             tecla("tecla5");
@@ -93,7 +91,7 @@ Item {
                 "tempoLimiteMs": 300
             });
             tryCompare(curta, "progressoTempo", 1);
-            tryVerify(() => Teste.navigator.navigated.indexOf("/home") >= 0);
+            tryVerify(() => Teste.navigator.navigated.indexOf("Home") >= 0);
         }
 
         function test_recusaTremeLimpaEMostraErro() {

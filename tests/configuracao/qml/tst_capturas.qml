@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 // Renders every settings screen at the kiosk's sizes into TARVIO_SCREENSHOTS_DIR (skipped
@@ -19,19 +18,19 @@ Item {
             id: autenticacao
             AutenticacaoPage {
                 id: pagina1
-                controller: Modular.get("AutenticacaoController", pagina1)
+                controller: Telas.autenticacao(pagina1)
             }
         }
         Component {
             id: menu
             ConfiguracaoPage {
                 id: pagina2
-                controller: Modular.get("ConfiguracaoController", pagina2)
+                controller: Telas.configuracao(pagina2)
                 outlet: Component {
                     CustomizacaoPage {
                         id: pagina3
-                        controller: Modular.get("CustomizacaoController", pagina3)
-                        imagens: Modular.get("ImagemWidgetController", pagina3)
+                        controller: Telas.customizacao(pagina3)
+                        imagens: Telas.imagens(pagina3)
                     }
                 }
             }
@@ -40,11 +39,11 @@ Item {
             id: menuDiagnostico
             ConfiguracaoPage {
                 id: pagina7
-                controller: Modular.get("ConfiguracaoController", pagina7)
+                controller: Telas.configuracao(pagina7)
                 outlet: Component {
                     DiagnosticoPage {
                         id: pagina8
-                        controller: Modular.get("DiagnosticoController", pagina8)
+                        controller: Telas.diagnostico(pagina8)
                     }
                 }
             }
@@ -53,11 +52,11 @@ Item {
             id: menuNaoEncontrados
             ConfiguracaoPage {
                 id: pagina4
-                controller: Modular.get("ConfiguracaoController", pagina4)
+                controller: Telas.configuracao(pagina4)
                 outlet: Component {
                     CodigosNaoEncontradosPage {
                         id: pagina5
-                        controller: Modular.get("CodigosNaoEncontradosController", pagina5)
+                        controller: Telas.codigosNaoEncontrados(pagina5)
                     }
                 }
             }
@@ -66,7 +65,7 @@ Item {
             id: recorte
             RecortarImagemPage {
                 id: pagina6
-                controller: Modular.get("RecortarImagemController", pagina6)
+                controller: Telas.recortar(pagina6)
             }
         }
 

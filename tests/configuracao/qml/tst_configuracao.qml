@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -18,7 +17,7 @@ Item {
             id: telaComponent
             ConfiguracaoPage {
                 id: pagina1
-                controller: Modular.get("ConfiguracaoController", pagina1)
+                controller: Telas.configuracao(pagina1)
                 height: raiz.height
                 outlet: Component {
                     Rectangle {
@@ -29,16 +28,32 @@ Item {
             }
         }
 
-        // Declining the exit leaves the rail's selection on the screen still shown.
+        Component {
+            id: comSecoesComponent
+            ConfiguracaoPage {
+                id: pagina2
+                controller: Telas.configuracao(pagina2)
+                secoes: Telas
+                height: raiz.height
+            }
+        }
+
+        function secaoMostrada(tela) {
+            const pilha = findChild(tela, "secoes");
+            return pilha && pilha.currentItem ? pilha.currentItem.path : "";
+        }
+
+        // The menu opens on the customisation; a rail entry puts its section in the content
+        // area without a screen change, and declining the exit leaves the selection and the
+        // section shown.
         function test_abreCustomizacaoEDesistirDeSairMantemSelecao() {
             Teste.reiniciar();
-            const tela = createTemporaryObject(telaComponent, raiz, {
+            const base = "/home/autenticacao/configuracao/";
+            const tela = createTemporaryObject(comSecoesComponent, raiz, {
                 "width": 1300
             });
-            tryVerify(() => Teste.navigator.navigated.indexOf(
-                          "/home/autenticacao/configuracao/customizacao") >= 0);
+            tryVerify(() => secaoMostrada(tela) === base + "customizacao/");
             compare(tela.controller.indiceSelecionado, 1);
-            const antes = Teste.navigator.navigated.length;
 
             Teste.dialogs.answer = false;
             mouseClick(findChild(tela, "entrada3"));
@@ -46,12 +61,12 @@ Item {
             compare(Teste.dialogs.questions[0], "Deseja mesmo sair do aplicativo? | SAIR");
             compare(tela.controller.indiceSelecionado, 1);
             compare(Teste.saidas.length, 0);
-            compare(Teste.navigator.navigated.length, antes, "the outlet keeps its screen");
+            compare(secaoMostrada(tela), base + "customizacao/", "the content area keeps its section");
 
-            mouseClick(findChild(tela, "entrada2"));
-            tryCompare(tela.controller, "indiceSelecionado", 2);
-            compare(Teste.navigator.navigated[Teste.navigator.navigated.length - 1],
-                    "/home/autenticacao/configuracao/vinculacaoConfig");
+            mouseClick(findChild(tela, "entrada4"));
+            tryCompare(tela.controller, "indiceSelecionado", 4);
+            tryVerify(() => secaoMostrada(tela) === base + "codigosNaoEncontrados/");
+            compare(Teste.navigator.navigated.length, 0, "a section is no screen change");
 
             Teste.dialogs.answer = true;
             mouseClick(findChild(tela, "entrada3"));

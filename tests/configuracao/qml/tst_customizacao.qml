@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtTest
 import Tarvio.Configuracao
 import Tarvio.Ui
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -20,8 +19,8 @@ Item {
             id: telaComponent
             CustomizacaoPage {
                 id: pagina1
-                controller: Modular.get("CustomizacaoController", pagina1)
-                imagens: Modular.get("ImagemWidgetController", pagina1)
+                controller: Telas.customizacao(pagina1)
+                imagens: Telas.imagens(pagina1)
                 width: raiz.width
                 height: raiz.height
             }
@@ -41,12 +40,12 @@ Item {
             id: menuComponent
             ConfiguracaoPage {
                 id: menu
-                controller: Modular.get("ConfiguracaoController", menu)
+                controller: Telas.configuracao(menu)
                 outlet: Component {
                     CustomizacaoPage {
                         id: pagina2
-                        controller: Modular.get("CustomizacaoController", pagina2)
-                        imagens: Modular.get("ImagemWidgetController", pagina2)
+                        controller: Telas.customizacao(pagina2)
+                        imagens: Telas.imagens(pagina2)
                     }
                 }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -17,7 +16,7 @@ Item {
             id: menuComponent
             ConfiguracaoPage {
                 id: pagina1
-                controller: Modular.get("ConfiguracaoController", pagina1)
+                controller: Telas.configuracao(pagina1)
                 height: raiz.height
                 outlet: Component {
                     Rectangle {}
@@ -28,7 +27,7 @@ Item {
             id: paginaComponent
             DiagnosticoPage {
                 id: pagina2
-                controller: Modular.get("DiagnosticoController", pagina2)
+                controller: Telas.diagnostico(pagina2)
             }
         }
 
@@ -52,8 +51,7 @@ Item {
             verify(entrada.mapToItem(tela, 0, 0).y < findChild(tela, "entrada3").mapToItem(tela, 0, 0).y);
             mouseClick(entrada);
             tryCompare(tela.controller, "indiceSelecionado", 5);
-            const navegou = Teste.navigator.navigated;
-            compare(navegou[navegou.length - 1], "/home/autenticacao/configuracao/diagnostico");
+            compare(Teste.navigator.navigated.length, 0, "a section is no screen change");
         }
 
         // What the scanner typed, key by key: the prefix, the separators by name, Enter closing.

@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import Tarvio.Ui
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -18,8 +17,8 @@ Item {
             id: telaComponent
             CustomizacaoPage {
                 id: pagina1
-                controller: Modular.get("CustomizacaoController", pagina1)
-                imagens: Modular.get("ImagemWidgetController", pagina1)
+                controller: Telas.customizacao(pagina1)
+                imagens: Telas.imagens(pagina1)
             }
         }
 

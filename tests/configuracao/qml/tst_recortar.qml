@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Tarvio.Configuracao
-import Tarvio.Modular
 import Tarvio.TesteConfiguracao
 
 Item {
@@ -17,7 +16,7 @@ Item {
             id: telaComponent
             RecortarImagemPage {
                 id: pagina1
-                controller: Modular.get("RecortarImagemController", pagina1)
+                controller: Telas.recortar(pagina1)
                 width: raiz.width
                 height: raiz.height
             }

@@ -3,10 +3,9 @@ import QtTest
 import Tarvio
 import Tarvio.Home
 import Tarvio.HomeTest
-import Tarvio.Modular
 import Tarvio.Ui
 
-// The price-check screen in the real module tree with the demonstration pairing.
+// The price-check screen in the kiosk's own window stack with the demonstration pairing.
 TestCase {
     id: testCase
     name: "HomePage"
@@ -18,18 +17,19 @@ TestCase {
     AppWidget {
         id: app
         anchors.fill: parent
-        initialPath: ""
+        kiosk: HomeTest.kiosk
+        comecar: false
     }
 
     property var page: null
 
     function abrir() {
-        Modular.navigate("/home/");
+        HomeTest.abrirHome();
         // The screen this navigation opened, not the one it replaces (which stays a moment
         // under it while the new one fades in).
-        const topo = () => app.routeHost.currentPage;
+        const topo = () => app.pilha.currentItem;
         tryVerify(() => topo() && topo().path === "/home/" && findChild(topo(), "scanner") !== null
-                  && app.routeHost.pages.length === 1, 5000);
+                  && app.pilha.depth === 1 && !app.pilha.busy, 5000);
         const scanner = findChild(topo(), "scanner");
         page = scanner.parent;
         tryVerify(() => page.controller && !page.controller.loading, 5000);
@@ -399,10 +399,10 @@ TestCase {
     function test_longPress() {
         const area = findChild(app, "longPress");
         verify(area.enabled);
-        compare(Modular.currentPath, "/home/");
+        compare(app.pilha.currentItem.path, "/home/");
         mousePress(area, area.width / 2, area.height / 4);
         // Held down: the settings open without a release.
-        tryVerify(() => Modular.currentPath.indexOf("/home/autenticacao") === 0, 5000);
+        tryVerify(() => app.pilha.currentItem.path === "/home/autenticacao/", 5000);
         mouseRelease(app, app.width / 2, app.height / 4);
     }
 }

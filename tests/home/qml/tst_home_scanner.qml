@@ -4,7 +4,6 @@ import QtTest
 import Tarvio
 import Tarvio.Home
 import Tarvio.HomeTest
-import Tarvio.Modular
 
 // The scanner on the price-check screen, paired with the cloud ERP on a store server that
 // the test makes slow or failing.
@@ -19,7 +18,8 @@ TestCase {
     AppWidget {
         id: app
         anchors.fill: parent
-        initialPath: ""
+        kiosk: HomeTest.kiosk
+        comecar: false
     }
 
     property var page: null
@@ -36,10 +36,10 @@ TestCase {
 
     function init() {
         HomeTest.configurarApi(0, false);
-        Modular.navigate("/home/");
-        const topo = () => app.routeHost.currentPage;
+        HomeTest.abrirHome();
+        const topo = () => app.pilha.currentItem;
         tryVerify(() => topo() && topo().path === "/home/" && findChild(topo(), "scanner") !== null
-                  && app.routeHost.pages.length === 1, 5000);
+                  && app.pilha.depth === 1 && !app.pilha.busy, 5000);
         scanner = findChild(topo(), "scanner");
         page = scanner.parent;
         tryVerify(() => page.controller && !page.controller.loading, 5000);

@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import Tarvio.Modular
 import Tarvio.Vinculacao
 import Tarvio.VinculacaoTeste
 
@@ -24,7 +23,7 @@ Item {
 
         VinculacaoPage {
             id: pagina1
-            controller: Modular.get("VinculacaoController", pagina1)
+            controller: Ambiente.vinculacaoController(pagina1)
             anchors.fill: parent
         }
     }
@@ -228,7 +227,7 @@ Item {
             compare(item(pagina, "codigo").text, "");
             compare(Ambiente.navegador.navigated.length, antes);
             tryVerify(() => Ambiente.navegador.navigated.length === antes + 1, 3000);
-            compare(Ambiente.navegador.navigated[antes], "/");
+            compare(Ambiente.navegador.navigated[antes], "inicio");
         }
     }
 }
