@@ -2,9 +2,9 @@
 
 #include "core/database_local.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <exception>
 
