@@ -8,12 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-void CodigoNaoEncontradoRepositoryLocal::create(QStringList& batch) {
-    batch << QStringLiteral(
-        "CREATE TABLE codigo_nao_encontrado (codigo TEXT PRIMARY KEY, quantidade INTEGER NOT "
-        "NULL, data_hora_primeira TEXT NOT NULL, data_hora_ultima TEXT NOT NULL)");
-}
-
 QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::registrar(QString codigo, QDateTime quando) {
     if (codigo.size() > tamanhoMaximo) {
         qInfo().noquote() << "Código não encontrado com" << codigo.size()

@@ -27,8 +27,6 @@ public:
     // Longer texts are not barcodes (a scanner gone wrong, something pasted): not stored.
     static constexpr int tamanhoMaximo = 256;
 
-    static void create(QStringList& batch);
-
     QCoro::Task<> registrar(QString codigo, QDateTime quando) override;
     QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override;
     QCoro::Task<> limpar() override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/esquema.h"
 #include "core/exception.h"
+#include "core/sql.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -38,22 +40,11 @@ private:
     FalhaAbertura m_causa;
 };
 
-// A statement SQLite refused, with SQLite's result code (26 is "not a database").
-class SqlException : public DatabaseException {
-public:
-    SqlException(QString message, int codigo)
-        : DatabaseException(std::move(message)), m_codigo(codigo) {}
-    int codigo() const { return m_codigo; }
-
-private:
-    int m_codigo;
-};
-
-// Owner of the local SQLite file databases/ombrel.db: opens it once per process, creates
-// the tables on first use, upgrades older files, and hands out the one open handle.
+// Owner of the local SQLite file databases/ombrel.db: opens it once per process, brings a
+// new or older file to the schema of core/esquema.h, and hands out the one open handle.
 class DatabaseLocal {
 public:
-    static constexpr int currentVersion = 6;
+    static constexpr int currentVersion = Esquema::versaoMaisRecente;
     // How long one open waits for another program's lock. Short, since the open runs on
     // the UI thread: the start-up tries again on a timer instead of waiting here.
     static constexpr int esperaPorTentativaMs = 15;
@@ -92,8 +83,6 @@ public:
 
 private:
     void onConfigureBeforeOpenDatabase(QSqlDatabase& db);
-    void onCreate(QSqlDatabase& db, QStringList& batch);
-    void onUpgrade(QSqlDatabase& db, int oldVersion, QStringList& batch, QVariantList& args);
     void onOpen(QSqlDatabase& db);
     void onConfigureAfterOpenDatabase(QSqlDatabase& db);
     // The open file is no longer at its path: writes its contents there again (or leaves
@@ -103,7 +92,3 @@ private:
     QString m_nomeArquivo;
     int m_versao;
 };
-
-// Runs one statement with positional arguments; throws SqlException on failure.
-class QSqlQuery;
-void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args = {});

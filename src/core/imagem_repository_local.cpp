@@ -9,12 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-void ImagemRepositoryLocal::create(QStringList& batch) const {
-    batch << QStringLiteral(
-        "CREATE TABLE imagem (id_imagem TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
-        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, image_path TEXT)");
-}
-
 QString ImagemRepositoryLocal::imagePathFor(const QString& id) {
     return QDir(Settings::imagesDir()).filePath(id + QStringLiteral(".png"));
 }

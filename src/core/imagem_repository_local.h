@@ -16,7 +16,6 @@ class ImagemRepositoryLocal : public TableRepositoryLocal<ImagemModel>,
                               public IImagemRepositoryLocal {
 public:
     QString tableName() const override { return QStringLiteral("imagem"); }
-    void create(QStringList& batch) const override;
     Row toMap(const ImagemModel& record) const override;
     // Reads the picture file; throws DatabaseException when it cannot be read.
     ImagemModel fromMap(const QVariantMap& row) const override;

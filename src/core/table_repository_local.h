@@ -39,8 +39,6 @@ class BaseRepositoryLocal {
 public:
     virtual ~BaseRepositoryLocal() = default;
     virtual QString tableName() const = 0;
-    // Adds the table's CREATE TABLE statement to a batch.
-    virtual void create(QStringList& batch) const = 0;
 
     QString getIdColumnName() const { return QStringLiteral("id_") + tableName(); }
     BaseModel baseFromMap(const QVariantMap& row) const;

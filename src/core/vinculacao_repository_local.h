@@ -9,7 +9,6 @@ class VinculacaoRepositoryLocal : public TableRepositoryLocal<VinculacaoModel>,
                                   public IVinculacaoRepositoryLocal {
 public:
     QString tableName() const override { return QStringLiteral("vinculacao"); }
-    void create(QStringList& batch) const override;
     Row toMap(const VinculacaoModel& record) const override;
     VinculacaoModel fromMap(const QVariantMap& row) const override;
 

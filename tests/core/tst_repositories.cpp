@@ -39,10 +39,13 @@ struct EtiquetaModel {
 class EtiquetaRepository : public TableRepositoryLocal<EtiquetaModel> {
 public:
     QString tableName() const override { return QStringLiteral("etiqueta"); }
-    void create(QStringList& batch) const override {
-        batch << QStringLiteral(
-            "CREATE TABLE etiqueta (id_etiqueta TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
-            "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, codigo TEXT UNIQUE)");
+    // A table of the test's own, beside the kiosk's.
+    static void criarTabela() {
+        QSqlQuery(DatabaseLocal().open())
+            .exec(QStringLiteral(
+                "CREATE TABLE etiqueta (id_etiqueta TEXT PRIMARY KEY, data_hora_criado TEXT NOT "
+                "NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, codigo TEXT "
+                "UNIQUE)"));
     }
     Row toMap(const EtiquetaModel& r) const override {
         Row row = baseToMap(r.base);
@@ -189,9 +192,7 @@ private Q_SLOTS:
     void duplicates() {
         // A UNIQUE column other than the key: the staff read the friendly text.
         EtiquetaRepository repo;
-        QStringList batch;
-        repo.create(batch);
-        QSqlQuery(DatabaseLocal().open()).exec(batch.first());
+        EtiquetaRepository::criarTabela();
         EtiquetaModel a{BaseModel::novo(), QStringLiteral("X")};
         awaitTask(repo.save(a));
         EtiquetaModel b{BaseModel::novo(), QStringLiteral("X")};
