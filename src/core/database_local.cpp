@@ -138,12 +138,6 @@ QString DatabaseLocal::pasta() const {
     return QDir(Settings::dataDir()).filePath(QStringLiteral("databases"));
 }
 
-QCoro::Task<QSqlDatabase> DatabaseLocal::getDb() {
-    // The open has no suspension point, so on the single UI thread the check and the
-    // open cannot interleave with another task's; no lock is needed around them.
-    co_return open();
-}
-
 QSqlDatabase DatabaseLocal::open() {
     if (g_open) {
         // One stat per use: cheap beside the statement it precedes.

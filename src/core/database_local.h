@@ -4,7 +4,6 @@
 #include "core/exception.h"
 #include "core/sql.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -56,10 +55,10 @@ public:
     // file deleted or moved away since it was opened is written again from the open handle
     // and opened anew.
     // Throws DatabaseOpenException, with its cause, when the file cannot be opened,
-    // created or upgraded; the file is then left as it was and the next call tries again.
-    // A file of a newer schema is only read, never opened for writing.
-    QCoro::Task<QSqlDatabase> getDb();
-    // Synchronous form of getDb for code that is already inside a database operation.
+    // created or upgraded; the file is then left as it was, or as the last schema step that
+    // succeeded left it, and the next call tries again. A file of a newer schema is only
+    // read, never opened for writing. Runs on the calling (UI) thread and waits at most
+    // esperaPorTentativaMs for another program's lock.
     QSqlDatabase open();
     // Full path of the file. Its folder is made by the first open, not here.
     QString getPath() const;

@@ -43,7 +43,7 @@ std::optional<ImagemModel> ImagemRepositoryLocal::readRow(const QVariantMap& row
     }
 }
 
-QCoro::Task<qint64> ImagemRepositoryLocal::save(ImagemModel& record) {
+qint64 ImagemRepositoryLocal::save(ImagemModel& record) {
     const QString path = imagePathFor(record.base.id);
     if (!QFileInfo::exists(path)) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -60,10 +60,10 @@ QCoro::Task<qint64> ImagemRepositoryLocal::save(ImagemModel& record) {
     const qint64 linha = insertRow(toMap(record));
     // The idle screen shows it without decoding it first.
     CopiaExibicao::prepararEmSegundoPlano(record.base.id, path);
-    co_return linha;
+    return linha;
 }
 
-QCoro::Task<QList<ImagemModel>> ImagemRepositoryLocal::listarArquivos() {
+QList<ImagemModel> ImagemRepositoryLocal::listarArquivos() {
     QSqlQuery q(DatabaseLocal().open());
     q.setForwardOnly(true);
     execOrThrow(
@@ -85,14 +85,14 @@ QCoro::Task<QList<ImagemModel>> ImagemRepositoryLocal::listarArquivos() {
         }
         out << std::move(m);
     }
-    co_return out;
+    return out;
 }
 
-QCoro::Task<int> ImagemRepositoryLocal::remove(ImagemModel& record) {
+int ImagemRepositoryLocal::remove(ImagemModel& record) {
     const int changed = softDelete(record.base);
     const QString path = imagePathFor(record.base.id);
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qWarning().noquote() << "Não foi possível apagar o arquivo" << path;
     CopiaExibicao::remover(record.base.id);
-    co_return changed;
+    return changed;
 }

@@ -69,10 +69,10 @@ QList<VinculacaoModel> VinculacaoRepositoryLocal::vigentes() const {
     return vinculacoes;
 }
 
-QCoro::Task<QList<VinculacaoModel>> VinculacaoRepositoryLocal::getAll() {
-    co_return vigentes();
+QList<VinculacaoModel> VinculacaoRepositoryLocal::getAll() {
+    return vigentes();
 }
 
-QCoro::Task<std::optional<VinculacaoModel>> VinculacaoRepositoryLocal::getFirst() {
-    co_return firstOrNull(vigentes());
+std::optional<VinculacaoModel> VinculacaoRepositoryLocal::getFirst() {
+    return firstOrNull(vigentes());
 }

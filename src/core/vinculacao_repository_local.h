@@ -14,8 +14,8 @@ public:
 
     // Read before every ERP statement, so kept in memory for the whole process and read
     // again from the file once anything has written to it since.
-    QCoro::Task<QList<VinculacaoModel>> getAll() override;
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override;
+    QList<VinculacaoModel> getAll() override;
+    std::optional<VinculacaoModel> getFirst() override;
 
 private:
     QList<VinculacaoModel> vigentes() const;

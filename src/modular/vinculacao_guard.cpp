@@ -13,7 +13,7 @@ QCoro::Task<bool> VinculacaoGuard::canActivate(const QString& path) {
 
 QCoro::Task<bool> VinculacaoGuard::vinculado() {
     try {
-        const auto vinculacao = co_await m_service->getFirst();
+        const auto vinculacao = m_service->getFirst();
         co_return vinculacao.has_value();
     } catch (const std::exception& e) {
         // An unreadable pairing counts as none: the kiosk goes to the pairing screen.

@@ -66,9 +66,7 @@ VinculacaoModel paraModelo(const BaseModel& base, const DadosAplicativo& dados) 
 QCoro::Task<> salvar(DadosAplicativo dados, std::shared_ptr<IVinculacaoService> service,
                      std::shared_ptr<INavigator> navigator,
                      std::function<void(const VinculacaoModel&)> registrarEvento, int esperaMs) {
-    QCoro::Task<VinculacaoModel> gravacao =
-        service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
-    const VinculacaoModel salvo = co_await std::move(gravacao);
+    const VinculacaoModel salvo = service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
     if (registrarEvento)
         registrarEvento(salvo);
     QCoro::Task<> espera = sleepFor(esperaMs);

@@ -6,6 +6,7 @@
 #include "modular/injector.h"
 
 #include <QObject>
+#include <QThread>
 #include <functional>
 
 // A pairing service kept in memory: the test decides whether there is a pairing and
@@ -18,28 +19,26 @@ public:
     int finishedReads = 0;
     int delayMs = 0;
 
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+    std::optional<VinculacaoModel> getFirst() override {
         ++reads;
+        // A slow disk: the read holds the calling thread.
         if (delayMs > 0)
-            co_await sleepFor(delayMs);
+            QThread::msleep(delayMs);
         ++finishedReads;
         if (failRead)
             throw DatabaseException(QStringLiteral("disco ilegível"));
-        co_return record;
+        return record;
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override {
-        co_return record ? QList<VinculacaoModel>{*record} : QList<VinculacaoModel>{};
+    QList<VinculacaoModel> getAll() override {
+        return record ? QList<VinculacaoModel>{*record} : QList<VinculacaoModel>{};
     }
-    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override {
+    VinculacaoModel saveOrUpdate(VinculacaoModel r) override {
         if (!r.base.dataHoraCriado)
             r.base.setDataHoraCriado();
         record = r;
-        co_return r;
+        return r;
     }
-    QCoro::Task<> remove(VinculacaoModel) override {
-        record.reset();
-        co_return;
-    }
+    void remove(VinculacaoModel) override { record.reset(); }
 };
 
 // A controller-like object for lookups.
