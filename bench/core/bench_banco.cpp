@@ -144,11 +144,13 @@ int main(int argc, char** argv) {
     qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}"));
 
     std::printf("Local database on the UI thread (%s, %s)\n",
-                qPrintable(QSysInfo::prettyProductName()), qPrintable(QSysInfo::currentCpuArchitecture()));
+                qPrintable(QSysInfo::prettyProductName()),
+                qPrintable(QSysInfo::currentCpuArchitecture()));
     povoar();
 
-    medir("open the file (start-up, existing file at this version)", 50,
-          [] { DatabaseLocal().open(); }, [] { DatabaseLocal::resetForTests(); });
+    medir(
+        "open the file (start-up, existing file at this version)", 50,
+        [] { DatabaseLocal().open(); }, [] { DatabaseLocal::resetForTests(); });
     VinculacaoService vinculacoes(std::make_shared<VinculacaoRepositoryLocal>());
     medir("read the pairing (kept in memory, nothing written since)", 500,
           [&] { vinculacoes.getFirst(); });
@@ -158,8 +160,9 @@ int main(int argc, char** argv) {
     minuto.minutosLigado = 1;
     minuto.minutosDisponivel = 1;
     minuto.consultas = 3;
-    medir("read the pairing (after a write: read from the file)", 200,
-          [&] { vinculacoes.getFirst(); }, [&] { disponibilidade.somar(minuto); });
+    medir(
+        "read the pairing (after a write: read from the file)", 200,
+        [&] { vinculacoes.getFirst(); }, [&] { disponibilidade.somar(minuto); });
     CustomizacaoService customizacoes(std::make_shared<CustomizacaoRepositoryLocal>());
     medir("read the customisation", 200, [&] { customizacoes.getFirst(); });
     ImagemService imagens(std::make_shared<ImagemRepositoryLocal>());

@@ -457,8 +457,9 @@ private Q_SLOTS:
 
     // Of two route changes, the later wins even when the earlier is still at its guard.
     void laterNavigationWins() {
-        QSKIP("the pairing guard reads the local file synchronously: no navigation is still "
-              "at its guard when the next one starts");
+        QSKIP(
+            "the pairing guard reads the local file synchronously: no navigation is still "
+            "at its guard when the next one starts");
         go(QStringLiteral("/vinculacao/"));
         m_vinculacao->delayMs = 30;
         QSignalSpy opened(m_router, &Router::entryOpened);
