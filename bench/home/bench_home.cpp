@@ -51,16 +51,11 @@ void pause(int ms) {
     loop.exec();
 }
 
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
-
 void storePairing(AplicativoEnum aplicativo = AplicativoEnum::lojaDemo, const QString& host = {},
                   const QString& porta = {}) {
     VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-    for (const auto& old : await(service.getAll()))
-        await(service.remove(old));
+    for (const auto& old : service.getAll())
+        service.remove(old);
     VinculacaoModel v;
     v.base = BaseModel::novo();
     v.nomeAplicativo = QStringLiteral("Loja Demo");
@@ -74,7 +69,7 @@ void storePairing(AplicativoEnum aplicativo = AplicativoEnum::lojaDemo, const QS
     v.dadosAplicativo.idCliente = 1;
     v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
     v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
-    await(service.saveOrUpdate(v));
+    service.saveOrUpdate(v);
 }
 
 QByteArray banner(int n, int w, int h) {
@@ -100,13 +95,13 @@ QByteArray banner(int n, int w, int h) {
 
 void setBanners(int count, int w, int h) {
     ImagemService service(std::make_shared<ImagemRepositoryLocal>());
-    for (const auto& img : await(service.getAll()))
-        await(service.remove(img));
+    for (const auto& img : service.getAll())
+        service.remove(img);
     for (int i = 0; i < count; ++i) {
         ImagemModel img;
         img.base = BaseModel::novo();
         img.bytes = banner(i, w, h);
-        await(service.saveOrUpdate(img));
+        service.saveOrUpdate(img);
     }
 }
 

@@ -38,15 +38,10 @@
 
 namespace {
 
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
-
 void storePairing() {
     VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-    for (const auto& old : await(service.getAll()))
-        await(service.remove(old));
+    for (const auto& old : service.getAll())
+        service.remove(old);
     VinculacaoModel v;
     v.base = BaseModel::novo();
     v.nomeAplicativo = QStringLiteral("Loja Demo");
@@ -55,7 +50,7 @@ void storePairing() {
     v.dadosAplicativo.idCliente = 1;
     v.dadosAplicativo.cpfCnpj = QStringLiteral("11222333000181");
     v.dadosAplicativo.nomeEmpresa = QStringLiteral("Loja Demo");
-    await(service.saveOrUpdate(v));
+    service.saveOrUpdate(v);
 }
 
 // A photograph as far as a PNG encoder can tell: soft shapes and gradients under a film
@@ -218,13 +213,13 @@ QList<Conjunto> conjuntos(const QStringList& so) {
 
 void setBanners(const Conjunto& conjunto) {
     ImagemService service(std::make_shared<ImagemRepositoryLocal>());
-    for (const auto& img : await(service.getAll()))
-        await(service.remove(img));
+    for (const auto& img : service.getAll())
+        service.remove(img);
     for (const QByteArray& bytes : conjunto.arquivos) {
         ImagemModel img;
         img.base = BaseModel::novo();
         img.bytes = bytes;
-        await(service.saveOrUpdate(img));
+        service.saveOrUpdate(img);
     }
 }
 

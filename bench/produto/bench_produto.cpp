@@ -196,8 +196,8 @@ void respostasGrandes(ProdutoFixture& f, const char* programa) {
     std::printf("%-34s %s\n", "  each refused with", qPrintable(falha));
     servidor.kill();
     servidor.waitForFinished();
-    for (const auto& v : awaitTask(f.vinculacaoService()->getAll()))
-        awaitTask(f.vinculacaoService()->remove(v));
+    for (const auto& v : f.vinculacaoService()->getAll())
+        f.vinculacaoService()->remove(v);
 }
 
 // A lookup while another session holds the product table locked for 90 s: seconds to its
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         imprimir("ERP source, against libpq async", fonte2, noLaco);
         // Read on every lookup, so that a pairing changed by the settings is followed at once;
         // the file is read again only after a write.
-        const Figura leitura = medir([&](int) { awaitTask(f.vinculacaoService()->getFirst()); });
+        const Figura leitura = medir([&](int) { f.vinculacaoService()->getFirst(); });
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (kept copy)",
                     leitura.mediana, leitura.p95);
         // The login settings, also read before every statement (environment, then the ini
@@ -327,8 +327,8 @@ int main(int argc, char** argv) {
                 R"({"descricao":"Feijão","preco":8.99,"codigoBarra":"1","unidade":"UN"})"};
         };
         qputenv("TARVIO_CLOUD_API_KEY", "k");
-        for (const auto& v : awaitTask(f.vinculacaoService()->getAll()))
-            awaitTask(f.vinculacaoService()->remove(v));
+        for (const auto& v : f.vinculacaoService()->getAll())
+            f.vinculacaoService()->remove(v);
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                    QString::number(servidor.port()), true);
         auto rede = std::make_shared<QNetworkAccessManager>();

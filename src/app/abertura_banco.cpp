@@ -80,8 +80,7 @@ QCoro::Task<bool> AberturaBanco::abrir(DatabaseLocal database) {
     const QDeadlineTimer prazo(m_prazoEmUsoMs);
     for (;;) {
         try {
-            QCoro::Task<QSqlDatabase> aberto = database.getDb();
-            co_await std::move(aberto);
+            database.open();
             if (!self)
                 co_return false;
             abriu();

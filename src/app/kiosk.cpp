@@ -72,8 +72,7 @@ private:
 // off rather than failing the shopper's lookup.
 QCoro::Task<LayoutEtiquetaBalanca> layoutLido(std::shared_ptr<ICustomizacaoService> servico) {
     try {
-        QCoro::Task<std::optional<CustomizacaoModel>> leitura = servico->getFirst();
-        const std::optional<CustomizacaoModel> customizacao = co_await std::move(leitura);
+        const std::optional<CustomizacaoModel> customizacao = servico->getFirst();
         co_return customizacao ? customizacao->etiqueta : LayoutEtiquetaBalanca{};
     } catch (const std::exception& e) {
         qWarning().noquote() << "Layout de etiqueta ilegível:" << exceptionText(e);

@@ -60,7 +60,6 @@ QList<Tela> Navegador::pilha() const {
 }
 
 TelaAberta* Navegador::empilhar(Tela tela, QVariant argumentos) {
-    ++m_geracao;
     auto* aberta = new TelaAberta(tela, std::move(argumentos), this);
     m_pilha.append(aberta);
     Q_EMIT empilhada(aberta);
@@ -72,7 +71,6 @@ void Navegador::abrir(Tela tela) {
 }
 
 void Navegador::substituir(Tela tela) {
-    ++m_geracao;
     const QList<TelaAberta*> antigas = std::exchange(m_pilha, {});
     auto* aberta = new TelaAberta(tela, {}, this);
     m_pilha.append(aberta);
@@ -84,15 +82,7 @@ void Navegador::substituir(Tela tela) {
 }
 
 void Navegador::voltarAoInicio() {
-    spawn(iniciar(++m_geracao));
-}
-
-QCoro::Task<> Navegador::iniciar(quint64 geracao) {
-    QPointer<Navegador> self(this);
-    QCoro::Task<Tela> leitura = m_telaInicial();
-    const Tela tela = co_await std::move(leitura);
-    if (self && geracao == m_geracao)
-        substituir(tela);
+    substituir(m_telaInicial());
 }
 
 QCoro::Task<QVariant> Navegador::abrirComResultado(Tela tela, QVariant argumentos) {
@@ -108,7 +98,6 @@ void Navegador::fechar(const QVariant& resultado) {
                              << (m_pilha.isEmpty() ? QString() : m_pilha.last()->caminho());
         return;
     }
-    ++m_geracao;
     TelaAberta* t = m_pilha.takeLast();
     Q_EMIT desempilhada(t);
     t->concluir(resultado);

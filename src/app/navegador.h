@@ -52,7 +52,7 @@ private:
 class Navegador : public QObject, public INavigator {
     Q_OBJECT
 public:
-    using TelaInicial = std::function<QCoro::Task<Tela>()>;
+    using TelaInicial = std::function<Tela()>;
 
     explicit Navegador(TelaInicial telaInicial, QObject* parent = nullptr);
     ~Navegador() override;
@@ -76,10 +76,7 @@ Q_SIGNALS:
 
 private:
     TelaAberta* empilhar(Tela tela, QVariant argumentos);
-    QCoro::Task<> iniciar(quint64 geracao);
 
     TelaInicial m_telaInicial;
     QList<TelaAberta*> m_pilha;
-    // A later screen change wins over a start again still reading the pairing.
-    quint64 m_geracao = 0;
 };

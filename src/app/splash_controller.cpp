@@ -63,7 +63,7 @@ QCoro::Task<> SplashController::carregarAsync(QPointer<QQuickItem> context) {
     if (!self)
         co_return;
 
-    const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+    const std::optional<VinculacaoModel> vinculacao = m_vinculacaoService->getFirst();
     if (!self)
         co_return;
     if (vinculacao && vinculacao->servidorLocal) {

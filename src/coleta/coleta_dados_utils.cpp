@@ -29,7 +29,7 @@ QCoro::Task<> sendEvent(std::shared_ptr<IVinculacaoService> vinculacaoService,
         co_return;
     std::optional<VinculacaoModel> vinculacao = desvinculado;
     if (!desvinculado)
-        vinculacao = co_await vinculacaoService->getFirst();
+        vinculacao = vinculacaoService->getFirst();
 
     if (vinculacao)
         detalhe.insert(QStringLiteral("aplicativo"),

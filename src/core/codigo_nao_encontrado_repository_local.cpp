@@ -8,17 +8,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-void CodigoNaoEncontradoRepositoryLocal::create(QStringList& batch) {
-    batch << QStringLiteral(
-        "CREATE TABLE codigo_nao_encontrado (codigo TEXT PRIMARY KEY, quantidade INTEGER NOT "
-        "NULL, data_hora_primeira TEXT NOT NULL, data_hora_ultima TEXT NOT NULL)");
-}
-
-QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::registrar(QString codigo, QDateTime quando) {
+void CodigoNaoEncontradoRepositoryLocal::registrar(const QString& codigo, const QDateTime& quando) {
     if (codigo.size() > tamanhoMaximo) {
         qInfo().noquote() << "Código não encontrado com" << codigo.size()
                           << "caracteres: não registrado";
-        co_return;
+        return;
     }
     QSqlDatabase db = DatabaseLocal().open();
     const QString agora = DateTimeUtils::toText(quando);
@@ -49,7 +43,7 @@ QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::registrar(QString codigo, QDat
     }
 }
 
-QCoro::Task<QList<CodigoNaoEncontradoModel>> CodigoNaoEncontradoRepositoryLocal::listar() {
+QList<CodigoNaoEncontradoModel> CodigoNaoEncontradoRepositoryLocal::listar() {
     QSqlQuery q(DatabaseLocal().open());
     q.setForwardOnly(true);
     execOrThrow(q, QStringLiteral("SELECT codigo, quantidade, data_hora_primeira, "
@@ -64,11 +58,10 @@ QCoro::Task<QList<CodigoNaoEncontradoModel>> CodigoNaoEncontradoRepositoryLocal:
         m.ultimaVez = DateTimeUtils::parseIfNotNull(q.value(3).toString()).value_or(QDateTime());
         out << m;
     }
-    co_return out;
+    return out;
 }
 
-QCoro::Task<> CodigoNaoEncontradoRepositoryLocal::limpar() {
+void CodigoNaoEncontradoRepositoryLocal::limpar() {
     QSqlQuery q(DatabaseLocal().open());
     execOrThrow(q, QStringLiteral("DELETE FROM codigo_nao_encontrado"));
-    co_return;
 }

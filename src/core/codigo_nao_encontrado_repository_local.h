@@ -2,7 +2,6 @@
 
 #include "core/records.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -13,10 +12,10 @@ class ICodigoNaoEncontradoRepositoryLocal {
 public:
     virtual ~ICodigoNaoEncontradoRepositoryLocal() = default;
     // Counts one more "not found" for the code at `quando`.
-    virtual QCoro::Task<> registrar(QString codigo, QDateTime quando) = 0;
+    virtual void registrar(const QString& codigo, const QDateTime& quando) = 0;
     // Most frequent first; among equals, the most recently scanned first.
-    virtual QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() = 0;
-    virtual QCoro::Task<> limpar() = 0;
+    virtual QList<CodigoNaoEncontradoModel> listar() = 0;
+    virtual void limpar() = 0;
 };
 
 class CodigoNaoEncontradoRepositoryLocal : public ICodigoNaoEncontradoRepositoryLocal {
@@ -27,9 +26,7 @@ public:
     // Longer texts are not barcodes (a scanner gone wrong, something pasted): not stored.
     static constexpr int tamanhoMaximo = 256;
 
-    static void create(QStringList& batch);
-
-    QCoro::Task<> registrar(QString codigo, QDateTime quando) override;
-    QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override;
-    QCoro::Task<> limpar() override;
+    void registrar(const QString& codigo, const QDateTime& quando) override;
+    QList<CodigoNaoEncontradoModel> listar() override;
+    void limpar() override;
 };

@@ -1,21 +1,5 @@
 #include "core/customizacao_repository_local.h"
 
-void CustomizacaoRepositoryLocal::create(QStringList& batch) const {
-    batch << QStringLiteral(
-                 "CREATE TABLE customizacao (id_customizacao TEXT PRIMARY KEY, data_hora_criado "
-                 "TEXT NOT NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, "
-                 "cor_primaria INTEGER NOT NULL, cor_secundaria INTEGER NOT NULL, tempo_imagem "
-                 "INTEGER NOT NULL, ler_preco_em_voz INTEGER NOT NULL DEFAULT 0, %1)")
-                 .arg(colunasEtiqueta().join(QStringLiteral(", ")));
-}
-
-QStringList CustomizacaoRepositoryLocal::colunasEtiqueta() {
-    return {QStringLiteral("etiqueta_ativa INTEGER NOT NULL DEFAULT 0"),
-            QStringLiteral("etiqueta_digitos_codigo INTEGER NOT NULL DEFAULT 5"),
-            QStringLiteral("etiqueta_valor INTEGER NOT NULL DEFAULT 0"),
-            QStringLiteral("etiqueta_chave INTEGER NOT NULL DEFAULT 0")};
-}
-
 Row CustomizacaoRepositoryLocal::toMap(const CustomizacaoModel& r) const {
     Row row = baseToMap(r.base);
     row << qMakePair(QStringLiteral("cor_primaria"), QVariant(r.corPrimaria))

@@ -9,11 +9,8 @@ class CustomizacaoRepositoryLocal : public TableRepositoryLocal<CustomizacaoMode
                                     public ICustomizacaoRepositoryLocal {
 public:
     QString tableName() const override { return QStringLiteral("customizacao"); }
-    void create(QStringList& batch) const override;
     Row toMap(const CustomizacaoModel& record) const override;
     CustomizacaoModel fromMap(const QVariantMap& row) const override;
-    // The scale label layout's columns, as created and as added to an older table.
-    static QStringList colunasEtiqueta();
 };
 
 class ICustomizacaoService : public IService<CustomizacaoModel> {};

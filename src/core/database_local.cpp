@@ -1,13 +1,9 @@
 #include "core/database_local.h"
-#include "core/senha_local_repository.h"
 
-#include "core/codigo_nao_encontrado_repository_local.h"
-#include "core/customizacao_repository_local.h"
-#include "core/disponibilidade.h"
+#include "core/esquema.h"
 #include "core/exception.h"
-#include "core/imagem_repository_local.h"
 #include "core/settings.h"
-#include "core/vinculacao_repository_local.h"
+#include "core/sql.h"
 
 #include <QDebug>
 #include <QDir>
@@ -30,17 +26,6 @@ quint64 g_aberturas = 0;  // successful opens so far: a new handle may hold anot
 QString g_caminho;        // the file that handle has open
 // Qt's own busy timeout, which the statements after the open keep.
 constexpr int esperaDepoisDeAbertoMs = 5000;
-
-QString errorText(const QSqlError& e) {
-    QString text = e.text().trimmed();
-    if (!e.nativeErrorCode().isEmpty())
-        text += QStringLiteral(" (código %1)").arg(e.nativeErrorCode());
-    return text;
-}
-
-int errorCode(const QSqlError& e) {
-    return e.nativeErrorCode().toInt();
-}
 
 // SQLite's primary result code (the low byte of an extended one) says whose fault it is.
 FalhaAbertura causaDoCodigo(int codigo) {
@@ -120,8 +105,8 @@ int versaoSomenteLeitura(const QString& path) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
                 versao = q.value(0).toInt();
-            else if (causaDoCodigo(errorCode(q.lastError())) == FalhaAbertura::EmUso)
-                ocupado = errorText(q.lastError());
+            else if (causaDoCodigo(codigoDoErroSql(q.lastError())) == FalhaAbertura::EmUso)
+                ocupado = textoDoErroSql(q.lastError());
         }
         db.close();
     }
@@ -142,15 +127,6 @@ DatabaseOpenException versaoMaisNova(const QString& path, int versao, int conhec
 }
 }  // namespace
 
-void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args) {
-    if (!query.prepare(sql))
-        throw SqlException(errorText(query.lastError()), errorCode(query.lastError()));
-    for (int i = 0; i < args.size(); ++i)
-        query.bindValue(i, args.at(i));
-    if (!query.exec())
-        throw SqlException(errorText(query.lastError()), errorCode(query.lastError()));
-}
-
 DatabaseLocal::DatabaseLocal(QString nomeArquivo, int versao)
     : m_nomeArquivo(std::move(nomeArquivo)), m_versao(versao) {}
 
@@ -160,12 +136,6 @@ QString DatabaseLocal::getPath() const {
 
 QString DatabaseLocal::pasta() const {
     return QDir(Settings::dataDir()).filePath(QStringLiteral("databases"));
-}
-
-QCoro::Task<QSqlDatabase> DatabaseLocal::getDb() {
-    // The open has no suspension point, so on the single UI thread the check and the
-    // open cannot interleave with another task's; no lock is needed around them.
-    co_return open();
 }
 
 QSqlDatabase DatabaseLocal::open() {
@@ -216,7 +186,7 @@ QSqlDatabase DatabaseLocal::open() {
             causa, QStringLiteral("Erro ao abrir o banco de dados %1: %2").arg(path, text));
     };
     if (!db.open())
-        fail(errorText(db.lastError()), causaDoCodigo(errorCode(db.lastError())));
+        fail(textoDoErroSql(db.lastError()), causaDoCodigo(codigoDoErroSql(db.lastError())));
 
     try {
         onConfigureBeforeOpenDatabase(db);
@@ -232,30 +202,10 @@ QSqlDatabase DatabaseLocal::open() {
         // fails here instead of on the first save.
         execOrThrow(q, QStringLiteral("BEGIN IMMEDIATE"));
         execOrThrow(q, QStringLiteral("ROLLBACK"));
-        // A file at this build's version is left exactly as it is; an older one is
-        // upgraded, and only then relabelled, in one transaction.
-        if (version < m_versao) {
-            execOrThrow(q, QStringLiteral("BEGIN EXCLUSIVE"));
-            try {
-                QStringList batch;
-                QVariantList args;
-                if (version == 0)
-                    onCreate(db, batch);
-                else
-                    onUpgrade(db, version, batch, args);
-                for (const QString& sql : batch) {
-                    QSqlQuery s(db);
-                    // Only the upgrade's UPDATE takes an argument.
-                    execOrThrow(s, sql, sql.contains(u'?') ? args : QVariantList{});
-                }
-                execOrThrow(q, QStringLiteral("PRAGMA user_version = %1").arg(m_versao));
-                execOrThrow(q, QStringLiteral("COMMIT"));
-            } catch (...) {
-                QSqlQuery rollback(db);
-                rollback.exec(QStringLiteral("ROLLBACK"));
-                throw;
-            }
-        }
+        // A file at this build's version is left exactly as it is; a new or older one takes
+        // the schema's steps from its version on, each relabelling the file as it commits.
+        if (version < m_versao)
+            Esquema::migrar(db, version, m_versao);
         // Later statements wait for another program's lock as long as Qt's default lets
         // them, as they always have.
         execOrThrow(q, QStringLiteral("PRAGMA busy_timeout = %1").arg(esperaDepoisDeAbertoMs));
@@ -304,39 +254,6 @@ void DatabaseLocal::resgatarArquivoSumido() {
 void DatabaseLocal::onConfigureBeforeOpenDatabase(QSqlDatabase& db) {
     QSqlQuery q(db);
     execOrThrow(q, QStringLiteral("PRAGMA foreign_keys = OFF"));
-}
-
-void DatabaseLocal::onCreate(QSqlDatabase&, QStringList& batch) {
-    VinculacaoRepositoryLocal().create(batch);
-    ImagemRepositoryLocal().create(batch);
-    CustomizacaoRepositoryLocal().create(batch);
-    CodigoNaoEncontradoRepositoryLocal::create(batch);
-    SenhaLocalRepository::create(batch);
-    DisponibilidadeRepositoryLocal::create(batch);
-}
-
-void DatabaseLocal::onUpgrade(QSqlDatabase&, int oldVersion, QStringList& batch,
-                              QVariantList& args) {
-    if (oldVersion < 2) {
-        batch << QStringLiteral(
-                     "ALTER TABLE vinculacao ADD COLUMN servidor_local INTEGER NOT NULL "
-                     "DEFAULT 0;")
-              << QStringLiteral("UPDATE vinculacao SET servidor_local = 1 WHERE aplicativo = ?;");
-        args << 1;
-    }
-    if (oldVersion < 3) {
-        batch << QStringLiteral(
-            "ALTER TABLE customizacao ADD COLUMN ler_preco_em_voz INTEGER NOT NULL DEFAULT 0;");
-        CodigoNaoEncontradoRepositoryLocal::create(batch);
-    }
-    if (oldVersion < 4) {
-        for (const QString& coluna : CustomizacaoRepositoryLocal::colunasEtiqueta())
-            batch << QStringLiteral("ALTER TABLE customizacao ADD COLUMN %1;").arg(coluna);
-    }
-    if (oldVersion < 5)
-        SenhaLocalRepository::create(batch);
-    if (oldVersion < 6)
-        DisponibilidadeRepositoryLocal::create(batch);
 }
 
 void DatabaseLocal::onOpen(QSqlDatabase& db) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/esquema.h"
 #include "core/exception.h"
+#include "core/sql.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -38,22 +39,11 @@ private:
     FalhaAbertura m_causa;
 };
 
-// A statement SQLite refused, with SQLite's result code (26 is "not a database").
-class SqlException : public DatabaseException {
-public:
-    SqlException(QString message, int codigo)
-        : DatabaseException(std::move(message)), m_codigo(codigo) {}
-    int codigo() const { return m_codigo; }
-
-private:
-    int m_codigo;
-};
-
-// Owner of the local SQLite file databases/ombrel.db: opens it once per process, creates
-// the tables on first use, upgrades older files, and hands out the one open handle.
+// Owner of the local SQLite file databases/ombrel.db: opens it once per process, brings a
+// new or older file to the schema of core/esquema.h, and hands out the one open handle.
 class DatabaseLocal {
 public:
-    static constexpr int currentVersion = 6;
+    static constexpr int currentVersion = Esquema::versaoMaisRecente;
     // How long one open waits for another program's lock. Short, since the open runs on
     // the UI thread: the start-up tries again on a timer instead of waiting here.
     static constexpr int esperaPorTentativaMs = 15;
@@ -65,10 +55,10 @@ public:
     // file deleted or moved away since it was opened is written again from the open handle
     // and opened anew.
     // Throws DatabaseOpenException, with its cause, when the file cannot be opened,
-    // created or upgraded; the file is then left as it was and the next call tries again.
-    // A file of a newer schema is only read, never opened for writing.
-    QCoro::Task<QSqlDatabase> getDb();
-    // Synchronous form of getDb for code that is already inside a database operation.
+    // created or upgraded; the file is then left as it was, or as the last schema step that
+    // succeeded left it, and the next call tries again. A file of a newer schema is only
+    // read, never opened for writing. Runs on the calling (UI) thread and waits at most
+    // esperaPorTentativaMs for another program's lock.
     QSqlDatabase open();
     // Full path of the file. Its folder is made by the first open, not here.
     QString getPath() const;
@@ -92,8 +82,6 @@ public:
 
 private:
     void onConfigureBeforeOpenDatabase(QSqlDatabase& db);
-    void onCreate(QSqlDatabase& db, QStringList& batch);
-    void onUpgrade(QSqlDatabase& db, int oldVersion, QStringList& batch, QVariantList& args);
     void onOpen(QSqlDatabase& db);
     void onConfigureAfterOpenDatabase(QSqlDatabase& db);
     // The open file is no longer at its path: writes its contents there again (or leaves
@@ -103,7 +91,3 @@ private:
     QString m_nomeArquivo;
     int m_versao;
 };
-
-// Runs one statement with positional arguments; throws SqlException on failure.
-class QSqlQuery;
-void execOrThrow(QSqlQuery& query, const QString& sql, const QVariantList& args = {});

@@ -62,15 +62,6 @@ QString textoCausas(const QMap<QString, int>& causas) {
 }
 }  // namespace
 
-void DisponibilidadeRepositoryLocal::create(QStringList& batch) {
-    batch << QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS disponibilidade (dia TEXT PRIMARY KEY, minutos_ligado INTEGER "
-        "NOT NULL "
-        "DEFAULT 0, minutos_disponivel INTEGER NOT NULL DEFAULT 0, consultas INTEGER NOT NULL "
-        "DEFAULT 0, nao_encontrados INTEGER NOT NULL DEFAULT 0, falhas INTEGER NOT NULL "
-        "DEFAULT 0, causas TEXT NOT NULL DEFAULT '{}')");
-}
-
 void DisponibilidadeRepositoryLocal::somar(const DisponibilidadeDia& parcial) {
     QSqlDatabase db = DatabaseLocal().open();
     if (!db.transaction())

@@ -35,8 +35,6 @@ public:
     // Different failure texts kept per day; the rest count under "outras".
     static constexpr int causasPorDia = 20;
 
-    static void create(QStringList& batch);
-
     // Adds `parcial` (its minutes, counts and causes) to the day's row, creating it.
     void somar(const DisponibilidadeDia& parcial);
     QList<DisponibilidadeDia> listar(QDate de, QDate ate);

@@ -9,12 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-void ImagemRepositoryLocal::create(QStringList& batch) const {
-    batch << QStringLiteral(
-        "CREATE TABLE imagem (id_imagem TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
-        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, image_path TEXT)");
-}
-
 QString ImagemRepositoryLocal::imagePathFor(const QString& id) {
     return QDir(Settings::imagesDir()).filePath(id + QStringLiteral(".png"));
 }
@@ -49,7 +43,7 @@ std::optional<ImagemModel> ImagemRepositoryLocal::readRow(const QVariantMap& row
     }
 }
 
-QCoro::Task<qint64> ImagemRepositoryLocal::save(ImagemModel& record) {
+qint64 ImagemRepositoryLocal::save(ImagemModel& record) {
     const QString path = imagePathFor(record.base.id);
     if (!QFileInfo::exists(path)) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -66,10 +60,10 @@ QCoro::Task<qint64> ImagemRepositoryLocal::save(ImagemModel& record) {
     const qint64 linha = insertRow(toMap(record));
     // The idle screen shows it without decoding it first.
     CopiaExibicao::prepararEmSegundoPlano(record.base.id, path);
-    co_return linha;
+    return linha;
 }
 
-QCoro::Task<QList<ImagemModel>> ImagemRepositoryLocal::listarArquivos() {
+QList<ImagemModel> ImagemRepositoryLocal::listarArquivos() {
     QSqlQuery q(DatabaseLocal().open());
     q.setForwardOnly(true);
     execOrThrow(
@@ -91,14 +85,14 @@ QCoro::Task<QList<ImagemModel>> ImagemRepositoryLocal::listarArquivos() {
         }
         out << std::move(m);
     }
-    co_return out;
+    return out;
 }
 
-QCoro::Task<int> ImagemRepositoryLocal::remove(ImagemModel& record) {
+int ImagemRepositoryLocal::remove(ImagemModel& record) {
     const int changed = softDelete(record.base);
     const QString path = imagePathFor(record.base.id);
     if (QFileInfo::exists(path) && !QFile::remove(path))
         qWarning().noquote() << "Não foi possível apagar o arquivo" << path;
     CopiaExibicao::remover(record.base.id);
-    co_return changed;
+    return changed;
 }

@@ -7,7 +7,7 @@ class IImagemRepositoryLocal : public virtual IRepository<ImagemModel> {
 public:
     // The live banners without their bytes: each with `imagePath` set to its picture file,
     // which exists. For showing them, where reading every picture whole would be wasted.
-    virtual QCoro::Task<QList<ImagemModel>> listarArquivos() = 0;
+    virtual QList<ImagemModel> listarArquivos() = 0;
 };
 
 // Banner pictures: the bytes go to <images dir>/<id>.png, the row keeps the path. The
@@ -16,14 +16,13 @@ class ImagemRepositoryLocal : public TableRepositoryLocal<ImagemModel>,
                               public IImagemRepositoryLocal {
 public:
     QString tableName() const override { return QStringLiteral("imagem"); }
-    void create(QStringList& batch) const override;
     Row toMap(const ImagemModel& record) const override;
     // Reads the picture file; throws DatabaseException when it cannot be read.
     ImagemModel fromMap(const QVariantMap& row) const override;
 
-    QCoro::Task<qint64> save(ImagemModel& record) override;
-    QCoro::Task<int> remove(ImagemModel& record) override;
-    QCoro::Task<QList<ImagemModel>> listarArquivos() override;
+    qint64 save(ImagemModel& record) override;
+    int remove(ImagemModel& record) override;
+    QList<ImagemModel> listarArquivos() override;
 
     static QString imagePathFor(const QString& id);
 
@@ -36,20 +35,18 @@ protected:
 class IImagemService : public IService<ImagemModel> {
 public:
     // The live banners without their bytes, each with its picture file in `imagePath`.
-    virtual QCoro::Task<QList<ImagemModel>> listarArquivos() {
-        QList<ImagemModel> todas = co_await getAll();
+    virtual QList<ImagemModel> listarArquivos() {
+        QList<ImagemModel> todas = getAll();
         for (ImagemModel& imagem : todas) {
             imagem.bytes.clear();
             imagem.imagePath = ImagemRepositoryLocal::imagePathFor(imagem.base.id);
         }
-        co_return todas;
+        return todas;
     }
 };
 
 class ImagemService : public BaseService<IImagemService, IImagemRepositoryLocal> {
 public:
     using BaseService::BaseService;
-    QCoro::Task<QList<ImagemModel>> listarArquivos() override {
-        co_return co_await repository->listarArquivos();
-    }
+    QList<ImagemModel> listarArquivos() override { return repository->listarArquivos(); }
 };

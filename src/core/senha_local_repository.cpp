@@ -14,13 +14,6 @@ void garantirLinha(QSqlQuery& q) {
 
 }  // namespace
 
-void SenhaLocalRepository::create(QStringList& batch) {
-    batch << QStringLiteral(
-        "CREATE TABLE senha_local (id INTEGER PRIMARY KEY CHECK (id = 1), sal BLOB, hash BLOB, "
-        "iteracoes INTEGER NOT NULL DEFAULT 0, id_vinculacao TEXT, falhas INTEGER NOT NULL "
-        "DEFAULT 0, bloqueado_ate TEXT, espera_s INTEGER NOT NULL DEFAULT 0)");
-}
-
 SenhaLocalRegistro SenhaLocalRepository::ler() {
     QSqlQuery q(DatabaseLocal().open());
     q.setForwardOnly(true);

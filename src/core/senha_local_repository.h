@@ -24,8 +24,6 @@ class SenhaLocalRepository {
 public:
     static inline const QString tableName = QStringLiteral("senha_local");
 
-    static void create(QStringList& batch);
-
     // The stored row, or an empty record when there is none.
     static SenhaLocalRegistro ler();
     static void salvarVerificador(const QByteArray& sal, const QByteArray& hash, int iteracoes,

@@ -5,7 +5,6 @@
 #include "core/exception.h"
 #include "core/text_utils.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QSqlError>
@@ -19,19 +18,20 @@
 using Row = QList<QPair<QString, QVariant>>;
 
 // Table access for one record kind. Rows are never removed: remove() stamps the deletion
-// time and every read skips stamped rows.
+// time and every read skips stamped rows. Each call runs its statement on the calling
+// (UI) thread and returns when SQLite has answered: see docs/ARCHITECTURE.md for how long.
 template <IBaseModel T>
 class IRepository {
 public:
     virtual ~IRepository() = default;
-    virtual QCoro::Task<QList<T>> getFull(QString where = {}, QVariantList whereArgs = {}) = 0;
-    virtual QCoro::Task<QList<T>> getAll() = 0;
-    virtual QCoro::Task<std::optional<T>> getFirst() = 0;
-    // Inserts the record; yields the new row id. May fill in fields of the record.
-    virtual QCoro::Task<qint64> save(T& record) = 0;
-    virtual QCoro::Task<int> update(T& record) = 0;
+    virtual QList<T> getFull(QString where = {}, QVariantList whereArgs = {}) = 0;
+    virtual QList<T> getAll() = 0;
+    virtual std::optional<T> getFirst() = 0;
+    // Inserts the record; returns the new row id. May fill in fields of the record.
+    virtual qint64 save(T& record) = 0;
+    virtual int update(T& record) = 0;
     // Soft delete: the record must carry its deletion time.
-    virtual QCoro::Task<int> remove(T& record) = 0;
+    virtual int remove(T& record) = 0;
 };
 
 // The key-column rule and the header mapping shared by every table.
@@ -39,8 +39,6 @@ class BaseRepositoryLocal {
 public:
     virtual ~BaseRepositoryLocal() = default;
     virtual QString tableName() const = 0;
-    // Adds the table's CREATE TABLE statement to a batch.
-    virtual void create(QStringList& batch) const = 0;
 
     QString getIdColumnName() const { return QStringLiteral("id_") + tableName(); }
     BaseModel baseFromMap(const QVariantMap& row) const;
@@ -53,19 +51,19 @@ public:
     virtual Row toMap(const T& record) const = 0;
     virtual T fromMap(const QVariantMap& row) const = 0;
 
-    QCoro::Task<QList<T>> getFull(QString where = {}, QVariantList whereArgs = {}) override {
-        co_return getFullNow(where, whereArgs);
+    QList<T> getFull(QString where = {}, QVariantList whereArgs = {}) override {
+        return getFullNow(where, whereArgs);
     }
-    QCoro::Task<QList<T>> getAll() override { co_return getFullNow({}, {}); }
-    QCoro::Task<std::optional<T>> getFirst() override { co_return firstOrNull(getFullNow({}, {})); }
-    QCoro::Task<qint64> save(T& record) override { co_return insertRow(toMap(record)); }
-    QCoro::Task<int> update(T& record) override {
+    QList<T> getAll() override { return getFullNow({}, {}); }
+    std::optional<T> getFirst() override { return firstOrNull(getFullNow({}, {})); }
+    qint64 save(T& record) override { return insertRow(toMap(record)); }
+    int update(T& record) override {
         if (record.base.dataHoraDeletado)
-            co_return co_await remove(record);
+            return remove(record);
         record.base.dataHoraUltimaAlteracao = QDateTime::currentDateTime();
-        co_return updateRow(record.base.id, toMap(record));
+        return updateRow(record.base.id, toMap(record));
     }
-    QCoro::Task<int> remove(T& record) override { co_return softDelete(record.base); }
+    int remove(T& record) override { return softDelete(record.base); }
 
 protected:
     // Maps one row; a kind may return none to leave a row out of a listing (it must then

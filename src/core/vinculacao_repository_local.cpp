@@ -2,15 +2,6 @@
 
 #include <QMutex>
 
-void VinculacaoRepositoryLocal::create(QStringList& batch) const {
-    batch << QStringLiteral(
-        "CREATE TABLE vinculacao (id_vinculacao TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
-        "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, cpf_cnpj TEXT NOT NULL, "
-        "nome_empresa TEXT NOT NULL, id_cliente INTEGER NOT NULL, aplicativo INTEGER NOT NULL, "
-        "nome_aplicativo TEXT NOT NULL, id_vinculacao_aplicativo TEXT NOT NULL, host TEXT, "
-        "porta TEXT, servidor_local INTEGER NOT NULL DEFAULT 0)");
-}
-
 namespace {
 // A null QString binds as SQL NULL; required text columns take "" instead.
 QVariant text(const QString& value) {
@@ -78,10 +69,10 @@ QList<VinculacaoModel> VinculacaoRepositoryLocal::vigentes() const {
     return vinculacoes;
 }
 
-QCoro::Task<QList<VinculacaoModel>> VinculacaoRepositoryLocal::getAll() {
-    co_return vigentes();
+QList<VinculacaoModel> VinculacaoRepositoryLocal::getAll() {
+    return vigentes();
 }
 
-QCoro::Task<std::optional<VinculacaoModel>> VinculacaoRepositoryLocal::getFirst() {
-    co_return firstOrNull(vigentes());
+std::optional<VinculacaoModel> VinculacaoRepositoryLocal::getFirst() {
+    return firstOrNull(vigentes());
 }

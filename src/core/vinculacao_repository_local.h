@@ -9,14 +9,13 @@ class VinculacaoRepositoryLocal : public TableRepositoryLocal<VinculacaoModel>,
                                   public IVinculacaoRepositoryLocal {
 public:
     QString tableName() const override { return QStringLiteral("vinculacao"); }
-    void create(QStringList& batch) const override;
     Row toMap(const VinculacaoModel& record) const override;
     VinculacaoModel fromMap(const QVariantMap& row) const override;
 
     // Read before every ERP statement, so kept in memory for the whole process and read
     // again from the file once anything has written to it since.
-    QCoro::Task<QList<VinculacaoModel>> getAll() override;
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override;
+    QList<VinculacaoModel> getAll() override;
+    std::optional<VinculacaoModel> getFirst() override;
 
 private:
     QList<VinculacaoModel> vigentes() const;

@@ -73,8 +73,7 @@ QCoro::Task<> HomeController::carregarAsync() {
     try {
         // The files only: the carousel shows display copies made from them, so reading
         // every picture whole here would only hold up the screen and fill the memory.
-        QCoro::Task<QList<ImagemModel>> listagem = m_imagemService->listarArquivos();
-        const QList<ImagemModel> imagens = co_await std::move(listagem);
+        const QList<ImagemModel> imagens = m_imagemService->listarArquivos();
         if (!self)
             co_return;
         for (const ImagemModel& imagem : imagens)
@@ -82,7 +81,7 @@ QCoro::Task<> HomeController::carregarAsync() {
         if (!imagens.isEmpty())
             Q_EMIT imagensChanged();
 
-        const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+        const std::optional<VinculacaoModel> vinculacao = m_vinculacaoService->getFirst();
         if (!self)
             co_return;
         if (!vinculacao)
@@ -111,7 +110,7 @@ QCoro::Task<> HomeController::carregarAsync() {
 
 QCoro::Task<> HomeController::validarVinculacao() {
     QPointer<HomeController> self(this);
-    const std::optional<VinculacaoModel> vinculacao = co_await m_vinculacaoService->getFirst();
+    const std::optional<VinculacaoModel> vinculacao = m_vinculacaoService->getFirst();
     if (!self)
         co_return;
     if (!vinculacao)

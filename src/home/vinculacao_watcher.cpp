@@ -48,8 +48,7 @@ QCoro::Task<> VinculacaoWatcher::desvincular(std::weak_ptr<Estado> fraco) {
     const auto service = estado->vinculacaoService;
     const auto navigator = estado->navigator;
     try {
-        QCoro::Task<> remocao = service->remove(model);
-        co_await std::move(remocao);
+        service->remove(model);
         navigator->voltarAoInicio();
     } catch (const std::exception& e) {
         reportUnhandled(e);

@@ -106,8 +106,7 @@ QCoro::Task<std::shared_ptr<PgConnection>> DorsaDatabase::connectTo(
 QCoro::Task<PgParams> DorsaDatabase::paramsFromPairing() {
     QPointer<DorsaDatabase> self(this);
     const auto service = m_vinculacaoService;
-    QCoro::Task<std::optional<VinculacaoModel>> leitura = service->getFirst();
-    const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
+    const std::optional<VinculacaoModel> vinculacao = service->getFirst();
     if (!self)
         throw encerrada();
     if (!vinculacao)

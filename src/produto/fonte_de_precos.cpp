@@ -44,8 +44,7 @@ FonteDePrecos::~FonteDePrecos() {
 
 QCoro::Task<std::shared_ptr<ProdutoHub>> FonteDePrecos::escolher(
     std::shared_ptr<IVinculacaoService> vinculacao, TabelaDeFontes tabela) {
-    QCoro::Task<std::optional<VinculacaoModel>> leitura = vinculacao->getFirst();
-    const std::optional<VinculacaoModel> vinculado = co_await std::move(leitura);
+    const std::optional<VinculacaoModel> vinculado = vinculacao->getFirst();
     if (!vinculado)
         throw Exception(QStringLiteral("Aplicativo não está vinculado."));
     co_return tabela.criar(vinculado->dadosAplicativo.aplicativo, vinculacao);

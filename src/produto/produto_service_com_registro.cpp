@@ -8,7 +8,7 @@ namespace {
 QCoro::Task<> registrarDepois(std::shared_ptr<ICodigoNaoEncontradoRepositoryLocal> registro,
                               QString codigo, QDateTime quando, int atrasoMs) {
     co_await sleepFor(atrasoMs);
-    co_await registro->registrar(std::move(codigo), quando);
+    registro->registrar(std::move(codigo), quando);
 }
 }  // namespace
 

@@ -230,7 +230,7 @@ QByteArray VeltoCloudApi::segmento(const QString& texto) {
 QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
                                    std::shared_ptr<Config> config, Completer ready) {
     try {
-        const std::optional<VinculacaoModel> vinculacao = co_await service->getFirst();
+        const std::optional<VinculacaoModel> vinculacao = service->getFirst();
         if (!vinculacao)
             throw Exception(QStringLiteral("Dispositivo não vinculado"));
         const DadosAplicativo& d = vinculacao->dadosAplicativo;
@@ -256,6 +256,7 @@ QCoro::Task<> VeltoCloudApi::setUp(std::shared_ptr<IVinculacaoService> service,
     } catch (...) {
         ready.fail(std::current_exception());
     }
+    co_return;
 }
 
 QNetworkRequest VeltoCloudApi::request(const QByteArray& path) const {

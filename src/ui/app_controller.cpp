@@ -25,7 +25,7 @@ QCoro::Task<> AppController::carregarAsync() {
         co_return;
     QPointer<AppController> self(this);
     auto service = m_service;
-    const std::optional<CustomizacaoModel> stored = co_await service->getFirst();
+    const std::optional<CustomizacaoModel> stored = service->getFirst();
     if (!self)
         co_return;
     m_carregado = true;

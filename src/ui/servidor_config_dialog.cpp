@@ -17,8 +17,8 @@ QCoro::Task<> salvarEndereco(QPointer<VinculacaoStore> vinculacao,
     vinculacao->setHost(host);
     vinculacao->setPorta(porta);
     const VinculacaoModel model = vinculacao->toModel();
-    QCoro::Task<VinculacaoModel> salvo = service->saveOrUpdate(model);
-    co_await std::move(salvo);
+    service->saveOrUpdate(model);
+    co_return;
 }
 
 const QString kVerificando = QStringLiteral("Verificando a conexão com o servidor...");

@@ -46,7 +46,7 @@ QCoro::Task<> EmpresaVinculadaController::carregarAsync() {
     setLoading(true);
     try {
         const auto service = m_service;
-        const std::optional<VinculacaoModel> model = co_await service->getFirst();
+        const std::optional<VinculacaoModel> model = service->getFirst();
         if (!self)
             co_return;
         const QString version = QCoreApplication::applicationVersion();
@@ -106,7 +106,7 @@ QCoro::Task<> EmpresaVinculadaController::save() {
                 throw MessageException(QStringLiteral("Não foi possível conectar ao servidor."));
         }
         const auto service = m_service;
-        co_await service->saveOrUpdate(m_vinculacao->toModel());
+        service->saveOrUpdate(m_vinculacao->toModel());
     } catch (...) {
         if (self)
             self->setSalvando(false);
@@ -121,10 +121,11 @@ QCoro::Task<> EmpresaVinculadaController::desvincular() {
     const auto service = m_service;
     const auto navigator = m_navigator;
     const auto registrar = m_desvinculacao;
-    co_await service->remove(model);
+    service->remove(model);
     if (registrar)
         registrar(model);
     navigator->voltarAoInicio();
+    co_return;
 }
 
 void EmpresaVinculadaController::testar() {

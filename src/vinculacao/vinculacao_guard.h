@@ -2,7 +2,6 @@
 
 #include "ui/navigator.h"
 
-#include <QCoroTask>
 #include <memory>
 
 class IVinculacaoService;
@@ -13,7 +12,7 @@ class VinculacaoGuard {
 public:
     explicit VinculacaoGuard(std::shared_ptr<IVinculacaoService> service);
 
-    QCoro::Task<Tela> telaInicial();
+    Tela telaInicial() const;
 
 private:
     std::shared_ptr<IVinculacaoService> m_service;

@@ -39,9 +39,7 @@ QCoro::Task<> VinculacaoRecebida::salvar(DadosAplicativo dados) {
     const auto navigator = m_navigator;
     const RegistrarEvento registrarEvento = m_registrarEvento;
     const int esperaMs = m_esperaMs;
-    QCoro::Task<VinculacaoModel> gravacao =
-        service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
-    const VinculacaoModel salvo = co_await std::move(gravacao);
+    const VinculacaoModel salvo = service->saveOrUpdate(paraModelo(BaseModel::novo(), dados));
     if (registrarEvento)
         registrarEvento(salvo);
     QCoro::Task<> espera = sleepFor(esperaMs);

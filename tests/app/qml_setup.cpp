@@ -39,8 +39,8 @@ public:
     }
     Q_INVOKABLE void desparear() {
         VinculacaoService service(std::make_shared<VinculacaoRepositoryLocal>());
-        for (const auto& v : awaitTask(service.getAll()))
-            awaitTask(service.remove(v));
+        for (const auto& v : service.getAll())
+            service.remove(v);
     }
     // Where screen pictures go; empty (the default) skips them.
     Q_INVOKABLE QString renderDir() const { return qEnvironmentVariable("TARVIO_RENDER_DIR"); }

@@ -10,14 +10,6 @@
 #include <QtTest>
 
 namespace {
-// The pairing check's answer after `ms`, told to `respondida` as it is given.
-QCoro::Task<Tela> telaDepois(Tela tela, int ms, std::shared_ptr<bool> respondida = {}) {
-    QCoro::Task<> espera = sleepFor(ms);
-    co_await std::move(espera);
-    if (respondida)
-        *respondida = true;
-    co_return tela;
-}
 
 // The screens the window shows, as it follows the navigator's signals.
 struct Janela {
@@ -55,7 +47,7 @@ private Q_SLOTS:
     void pilha() {
         QFETCH(QStringList, passos);
         QFETCH(QList<Tela>, pilha);
-        Navegador n([] { return telaDepois(Tela::Splash, 0); });
+        Navegador n([] { return Tela::Splash; });
         Janela janela(n);
         const QMetaEnum telas = QMetaEnum::fromType<Tela>();
         for (const QString& passo : passos) {
@@ -84,7 +76,7 @@ private Q_SLOTS:
     void resultado() {
         QFETCH(bool, fechada);
         QFETCH(QVariant, esperado);
-        Navegador n([] { return telaDepois(Tela::Splash, 0); });
+        Navegador n([] { return Tela::Splash; });
         n.substituir(Tela::Configuracao);
         QSignalSpy empilhadas(&n, &Navegador::empilhada);
         QCoro::Task<QVariant> corte =
@@ -100,25 +92,23 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(std::move(corte), 5000), esperado);
     }
 
-    // The start again goes where the pairing check says; a screen change asked for while
-    // the check still runs wins over it.
+    // The start again replaces whatever is open with the screen the pairing check names.
     void inicio_data() {
-        QTest::addColumn<bool>("mudancaNoMeio");
-        QTest::addColumn<QList<Tela>>("pilha");
-        QTest::newRow("a tela da verificação") << false << QList<Tela>{Tela::Vinculacao};
-        QTest::newRow("a mudança posterior vence") << true << QList<Tela>{Tela::Home};
+        QTest::addColumn<QList<Tela>>("abertas");
+        QTest::addColumn<Tela>("verificada");
+        QTest::newRow("sem vinculação, do menu")
+            << QList<Tela>{Tela::Home, Tela::Autenticacao, Tela::Configuracao} << Tela::Vinculacao;
+        QTest::newRow("pareado, da vinculação") << QList<Tela>{Tela::Vinculacao} << Tela::Splash;
     }
     void inicio() {
-        QFETCH(bool, mudancaNoMeio);
-        QFETCH(QList<Tela>, pilha);
-        auto respondida = std::make_shared<bool>(false);
-        Navegador n([respondida] { return telaDepois(Tela::Vinculacao, 50, respondida); });
+        QFETCH(QList<Tela>, abertas);
+        QFETCH(Tela, verificada);
+        Navegador n([verificada] { return verificada; });
+        n.substituir(abertas.first());
+        for (qsizetype i = 1; i < abertas.size(); ++i)
+            n.abrir(abertas.at(i));
         n.voltarAoInicio();
-        if (mudancaNoMeio)
-            n.substituir(Tela::Home);
-        // The start again goes on as soon as the check has answered.
-        QTRY_VERIFY(*respondida);
-        QCOMPARE(n.pilha(), pilha);
+        QCOMPARE(n.pilha(), QList<Tela>{verificada});
     }
 
     // The first screen after the pairing check: the splash only for a stored pairing.
@@ -136,7 +126,7 @@ private Q_SLOTS:
             std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
         if (pareado)
             VinculacaoBuilder().aplicativo(AplicativoEnum::velto).saveTo(*service);
-        QCOMPARE(awaitTask(VinculacaoGuard(service).telaInicial()), tela);
+        QCOMPARE(VinculacaoGuard(service).telaInicial(), tela);
     }
 };
 

@@ -48,13 +48,12 @@ public:
 
 class FailingVinculacaoService : public IVinculacaoService {
 public:
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+    std::optional<VinculacaoModel> getFirst() override {
         throw DatabaseException(QStringLiteral("Falha ao ler a vinculação"));
-        co_return std::nullopt;
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return {}; }
-    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override { co_return r; }
-    QCoro::Task<> remove(VinculacaoModel) override { co_return; }
+    QList<VinculacaoModel> getAll() override { return {}; }
+    VinculacaoModel saveOrUpdate(VinculacaoModel r) override { return r; }
+    void remove(VinculacaoModel) override {}
 };
 QCoro::Task<bool> falhaDeLeitura(QCoro::Task<> carregar) {
     try {
@@ -161,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(splash->causaServidor().contains(motivo));
         if (espera)
             QVERIFY(splash->mensagemServidor().contains(QStringLiteral("192.168.0.10:5432")));
-        const auto stored = awaitTask(f.service->getFirst());
+        const auto stored = f.service->getFirst();
         if (paired)
             QCOMPARE(stored->dadosAplicativo.host,
                      std::optional<QString>(QStringLiteral("192.168.0.10")));

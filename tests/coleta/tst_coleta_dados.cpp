@@ -95,7 +95,7 @@ private Q_SLOTS:
     }
 
     void lookupWithPairing() {
-        awaitTask(m_vinculacao->saveOrUpdate(VinculacaoBuilder().build()));
+        m_vinculacao->saveOrUpdate(VinculacaoBuilder().build());
         utils().consultas(QStringLiteral("1"), QStringLiteral("Arroz"), 18.9);
         QCOMPARE(nextBody(),
                  kDevice +
@@ -107,7 +107,7 @@ private Q_SLOTS:
     // Pairing: the stored record's values; unpairing: the unpaired record's, since no
     // pairing is stored any more.
     void pairingEvents() {
-        VinculacaoModel v = awaitTask(m_vinculacao->saveOrUpdate(VinculacaoBuilder().build()));
+        VinculacaoModel v = m_vinculacao->saveOrUpdate(VinculacaoBuilder().build());
         const QString criado = DateTimeUtils::toText(*v.base.dataHoraCriado);
         utils().vinculacao(v);
         QCOMPARE(nextBody(), kDevice +
@@ -117,7 +117,7 @@ private Q_SLOTS:
                                  "\"dataHoraVinculacao\":\"" +
                                  criado.toUtf8() + "\"}}");
 
-        awaitTask(m_vinculacao->remove(v));
+        m_vinculacao->remove(v);
         utils().desvinculacao(v);
         QCOMPARE(nextBody(), kDevice +
                                  "\"evento\":\"Desvinculou aplicativo\",\"idCliente\":\"52591\","

@@ -46,19 +46,19 @@ public:
     QList<ImagemModel> imagens;
     int exclusoes = 0;
     int falharNaExclusao = 0;
-    QCoro::Task<std::optional<ImagemModel>> getFirst() override {
-        co_return imagens.isEmpty() ? std::nullopt : std::optional(imagens.first());
+    std::optional<ImagemModel> getFirst() override {
+        return imagens.isEmpty() ? std::nullopt : std::optional(imagens.first());
     }
-    QCoro::Task<QList<ImagemModel>> getAll() override {
-        // A copy: co_return of a member would hand the list itself over.
+    QList<ImagemModel> getAll() override {
+        // A copy: return of a member would hand the list itself over.
         QList<ImagemModel> copia = imagens;
-        co_return copia;
+        return copia;
     }
-    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel r) override {
+    ImagemModel saveOrUpdate(ImagemModel r) override {
         imagens << r;
-        co_return r;
+        return r;
     }
-    QCoro::Task<> remove(ImagemModel r) override {
+    void remove(ImagemModel r) override {
         if (++exclusoes == falharNaExclusao)
             throw DatabaseException(QStringLiteral("Falha simulada"));
         for (int i = 0; i < imagens.size(); ++i) {
@@ -67,7 +67,6 @@ public:
                 break;
             }
         }
-        co_return;
     }
 };
 
@@ -173,7 +172,7 @@ public:
     Q_INVOKABLE void registrarNaoEncontrado(const QString& codigo, int vezes, int minuto) {
         const QDateTime quando(QDate(2026, 12, 15), QTime(9, minuto));
         for (int i = 0; i < vezes; ++i)
-            awaitTask(CodigoNaoEncontradoRepositoryLocal().registrar(codigo, quando));
+            CodigoNaoEncontradoRepositoryLocal().registrar(codigo, quando);
     }
     Q_INVOKABLE int naoEncontradosGuardados() const {
         QSqlQuery q(DatabaseLocal().open());

@@ -16,18 +16,15 @@ class RepositorioQueFalha : public CodigoNaoEncontradoRepositoryLocal {
 public:
     bool falharLeitura = false;
     bool falharLimpeza = false;
-    QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override {
+    QList<CodigoNaoEncontradoModel> listar() override {
         if (falharLeitura)
             throw DatabaseException(QStringLiteral("disco cheio"));
-        QCoro::Task<QList<CodigoNaoEncontradoModel>> lidos =
-            CodigoNaoEncontradoRepositoryLocal::listar();
-        co_return co_await std::move(lidos);
+        return CodigoNaoEncontradoRepositoryLocal::listar();
     }
-    QCoro::Task<> limpar() override {
+    void limpar() override {
         if (falharLimpeza)
             throw DatabaseException(QStringLiteral("banco travado"));
-        QCoro::Task<> limpeza = CodigoNaoEncontradoRepositoryLocal::limpar();
-        co_await std::move(limpeza);
+        CodigoNaoEncontradoRepositoryLocal::limpar();
     }
 };
 
@@ -53,7 +50,7 @@ private:
     std::shared_ptr<FakeNavigator> m_nav;
 
     void registrar(const QString& codigo, int minuto) {
-        awaitTask(m_repo->registrar(codigo, QDateTime(QDate(2026, 12, 15), QTime(14, minuto))));
+        m_repo->registrar(codigo, QDateTime(QDate(2026, 12, 15), QTime(14, minuto)));
     }
 
 private Q_SLOTS:
@@ -101,13 +98,13 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->questions(),
                  QStringList{"Deseja mesmo limpar a lista de códigos não encontrados? | LIMPAR"});
         QCOMPARE(c.totalCodigos(), 2);
-        QCOMPARE(awaitTask(m_repo->listar()).size(), 2);
+        QCOMPARE(m_repo->listar().size(), 2);
 
         m_dialogs->answer = true;
         awaitTask(c.limparAsync());
         QCOMPARE(c.totalCodigos(), 0);
         QCOMPARE(c.total(), QString());
-        QVERIFY(awaitTask(m_repo->listar()).isEmpty());
+        QVERIFY(m_repo->listar().isEmpty());
         QVERIFY(m_dialogs->errors().isEmpty());
         QVERIFY(mudou.size() >= 2);
     }

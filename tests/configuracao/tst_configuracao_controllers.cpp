@@ -83,11 +83,10 @@ class FailingImagemService : public ImagemService {
 public:
     using ImagemService::ImagemService;
     bool failOnSave = false;
-    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel record) override {
+    ImagemModel saveOrUpdate(ImagemModel record) override {
         if (failOnSave)
             throw DatabaseException(QStringLiteral("Disco cheio"));
-        QCoro::Task<ImagemModel> salvo = ImagemService::saveOrUpdate(std::move(record));
-        co_return co_await std::move(salvo);
+        return ImagemService::saveOrUpdate(std::move(record));
     }
 };
 
@@ -280,7 +279,7 @@ void TestConfiguracaoControllers::sliderStepsLeaveOneRowWithTheLastValue() {
     QCOMPARE(app.tempoImagem(), 30);
     QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-    QTRY_COMPARE(awaitTask(service.getFirst())->tempoImagem, 30);
+    QTRY_COMPARE(service.getFirst()->tempoImagem, 30);
 }
 
 void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
@@ -294,7 +293,7 @@ void TestConfiguracaoControllers::bothColoursInOneRowAndInTheAppStore() {
     QCOMPARE(app.corSecundaria(), QColor::fromRgba(0x80FF0000));
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
     QTRY_COMPARE(liveRows(QStringLiteral("customizacao")), 1);
-    const auto stored = awaitTask(service.getFirst());
+    const auto stored = service.getFirst();
     QCOMPARE(stored->corPrimaria, qint64(0xFF000000));
     QCOMPARE(stored->corSecundaria, qint64(0x80FF0000));
     // A later visit reads both back.
@@ -315,15 +314,15 @@ void TestConfiguracaoControllers::etiquetaInTheAppStoreAndStored() {
     QVERIFY(app.etiquetaAtiva());
     QCOMPARE(app.etiquetaDigitosCodigo(), 6);
     CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-    QTRY_VERIFY(awaitTask(service.getFirst()) && awaitTask(service.getFirst())->etiqueta.ativo);
-    const LayoutEtiquetaBalanca salvo = awaitTask(service.getFirst())->etiqueta;
+    QTRY_VERIFY(service.getFirst() && service.getFirst()->etiqueta.ativo);
+    const LayoutEtiquetaBalanca salvo = service.getFirst()->etiqueta;
     QCOMPARE(salvo.digitosCodigo, 6);
     QCOMPARE(salvo.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
     QCOMPARE(salvo.chave, LayoutEtiquetaBalanca::Chave::codigoValorZerado);
     // Off keeps the rest of the layout for the next time it is turned on.
     c.alterarEtiqueta(false, 6, 1, 1);
-    QTRY_VERIFY(!awaitTask(service.getFirst())->etiqueta.ativo);
-    QCOMPARE(awaitTask(service.getFirst())->etiqueta.digitosCodigo, 6);
+    QTRY_VERIFY(!service.getFirst()->etiqueta.ativo);
+    QCOMPARE(service.getFirst()->etiqueta.digitosCodigo, 6);
 }
 
 void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {

@@ -91,7 +91,7 @@ private Q_SLOTS:
         CustomizacaoModel salvo;
         salvo.base = BaseModel::novo();
         salvo.lerPrecoEmVoz = true;
-        awaitTask(m_service->saveOrUpdate(salvo));
+        m_service->saveOrUpdate(salvo);
         FakeVoz voz;
         CustomizacaoController c(m_service, nullptr, &voz);
         awaitTask(c.iniciarAsync());

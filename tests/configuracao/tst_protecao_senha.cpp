@@ -323,7 +323,7 @@ private Q_SLOTS:
             QTRY_COMPARE(dialogs->questions().size(), 1);
             QVERIFY(dialogs->questions().first().startsWith(SemVerificadorException().message()));
             QTRY_COMPARE(navigator->navigated(), QStringList{FakeNavigator::inicio});
-            QVERIFY(!awaitTask(vinculacao->getFirst()));
+            QVERIFY(!vinculacao->getFirst());
         } else if (!abreDialogo) {
             QVERIFY(navigator->navigated().isEmpty());
             QVERIFY(dialogs->questions().isEmpty());
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogs->openCount(), 0);
         QTest::qWait(50);
         QVERIFY(navigator->navigated().isEmpty());
-        QVERIFY(awaitTask(vinculacao->getFirst()).has_value());
+        QVERIFY(vinculacao->getFirst().has_value());
     }
 };
 

@@ -224,20 +224,20 @@ private Q_SLOTS:
         CopiaExibicao::setUltimoPedido({960, 432}, cinza);
         ImagemModel a{BaseModel::novo(), png, {}};
         ImagemModel b{BaseModel::novo(), png, {}};
-        a = awaitTask(service.saveOrUpdate(a));
-        b = awaitTask(service.saveOrUpdate(b));
+        a = service.saveOrUpdate(a);
+        b = service.saveOrUpdate(b);
         const QString copiaA = CopiaExibicao::caminho(a.base.id, {960, 432});
         const QString copiaB = CopiaExibicao::caminho(b.base.id, {960, 432});
         QTRY_VERIFY(QFile::exists(copiaA) && QFile::exists(copiaB));
         QVERIFY(!CopiaExibicao::obter({a.base.id, a.imagePath, {960, 432}, cinza}).construida);
         QVERIFY(CopiaExibicao::obter({a.base.id, a.imagePath, {480, 216}, cinza}).construida);
 
-        const QList<ImagemModel> listadas = awaitTask(service.listarArquivos());
+        const QList<ImagemModel> listadas = service.listarArquivos();
         QCOMPARE(listadas.size(), 2);
         QVERIFY(listadas.first().bytes.isEmpty());
         QCOMPARE(listadas.first().imagePath, ImagemRepositoryLocal::imagePathFor(a.base.id));
 
-        awaitTask(service.remove(a));
+        service.remove(a);
         QVERIFY(!QFile::exists(ImagemRepositoryLocal::imagePathFor(a.base.id)));
         QVERIFY(!QFile::exists(copiaA));
         QVERIFY(!QFile::exists(CopiaExibicao::caminho(a.base.id, {480, 216})));

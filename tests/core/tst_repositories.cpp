@@ -39,10 +39,13 @@ struct EtiquetaModel {
 class EtiquetaRepository : public TableRepositoryLocal<EtiquetaModel> {
 public:
     QString tableName() const override { return QStringLiteral("etiqueta"); }
-    void create(QStringList& batch) const override {
-        batch << QStringLiteral(
-            "CREATE TABLE etiqueta (id_etiqueta TEXT PRIMARY KEY, data_hora_criado TEXT NOT NULL, "
-            "data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, codigo TEXT UNIQUE)");
+    // A table of the test's own, beside the kiosk's.
+    static void criarTabela() {
+        QSqlQuery(DatabaseLocal().open())
+            .exec(QStringLiteral(
+                "CREATE TABLE etiqueta (id_etiqueta TEXT PRIMARY KEY, data_hora_criado TEXT NOT "
+                "NULL, data_hora_deletado TEXT, data_hora_ultima_alteracao TEXT, codigo TEXT "
+                "UNIQUE)"));
     }
     Row toMap(const EtiquetaModel& r) const override {
         Row row = baseToMap(r.base);
@@ -79,32 +82,31 @@ private Q_SLOTS:
     void saveThenUpdateThenSoftDelete() {
         VinculacaoModel m = pairing(AplicativoEnum::velto);
         QVERIFY(!m.base.dataHoraCriado);
-        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
+        m = m_vinculacoes.saveOrUpdate(m);
         QVERIFY(m.base.dataHoraCriado);
         const QDateTime criado = *m.base.dataHoraCriado;
 
         // The same record saved again updates its row instead of inserting another.
         m.dadosAplicativo.host = QStringLiteral("10.0.0.5");
-        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
+        m = m_vinculacoes.saveOrUpdate(m);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM vinculacao")).toInt(), 1);
-        const auto first = awaitTask(m_vinculacoes.getFirst());
+        const auto first = m_vinculacoes.getFirst();
         QVERIFY(first);
         QCOMPARE(first->dadosAplicativo.host, QStringLiteral("10.0.0.5"));
         QCOMPARE(*first->base.dataHoraCriado, criado);
         QVERIFY(first->base.dataHoraUltimaAlteracao);
 
-        awaitTask(m_vinculacoes.remove(m));
-        QVERIFY(!awaitTask(m_vinculacoes.getFirst()));
-        QVERIFY(awaitTask(m_vinculacoes.getAll()).isEmpty());
+        m_vinculacoes.remove(m);
+        QVERIFY(!m_vinculacoes.getFirst());
+        QVERIFY(m_vinculacoes.getAll().isEmpty());
         QCOMPARE(scalar(QStringLiteral(
                             "SELECT COUNT(*) FROM vinculacao WHERE data_hora_deletado IS NOT NULL"))
                      .toInt(),
                  1);
 
         // A new pairing after the unpairing is the one read back.
-        VinculacaoModel next =
-            awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::dorsa, true)));
-        QCOMPARE(awaitTask(m_vinculacoes.getFirst())->base.id, next.base.id);
+        VinculacaoModel next = m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::dorsa, true));
+        QCOMPARE(m_vinculacoes.getFirst()->base.id, next.base.id);
     }
 
     // The pairing is read before every ERP statement from a copy kept for the process;
@@ -129,18 +131,18 @@ private Q_SLOTS:
         QFETCH(QString, host);
         VinculacaoModel m = pairing(AplicativoEnum::dorsa, true);
         m.dadosAplicativo.host = QStringLiteral("10.0.0.1");
-        m = awaitTask(m_vinculacoes.saveOrUpdate(m));
+        m = m_vinculacoes.saveOrUpdate(m);
         VinculacaoService leitor{std::make_shared<VinculacaoRepositoryLocal>()};
-        QCOMPARE(awaitTask(leitor.getFirst())->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
-        QCOMPARE(awaitTask(leitor.getFirst())->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
+        QCOMPARE(leitor.getFirst()->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
+        QCOMPARE(leitor.getFirst()->dadosAplicativo.host, QStringLiteral("10.0.0.1"));
 
         VinculacaoService escritor{std::make_shared<VinculacaoRepositoryLocal>()};
         std::unique_ptr<TempDataDir> outra;
         if (escrita == QLatin1String("update")) {
             m.dadosAplicativo.host = host;
-            awaitTask(escritor.saveOrUpdate(m));
+            escritor.saveOrUpdate(m);
         } else if (escrita == QLatin1String("remove")) {
-            awaitTask(escritor.remove(m));
+            escritor.remove(m);
         } else if (escrita == QLatin1String("sql")) {
             QVERIFY(QSqlQuery(DatabaseLocal().open())
                         .exec(QStringLiteral("UPDATE vinculacao SET host = '%1'").arg(host)));
@@ -148,24 +150,24 @@ private Q_SLOTS:
             outra = std::make_unique<TempDataDir>();
             QTest::ignoreMessage(QtInfoMsg, "db version 6");
         } else {
-            awaitTask(escritor.remove(m));
-            QVERIFY(!awaitTask(leitor.getFirst()));
+            escritor.remove(m);
+            QVERIFY(!leitor.getFirst());
             VinculacaoModel nova = pairing(AplicativoEnum::dorsa, true);
             nova.base = BaseModel::novo();
             nova.dadosAplicativo.host = host;
-            awaitTask(escritor.saveOrUpdate(nova));
+            escritor.saveOrUpdate(nova);
         }
-        const std::optional<VinculacaoModel> lida = awaitTask(leitor.getFirst());
+        const std::optional<VinculacaoModel> lida = leitor.getFirst();
         QCOMPARE(lida ? lida->dadosAplicativo.host.value_or(QString()) : QString(), host);
-        QCOMPARE(awaitTask(leitor.getAll()).size(), host.isEmpty() ? 0 : 1);
+        QCOMPARE(leitor.getAll().size(), host.isEmpty() ? 0 : 1);
     }
 
     void updateOfDeletedRecordOnlyStampsDeletion() {
-        VinculacaoModel m = awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto)));
+        VinculacaoModel m = m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto));
         m.dadosAplicativo.nomeEmpresa = QStringLiteral("Outro nome");
         m.base.dataHoraDeletado = QDateTime::currentDateTime();
         VinculacaoRepositoryLocal repo;
-        QCOMPARE(awaitTask(repo.update(m)), 1);
+        QCOMPARE(repo.update(m), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT nome_empresa FROM vinculacao")).toString(),
                  QStringLiteral("Loja Demo"));
         QVERIFY(!scalar(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")).isNull());
@@ -175,7 +177,7 @@ private Q_SLOTS:
         VinculacaoModel m = pairing(AplicativoEnum::velto);
         m.base.dataHoraCriado = QDateTime::currentDateTime();
         try {
-            awaitTask(m_vinculacoes.saveOrUpdate(m));
+            m_vinculacoes.saveOrUpdate(m);
             QFAIL("expected a failure");
         } catch (const Exception& e) {
             QCOMPARE(e.toString(), QStringLiteral("Exception: Nenhum registro atualizado"));
@@ -183,27 +185,25 @@ private Q_SLOTS:
         // A soft delete of an unknown id is not an error.
         VinculacaoRepositoryLocal repo;
         m.base.dataHoraDeletado = QDateTime::currentDateTime();
-        QCOMPARE(awaitTask(repo.remove(m)), 0);
+        QCOMPARE(repo.remove(m), 0);
     }
 
     void duplicates() {
         // A UNIQUE column other than the key: the staff read the friendly text.
         EtiquetaRepository repo;
-        QStringList batch;
-        repo.create(batch);
-        QSqlQuery(DatabaseLocal().open()).exec(batch.first());
+        EtiquetaRepository::criarTabela();
         EtiquetaModel a{BaseModel::novo(), QStringLiteral("X")};
-        awaitTask(repo.save(a));
+        repo.save(a);
         EtiquetaModel b{BaseModel::novo(), QStringLiteral("X")};
         try {
-            awaitTask(repo.save(b));
+            repo.save(b);
             QFAIL("expected a failure");
         } catch (const Exception& e) {
             QCOMPARE(e.toString(), QStringLiteral("Exception: Existe dado já cadastrado."));
         }
         // The same key saved twice is the database's own failure, passed on unchanged.
         a.codigo = QStringLiteral("Y");
-        QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitTask(repo.save(a)));
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, repo.save(a));
     }
 
     void pairingMapping_data() {
@@ -218,15 +218,14 @@ private Q_SLOTS:
     void pairingMapping() {
         QFETCH(int, stored);
         QFETCH(int, expected);
-        VinculacaoModel m =
-            awaitTask(m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto, true)));
+        VinculacaoModel m = m_vinculacoes.saveOrUpdate(pairing(AplicativoEnum::velto, true));
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE vinculacao SET aplicativo = %1").arg(stored));
         if (expected < 0) {
-            QVERIFY_THROWS_EXCEPTION(TypeException, awaitTask(m_vinculacoes.getFirst()));
+            QVERIFY_THROWS_EXCEPTION(TypeException, m_vinculacoes.getFirst());
             return;
         }
-        const VinculacaoModel read = *awaitTask(m_vinculacoes.getFirst());
+        const VinculacaoModel read = *m_vinculacoes.getFirst();
         QCOMPARE(int(read.dadosAplicativo.aplicativo), expected);
         QVERIFY(read.servidorLocal);
         QVERIFY(!read.dadosAplicativo.detalhes);  // details are not stored
@@ -236,7 +235,7 @@ private Q_SLOTS:
 
     void newStoreSavesDefaults() {
         std::unique_ptr<VinculacaoStore> store(VinculacaoStoreFactory::novo());
-        awaitTask(m_vinculacoes.saveOrUpdate(store->toModel()));
+        m_vinculacoes.saveOrUpdate(store->toModel());
         QSqlQuery q(DatabaseLocal().open());
         q.exec(QStringLiteral(
             "SELECT aplicativo, host, porta, servidor_local, id_cliente FROM vinculacao"));
@@ -250,9 +249,9 @@ private Q_SLOTS:
 
     void customizacao() {
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
-        QVERIFY(!awaitTask(service.getFirst()));
+        QVERIFY(!service.getFirst());
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
-        awaitTask(service.saveOrUpdate(store->toModel()));
+        service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT cor_primaria FROM customizacao")).toLongLong(),
                  4282529715LL);
         QCOMPARE(scalar(QStringLiteral("SELECT cor_secundaria FROM customizacao")).toLongLong(),
@@ -262,7 +261,7 @@ private Q_SLOTS:
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE customizacao SET cor_primaria = 4278190080"));
         std::unique_ptr<CustomizacaoStore> read(
-            CustomizacaoStoreFactory::fromModel(*awaitTask(service.getFirst())));
+            CustomizacaoStoreFactory::fromModel(*service.getFirst()));
         QCOMPARE(read->corPrimaria(), QColor(Qt::black));
         QCOMPARE(read->corPrimaria().alpha(), 255);
     }
@@ -271,14 +270,14 @@ private Q_SLOTS:
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->lerPrecoEmVoz());
-        CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
+        CustomizacaoModel saved = service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 0);
         store->base()->assign(saved.base);
         store->setLerPrecoEmVoz(true);
-        awaitTask(service.saveOrUpdate(store->toModel()));
+        service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 1);
         std::unique_ptr<CustomizacaoStore> read(
-            CustomizacaoStoreFactory::fromModel(*awaitTask(service.getFirst())));
+            CustomizacaoStoreFactory::fromModel(*service.getFirst()));
         QVERIFY(read->lerPrecoEmVoz());
         QCOMPARE(read->tempoImagem(), 2);
     }
@@ -287,19 +286,19 @@ private Q_SLOTS:
         CustomizacaoService service(std::make_shared<CustomizacaoRepositoryLocal>());
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->etiquetaAtiva());
-        CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
+        CustomizacaoModel saved = service.saveOrUpdate(store->toModel());
         store->base()->assign(saved.base);
         store->setEtiquetaAtiva(true);
         store->setEtiquetaDigitosCodigo(4);
         store->setEtiquetaDigitosCodigo(7);  // not a layout any scale prints: ignored
         store->setEtiquetaValor(1);
         store->setEtiquetaChave(1);
-        awaitTask(service.saveOrUpdate(store->toModel()));
+        service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT etiqueta_ativa || etiqueta_digitos_codigo || "
                                        "etiqueta_valor || etiqueta_chave FROM customizacao"))
                      .toString(),
                  QStringLiteral("1411"));
-        const LayoutEtiquetaBalanca lido = awaitTask(service.getFirst())->etiqueta;
+        const LayoutEtiquetaBalanca lido = service.getFirst()->etiqueta;
         QVERIFY(lido.ativo);
         QCOMPARE(lido.digitosCodigo, 4);
         QCOMPARE(lido.valor, LayoutEtiquetaBalanca::Valor::pesoKg);
@@ -309,7 +308,7 @@ private Q_SLOTS:
         QSqlQuery(DatabaseLocal().open())
             .exec(QStringLiteral("UPDATE customizacao SET etiqueta_digitos_codigo = 9, "
                                  "etiqueta_valor = 7, etiqueta_chave = -1"));
-        const LayoutEtiquetaBalanca estranho = awaitTask(service.getFirst())->etiqueta;
+        const LayoutEtiquetaBalanca estranho = service.getFirst()->etiqueta;
         QCOMPARE(estranho.digitosCodigo, 5);
         QCOMPARE(estranho.valor, LayoutEtiquetaBalanca::Valor::precoTotal);
         QCOMPARE(estranho.chave, LayoutEtiquetaBalanca::Chave::codigoItem);
@@ -318,13 +317,13 @@ private Q_SLOTS:
     void codigosNaoEncontradosCountAndOrder() {
         CodigoNaoEncontradoRepositoryLocal repo;
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
-        awaitTask(repo.registrar(QStringLiteral("789"), t0));
-        awaitTask(repo.registrar(QStringLiteral("123"), t0.addSecs(60)));
-        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(120)));
-        awaitTask(repo.registrar(QStringLiteral("456"), t0.addSecs(180)));
-        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(240)));
+        repo.registrar(QStringLiteral("789"), t0);
+        repo.registrar(QStringLiteral("123"), t0.addSecs(60));
+        repo.registrar(QStringLiteral("789"), t0.addSecs(120));
+        repo.registrar(QStringLiteral("456"), t0.addSecs(180));
+        repo.registrar(QStringLiteral("789"), t0.addSecs(240));
 
-        const QList<CodigoNaoEncontradoModel> lista = awaitTask(repo.listar());
+        const QList<CodigoNaoEncontradoModel> lista = repo.listar();
         QStringList ordem;
         for (const auto& c : lista)
             ordem << c.codigo + QLatin1Char('=') + QString::number(c.quantidade);
@@ -333,11 +332,11 @@ private Q_SLOTS:
         QCOMPARE(lista.first().primeiraVez, t0);
         QCOMPARE(lista.first().ultimaVez, t0.addSecs(240));
 
-        awaitTask(repo.limpar());
-        QVERIFY(awaitTask(repo.listar()).isEmpty());
+        repo.limpar();
+        QVERIFY(repo.listar().isEmpty());
         // Counting starts afresh after a clear.
-        awaitTask(repo.registrar(QStringLiteral("789"), t0.addSecs(300)));
-        QCOMPARE(awaitTask(repo.listar()).first().quantidade, 1);
+        repo.registrar(QStringLiteral("789"), t0.addSecs(300));
+        QCOMPARE(repo.listar().first().quantidade, 1);
     }
 
     void codigosNaoEncontradosKeepOnlyTheMostRecent() {
@@ -346,19 +345,19 @@ private Q_SLOTS:
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
         // The oldest code was scanned often, but it is the least recent: it goes first.
         for (int i = 0; i < 5; ++i)
-            awaitTask(repo.registrar(QStringLiteral("antigo"), t0));
+            repo.registrar(QStringLiteral("antigo"), t0);
         for (int i = 0; i < limite; ++i)
-            awaitTask(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i + 1)));
-        const QList<CodigoNaoEncontradoModel> lista = awaitTask(repo.listar());
+            repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i + 1));
+        const QList<CodigoNaoEncontradoModel> lista = repo.listar();
         QCOMPARE(lista.size(), limite);
         for (const auto& c : lista)
             QVERIFY(c.codigo != QLatin1String("antigo"));
 
         // An old code scanned again counts as recent and pushes the oldest one out.
-        awaitTask(repo.registrar(QStringLiteral("c0"), t0.addSecs(limite + 1)));
-        awaitTask(repo.registrar(QStringLiteral("novo"), t0.addSecs(limite + 2)));
+        repo.registrar(QStringLiteral("c0"), t0.addSecs(limite + 1));
+        repo.registrar(QStringLiteral("novo"), t0.addSecs(limite + 2));
         QStringList codigos;
-        for (const auto& c : awaitTask(repo.listar()))
+        for (const auto& c : repo.listar())
             codigos << c.codigo;
         QCOMPARE(codigos.size(), limite);
         QVERIFY(codigos.contains(QStringLiteral("c0")));
@@ -373,26 +372,26 @@ private Q_SLOTS:
         const int limite = CodigoNaoEncontradoRepositoryLocal::limite;
         const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
         for (int i = 0; i < limite; ++i)
-            awaitTask(repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i)));
+            repo.registrar(QStringLiteral("c%1").arg(i), t0.addSecs(i));
         const QDateTime atrasado(QDate(2000, 1, 1), QTime(0, 0));
-        awaitTask(repo.registrar(QStringLiteral("novo"), atrasado));
+        repo.registrar(QStringLiteral("novo"), atrasado);
         QStringList codigos;
-        for (const auto& c : awaitTask(repo.listar()))
+        for (const auto& c : repo.listar())
             codigos << c.codigo;
         QCOMPARE(codigos.size(), limite);
         QVERIFY(codigos.contains(QStringLiteral("novo")));
         QVERIFY(!codigos.contains(QStringLiteral("c0")));
         // The next one pushes out the oldest scan, not the one with the oldest time stamp.
-        awaitTask(repo.registrar(QStringLiteral("outro"), atrasado.addSecs(-60)));
+        repo.registrar(QStringLiteral("outro"), atrasado.addSecs(-60));
         codigos.clear();
-        for (const auto& c : awaitTask(repo.listar()))
+        for (const auto& c : repo.listar())
             codigos << c.codigo;
         QVERIFY(codigos.contains(QStringLiteral("novo")));
         QVERIFY(codigos.contains(QStringLiteral("outro")));
         QVERIFY(!codigos.contains(QStringLiteral("c1")));
         // The first time of a code counted again stays its first.
-        awaitTask(repo.registrar(QStringLiteral("novo"), t0));
-        for (const auto& c : awaitTask(repo.listar())) {
+        repo.registrar(QStringLiteral("novo"), t0);
+        for (const auto& c : repo.listar()) {
             if (c.codigo == QLatin1String("novo")) {
                 QCOMPARE(c.quantidade, 2);
                 QCOMPARE(c.primeiraVez, atrasado);
@@ -405,11 +404,11 @@ private Q_SLOTS:
         CodigoNaoEncontradoRepositoryLocal repo;
         const QString longo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo + 1, u'7');
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("não registrado")));
-        awaitTask(repo.registrar(longo, QDateTime::currentDateTime()));
-        QVERIFY(awaitTask(repo.listar()).isEmpty());
+        repo.registrar(longo, QDateTime::currentDateTime());
+        QVERIFY(repo.listar().isEmpty());
         const QString maximo(CodigoNaoEncontradoRepositoryLocal::tamanhoMaximo, u'7');
-        awaitTask(repo.registrar(maximo, QDateTime::currentDateTime()));
-        QCOMPARE(awaitTask(repo.listar()).size(), 1);
+        repo.registrar(maximo, QDateTime::currentDateTime());
+        QCOMPARE(repo.listar().size(), 1);
     }
 
     void imagens() {
@@ -419,36 +418,36 @@ private Q_SLOTS:
         QVERIFY(store->setMostrarOpcaoDeletar(true));
         QVERIFY(store->mostrarOpcaoDeletar());
         store->setBytes(QByteArray("\x89PNG fake picture bytes", 23));
-        const ImagemModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
+        const ImagemModel saved = service.saveOrUpdate(store->toModel());
         const QString file =
             m_dir->imagesDir() + QStringLiteral("/") + saved.base.id + QStringLiteral(".png");
         QVERIFY(QFile::exists(file));
         QCOMPARE(scalar(QStringLiteral("SELECT image_path FROM imagem")).toString(), file);
 
-        const QList<ImagemModel> all = awaitTask(service.getAll());
+        const QList<ImagemModel> all = service.getAll();
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().bytes, store->bytes());
         QVERIFY(all.first().imagePath.isEmpty());
         std::unique_ptr<ImagemStore> fromModel(ImagemStoreFactory::fromModel(all.first()));
         QVERIFY(!fromModel->mostrarOpcaoDeletar());
 
-        awaitTask(service.remove(all.first()));
+        service.remove(all.first());
         QVERIFY(!QFile::exists(file));
-        QVERIFY(awaitTask(service.getAll()).isEmpty());
+        QVERIFY(service.getAll().isEmpty());
         // Deleting again with the file already gone still stamps the row and does not fail.
-        awaitTask(service.remove(all.first()));
+        service.remove(all.first());
     }
 
     void missingBannerFileIsSkipped() {
         ImagemService service(std::make_shared<ImagemRepositoryLocal>());
         ImagemModel a{BaseModel::novo(), QByteArray("a"), {}};
         ImagemModel b{BaseModel::novo(), QByteArray("b"), {}};
-        awaitTask(service.saveOrUpdate(a));
-        awaitTask(service.saveOrUpdate(b));
+        service.saveOrUpdate(a);
+        service.saveOrUpdate(b);
         QVERIFY(QFile::remove(ImagemRepositoryLocal::imagePathFor(a.base.id)));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("Imagem ignorada.*%1").arg(a.base.id)));
-        const QList<ImagemModel> all = awaitTask(service.getAll());
+        const QList<ImagemModel> all = service.getAll();
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().bytes, QByteArray("b"));
     }

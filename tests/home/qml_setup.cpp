@@ -109,8 +109,8 @@ public:
     // Replaces the stored banners with `n` plain pictures.
     Q_INVOKABLE void banners(int n) {
         ImagemService service(std::make_shared<ImagemRepositoryLocal>());
-        for (const auto& img : awaitTask(service.getAll()))
-            awaitTask(service.remove(img));
+        for (const auto& img : service.getAll())
+            service.remove(img);
         for (int i = 0; i < n; ++i) {
             QImage foto(1600, 720, QImage::Format_RGB32);
             foto.fill(QColor::fromHsv(i * 90, 160, 200));
@@ -121,7 +121,7 @@ public:
             ImagemModel m;
             m.base = BaseModel::novo();
             m.bytes = bytes;
-            awaitTask(service.saveOrUpdate(m));
+            service.saveOrUpdate(m);
         }
     }
 

@@ -33,13 +33,12 @@ public:
 // Fails every listing, like a banner store that cannot be read.
 class BrokenImagemService : public IImagemService {
 public:
-    QCoro::Task<std::optional<ImagemModel>> getFirst() override { co_return std::nullopt; }
-    QCoro::Task<QList<ImagemModel>> getAll() override {
+    std::optional<ImagemModel> getFirst() override { return std::nullopt; }
+    QList<ImagemModel> getAll() override {
         throw DatabaseException(QStringLiteral("Imagem ilegível"));
-        co_return {};
     }
-    QCoro::Task<ImagemModel> saveOrUpdate(ImagemModel r) override { co_return r; }
-    QCoro::Task<> remove(ImagemModel) override { co_return; }
+    ImagemModel saveOrUpdate(ImagemModel r) override { return r; }
+    void remove(ImagemModel) override {}
 };
 
 // The stored pairing disappears after the first read.
@@ -47,24 +46,16 @@ class VanishingVinculacaoService : public IVinculacaoService {
 public:
     explicit VanishingVinculacaoService(std::shared_ptr<IVinculacaoService> inner)
         : inner(std::move(inner)) {}
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+    std::optional<VinculacaoModel> getFirst() override {
         if (reads++ > 0)
-            co_return std::nullopt;
-        QCoro::Task<std::optional<VinculacaoModel>> lida = inner->getFirst();
-        co_return co_await std::move(lida);
+            return std::nullopt;
+        return inner->getFirst();
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override {
-        QCoro::Task<QList<VinculacaoModel>> lidas = inner->getAll();
-        co_return co_await std::move(lidas);
+    QList<VinculacaoModel> getAll() override { return inner->getAll(); }
+    VinculacaoModel saveOrUpdate(VinculacaoModel r) override {
+        return inner->saveOrUpdate(std::move(r));
     }
-    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel r) override {
-        QCoro::Task<VinculacaoModel> salva = inner->saveOrUpdate(std::move(r));
-        co_return co_await std::move(salva);
-    }
-    QCoro::Task<> remove(VinculacaoModel r) override {
-        QCoro::Task<> removida = inner->remove(std::move(r));
-        co_await std::move(removida);
-    }
+    void remove(VinculacaoModel r) override { inner->remove(std::move(r)); }
     std::shared_ptr<IVinculacaoService> inner;
     int reads = 0;
 };
@@ -107,7 +98,7 @@ class TstHomeController : public QObject {
             std::make_shared<ColetaDadosUtils>(m_vinculacao, coleta), watcher, kFast, this);
     }
 
-    void store(const VinculacaoModel& v) { awaitTask(m_vinculacao->saveOrUpdate(v)); }
+    void store(const VinculacaoModel& v) { m_vinculacao->saveOrUpdate(v); }
 
 private Q_SLOTS:
     void init() {
@@ -139,7 +130,7 @@ private Q_SLOTS:
             ImagemModel img;
             img.base = BaseModel::novo();
             img.bytes = QByteArray("png-") + id;
-            ids << awaitTask(m_imagens->saveOrUpdate(img)).base.id;
+            ids << m_imagens->saveOrUpdate(img).base.id;
         }
         store(pairing(AplicativoEnum::dorsa));
         HomeController* c = make();
@@ -397,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(c->mensagem(), QString());
         test::waitForSpawnedTasks();
-        const QList<CodigoNaoEncontradoModel> codigos = awaitTask(registro->listar());
+        const QList<CodigoNaoEncontradoModel> codigos = registro->listar();
         QCOMPARE(codigos.size(), 1);
         QCOMPARE(codigos.at(0).codigo, QStringLiteral("7891999000012"));
         QCOMPARE(codigos.at(0).quantidade, 1);
@@ -430,7 +421,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_home->acao);
         awaitTask(m_home->acao());
         QCOMPARE(m_navigator->navigated(), QStringList{FakeNavigator::inicio});
-        QVERIFY(!awaitTask(m_vinculacao->getFirst()));
+        QVERIFY(!m_vinculacao->getFirst());
         QSqlQuery query(DatabaseLocal().open());
         QVERIFY(query.exec(QStringLiteral("SELECT data_hora_deletado FROM vinculacao")));
         QVERIFY(query.next());
@@ -457,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(!c->monitorandoProduto());
         awaitTask(m_home->acao());
         QVERIFY(m_navigator->navigated().isEmpty());
-        QVERIFY(awaitTask(m_vinculacao->getFirst()));
+        QVERIFY(m_vinculacao->getFirst());
 
         delete c;
         QCOMPARE(m_home->disposeCalls, 1);
@@ -491,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->progress().isEmpty());
         QCOMPARE(m_navigator->pushed(), QStringList{"Autenticacao"});
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(awaitTask(m_vinculacao->getFirst())->dadosAplicativo.host.value_or(""), host);
+        QCOMPARE(m_vinculacao->getFirst()->dadosAplicativo.host.value_or(""), host);
         QVERIFY(!c->erroAberto());
     }
 };

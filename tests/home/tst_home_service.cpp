@@ -29,45 +29,30 @@ public:
     int disposed = 0;
 };
 
-// Hands out its hub only when told to, like a choice that reads the database.
-class Gate : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void open();
-};
-
-// The stored pairing, read only once the gate opens (when one is given); none when
-// `vinculado` is false.
-class GatedVinculacao : public IVinculacaoService {
+// The stored pairing, read at once as the local file is; none when `vinculado` is false.
+class StoredVinculacao : public IVinculacaoService {
 public:
-    explicit GatedVinculacao(Gate* gate = nullptr, bool vinculado = true)
-        : m_gate(gate), m_vinculado(vinculado) {}
-    QCoro::Task<std::optional<VinculacaoModel>> getFirst() override {
+    explicit StoredVinculacao(bool vinculado = true) : m_vinculado(vinculado) {}
+    std::optional<VinculacaoModel> getFirst() override {
         ++leituras;
-        QPointer<Gate> gate = std::exchange(m_gate, nullptr);
-        if (gate) {
-            auto aberto = qCoro(gate.data(), &Gate::open);
-            co_await std::move(aberto);
-        }
         if (!m_vinculado)
-            co_return std::nullopt;
+            return std::nullopt;
         VinculacaoModel v;
         v.dadosAplicativo.aplicativo = AplicativoEnum::lojaDemo;
-        co_return v;
+        return v;
     }
-    QCoro::Task<QList<VinculacaoModel>> getAll() override { co_return {}; }
-    QCoro::Task<VinculacaoModel> saveOrUpdate(VinculacaoModel v) override { co_return v; }
-    QCoro::Task<> remove(VinculacaoModel) override { co_return; }
+    QList<VinculacaoModel> getAll() override { return {}; }
+    VinculacaoModel saveOrUpdate(VinculacaoModel v) override { return v; }
+    void remove(VinculacaoModel) override {}
 
     int leituras = 0;
 
 private:
-    Gate* m_gate;
     bool m_vinculado;
 };
 
 // A price source over the fakes: every choice gets the same recording hub.
-std::shared_ptr<FonteDePrecos> fonteSobre(std::shared_ptr<GatedVinculacao> vinculacao,
+std::shared_ptr<FonteDePrecos> fonteSobre(std::shared_ptr<StoredVinculacao> vinculacao,
                                           std::shared_ptr<RecordingHub> hub) {
     const TabelaDeFontes tabela{
         {AplicativoEnum::lojaDemo, [hub](const std::shared_ptr<IVinculacaoService>&) {
@@ -81,17 +66,14 @@ std::shared_ptr<FonteDePrecos> fonteSobre(std::shared_ptr<GatedVinculacao> vincu
 class TstHomeService : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The watch waits for the source to be chosen and is ended with the service.
-    void watchWaitsForChoiceAndEndsWithService() {
+    // The watch goes on the chosen source and is ended with the service.
+    void watchGoesOnTheChoiceAndEndsWithService() {
         auto hub = std::make_shared<RecordingHub>();
-        Gate gate;
-        const auto vinculacao = std::make_shared<GatedVinculacao>(&gate);
+        const auto vinculacao = std::make_shared<StoredVinculacao>();
         auto service = std::make_unique<HomeService>(fonteSobre(vinculacao, hub));
         VinculacaoModel v;
         v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-1");
         QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
-        QVERIFY(hub->monitorados.isEmpty());
-        Q_EMIT gate.open();
         awaitTask(std::move(watch));
         QCOMPARE(hub->monitorados, QStringList{"vinc-1"});
 
@@ -108,17 +90,14 @@ private Q_SLOTS:
         QCOMPARE(hub->disposed, before + 1);
     }
 
-    // A source that arrives after the screen has gone is ended at once, and no watch is
-    // set up on it.
-    void lateSourceIsDisposed() {
+    // The source of a screen that has gone is ended, and no watch is set up on it.
+    void goneScreenSourceIsNotWatched() {
         auto hub = std::make_shared<RecordingHub>();
-        Gate gate;
-        auto service = std::make_unique<HomeService>(
-            fonteSobre(std::make_shared<GatedVinculacao>(&gate), hub));
+        auto service =
+            std::make_unique<HomeService>(fonteSobre(std::make_shared<StoredVinculacao>(), hub));
         VinculacaoModel v;
-        QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
         service->dispose();
-        Q_EMIT gate.open();
+        QCoro::Task<> watch = service->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v);
         awaitTask(std::move(watch));
         QVERIFY(hub->monitorados.isEmpty());
         QCOMPARE(hub->disposed, 1);
@@ -136,7 +115,7 @@ private Q_SLOTS:
         QFETCH(bool, vinculado);
         QFETCH(QString, falha);
         HomeService service(std::make_shared<FonteDePrecos>(
-            std::make_shared<GatedVinculacao>(nullptr, vinculado), TabelaDeFontes{}));
+            std::make_shared<StoredVinculacao>(vinculado), TabelaDeFontes{}));
         VinculacaoModel v;
         const auto falhaDe = [](QCoro::Task<> task) -> QString {
             try {

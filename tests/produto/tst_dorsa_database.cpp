@@ -128,8 +128,8 @@ class TstDorsaDatabase : public QObject {
     }
     void vincularAoServidor(const QString& porta = PgAdmin::porta()) {
         // Unpair whatever the previous case stored, so getFirst reads this pairing.
-        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
-            awaitTask(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : m_fixture->vinculacaoService()->getAll())
+            m_fixture->vinculacaoService()->remove(v);
         m_fixture->vincular(AplicativoEnum::dorsa, PgAdmin::host(), porta, true);
     }
 
@@ -403,14 +403,14 @@ private Q_SLOTS:
         QCOMPARE(repasse.aceitas(), 0);
 
         VinculacaoService outro{std::make_shared<VinculacaoRepositoryLocal>()};
-        VinculacaoModel vinculacao = *awaitTask(outro.getFirst());
+        VinculacaoModel vinculacao = *outro.getFirst();
         vinculacao.dadosAplicativo.porta = QString::number(repasse.porta());
-        awaitTask(outro.saveOrUpdate(vinculacao));
+        outro.saveOrUpdate(vinculacao);
         QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000028")))->descricao,
                  QStringLiteral("Sal Refinado"));
         QCOMPARE(repasse.aceitas(), 1);
 
-        awaitTask(outro.remove(vinculacao));
+        outro.remove(vinculacao);
         QCOMPARE(falhaDe(hub->getProduto(QStringLiteral("7890000000011"))),
                  QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
@@ -457,8 +457,8 @@ private Q_SLOTS:
 
     void noPairing() {
         REQUER_POSTGRES();
-        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
-            awaitTask(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : m_fixture->vinculacaoService()->getAll())
+            m_fixture->vinculacaoService()->remove(v);
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
@@ -615,7 +615,7 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         const auto hub = novoHub();
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel vinculacao = *m_fixture->vinculacaoService()->getFirst();
         awaitTask(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;
@@ -668,7 +668,7 @@ private Q_SLOTS:
         hub->database()->setRelistenDelays(std::chrono::milliseconds(200),
                                            std::chrono::milliseconds(1000));
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel vinculacao = *m_fixture->vinculacaoService()->getFirst();
         awaitTask(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;
@@ -699,7 +699,7 @@ private Q_SLOTS:
         auto hub = novoHub();
         hub->database()->setRelistenDelays(100ms, 400ms);
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel vinculacao = *m_fixture->vinculacaoService()->getFirst();
         const QString erro = falhaDe(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;

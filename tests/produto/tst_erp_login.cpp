@@ -189,7 +189,7 @@ ALTER ROLE tarvio_leitura SET default_transaction_read_only = on;
 
         // LISTEN needs no grant: a notice sent by the ERP's own user reaches the kiosk.
         int desvinculado = 0;
-        const VinculacaoModel vinculacao = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel vinculacao = *m_fixture->vinculacaoService()->getFirst();
         awaitTask(hub->monitorarVinculo(
             [&desvinculado]() -> QCoro::Task<> {
                 ++desvinculado;

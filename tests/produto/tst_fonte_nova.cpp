@@ -103,7 +103,7 @@ private Q_SLOTS:
         const ConsultaProduto ausente = awaitTask(produtos.consultar(QStringLiteral("123")));
         QVERIFY(!ausente.produto);
         QCOMPARE(ausente.codigoConsultado, QStringLiteral("123"));
-        QTRY_COMPARE(awaitTask(registro->listar()).size(), 1);
+        QTRY_COMPARE(registro->listar().size(), 1);
         QCOMPARE(m_feitas.size(), 1);
         QCOMPARE(m_feitas[0]->pedidos, (QStringList{"7890000000017", "123"}));
 

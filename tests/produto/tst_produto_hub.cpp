@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
         // A deleted pairing counts as none.
         const VinculacaoModel v = f.vincular(AplicativoEnum::lojaDemo);
-        awaitTask(f.vinculacaoService()->remove(v));
+        f.vinculacaoService()->remove(v);
         QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         CustomizacaoModel salva;
         salva.base = BaseModel::novo();
         salva.etiqueta.ativo = true;
-        awaitTask(arquivo->saveOrUpdate(salva));
+        arquivo->saveOrUpdate(salva);
         AppController app(arquivo);
         const auto servico = f.produtoService(&app);
         const QString etiqueta = QStringLiteral("2001230018900");

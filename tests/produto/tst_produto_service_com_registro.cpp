@@ -10,12 +10,9 @@ namespace {
 class RegistroGravado : public ICodigoNaoEncontradoRepositoryLocal {
 public:
     QStringList codigos;
-    QCoro::Task<> registrar(QString codigo, QDateTime) override {
-        codigos << codigo;
-        co_return;
-    }
-    QCoro::Task<QList<CodigoNaoEncontradoModel>> listar() override { co_return {}; }
-    QCoro::Task<> limpar() override { co_return; }
+    void registrar(const QString& codigo, const QDateTime&) override { codigos << codigo; }
+    QList<CodigoNaoEncontradoModel> listar() override { return {}; }
+    void limpar() override {}
 };
 
 const QString marcador = QStringLiteral("marcador-404");
@@ -105,9 +102,8 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
         QVERIFY(awaitTask(servico->getProduto(QStringLiteral("2"))));
         CodigoNaoEncontradoRepositoryLocal repo;
-        QTRY_VERIFY(!awaitTask(repo.listar()).isEmpty() &&
-                    awaitTask(repo.listar()).first().quantidade == 2);
-        const auto lista = awaitTask(repo.listar());
+        QTRY_VERIFY(!repo.listar().isEmpty() && repo.listar().first().quantidade == 2);
+        const auto lista = repo.listar();
         QCOMPARE(lista.size(), 1);
         QCOMPARE(lista.first().codigo, QStringLiteral("7890000000000"));
     }

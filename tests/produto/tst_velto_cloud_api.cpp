@@ -24,8 +24,8 @@ class TstVeltoCloudApi : public QObject {
     std::shared_ptr<QNetworkAccessManager> m_rede;
 
     void vincularLocal(const QString& porta, bool servidorLocal = true) {
-        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
-            awaitTask(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : m_fixture->vinculacaoService()->getAll())
+            m_fixture->vinculacaoService()->remove(v);
         m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"), porta,
                             servidorLocal);
     }
@@ -97,8 +97,8 @@ private Q_SLOTS:
     void documentoNoCabecalho() {
         QFETCH(QString, cpfCnpj);
         QFETCH(QByteArray, cabecalho);
-        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
-            awaitTask(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : m_fixture->vinculacaoService()->getAll())
+            m_fixture->vinculacaoService()->remove(v);
         m_fixture->vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                             QString::number(m_servidor->port()), true, cpfCnpj);
         m_servidor->respond = [](const HttpRequest&) {
@@ -212,7 +212,7 @@ private Q_SLOTS:
             ++desvinculado;
             co_return;
         };
-        const VinculacaoModel v = *awaitTask(m_fixture->vinculacaoService()->getFirst());
+        const VinculacaoModel v = *m_fixture->vinculacaoService()->getFirst();
 
         awaitTask(hub->monitorarVinculo(acao, v));
         QCOMPARE(validacoes, 1);
@@ -280,8 +280,8 @@ private Q_SLOTS:
     }
 
     void noPairing() {
-        for (const auto& v : awaitTask(m_fixture->vinculacaoService()->getAll()))
-            awaitTask(m_fixture->vinculacaoService()->remove(v));
+        for (const auto& v : m_fixture->vinculacaoService()->getAll())
+            m_fixture->vinculacaoService()->remove(v);
         QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Exception: Dispositivo não vinculado"));
         QVERIFY(m_servidor->requests().isEmpty());

@@ -67,13 +67,11 @@ public:
 
     VinculacaoModel build() const { return m_v; }
     // Stores the pairing and hands back the record as stored.
-    VinculacaoModel saveTo(IVinculacaoService& service) const {
-        return awaitTask(service.saveOrUpdate(m_v));
-    }
+    VinculacaoModel saveTo(IVinculacaoService& service) const { return service.saveOrUpdate(m_v); }
     // Stores the pairing in place of every one stored before.
     VinculacaoModel replaceIn(IVinculacaoService& service) const {
-        for (const VinculacaoModel& antiga : awaitTask(service.getAll()))
-            awaitTask(service.remove(antiga));
+        for (const VinculacaoModel& antiga : service.getAll())
+            service.remove(antiga);
         return saveTo(service);
     }
 

@@ -9,13 +9,12 @@
 namespace {
 class FailingService : public ICustomizacaoService {
 public:
-    QCoro::Task<std::optional<CustomizacaoModel>> getFirst() override {
+    std::optional<CustomizacaoModel> getFirst() override {
         throw Exception(QStringLiteral("disco indisponível"));
-        co_return std::nullopt;
     }
-    QCoro::Task<QList<CustomizacaoModel>> getAll() override { co_return {}; }
-    QCoro::Task<CustomizacaoModel> saveOrUpdate(CustomizacaoModel r) override { co_return r; }
-    QCoro::Task<> remove(CustomizacaoModel) override { co_return; }
+    QList<CustomizacaoModel> getAll() override { return {}; }
+    CustomizacaoModel saveOrUpdate(CustomizacaoModel r) override { return r; }
+    void remove(CustomizacaoModel) override {}
 };
 
 QString failureText(std::exception_ptr failure) {
@@ -46,9 +45,7 @@ private Q_SLOTS:
         stored.corPrimaria = 0xFF112233;
         stored.corSecundaria = 0xFF445566;
         stored.tempoImagem = 7;
-        const auto p0 = follow(service->saveOrUpdate(stored));
-        QTRY_VERIFY(p0->done);
-        QVERIFY(!p0->failure);
+        const CustomizacaoModel salvo = service->saveOrUpdate(stored);
 
         AppController controller(service);
         CustomizacaoStore* store = controller.customizacao();
@@ -62,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(store->corPrimaria(), QColor::fromRgba(0xFF112233));
         QCOMPARE(store->corSecundaria(), QColor::fromRgba(0xFF445566));
         QCOMPARE(store->tempoImagem(), 7);
-        QCOMPARE(store->base()->id(), p0->value->base.id);
+        QCOMPARE(store->base()->id(), salvo.base.id);
     }
 
     void nothingStoredKeepsDefaults() {

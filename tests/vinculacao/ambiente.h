@@ -63,15 +63,12 @@ public:
         auto service =
             std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
         spawn([](std::shared_ptr<IVinculacaoService> s, DadosAplicativo d) -> QCoro::Task<> {
-            QCoro::Task<QList<VinculacaoModel>> lidas = s->getAll();
-            const QList<VinculacaoModel> antigas = co_await std::move(lidas);
+            const QList<VinculacaoModel> antigas = s->getAll();
             for (const VinculacaoModel& v : antigas) {
-                QCoro::Task<> removida = s->remove(v);
-                co_await std::move(removida);
+                s->remove(v);
             }
-            QCoro::Task<VinculacaoModel> salva =
-                s->saveOrUpdate(VinculacaoRecebida::paraModelo(BaseModel::novo(), d));
-            co_await std::move(salva);
+            s->saveOrUpdate(VinculacaoRecebida::paraModelo(BaseModel::novo(), d));
+            co_return;
         }(service, d));
     }
 

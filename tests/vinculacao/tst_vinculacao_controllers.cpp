@@ -38,7 +38,7 @@ VinculacaoModel armazenar(bool servidorLocal) {
         BaseModel::novo(),
         dados(AplicativoEnum::velto,
               QVariantMap{{"NomeAplicativo", "Velto"}, {"ServidorLocal", servidorLocal}}));
-    return awaitTask(servico()->saveOrUpdate(m));
+    return servico()->saveOrUpdate(m);
 }
 }  // namespace
 
@@ -314,7 +314,7 @@ private Q_SLOTS:
         awaitTask(recebida.salvar(
             dados(AplicativoEnum::dorsa, QVariantMap{{"NomeAplicativo", "Dorsa ERP"}})));
 
-        const auto salvo = awaitTask(servico()->getFirst());
+        const auto salvo = servico()->getFirst();
         QVERIFY(salvo);
         QCOMPARE(salvo->nomeAplicativo, QStringLiteral("Dorsa ERP"));
         QVERIFY(salvo->servidorLocal);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         VinculacaoRecebida recebida(servico(), navigator, {}, 0);
         QVERIFY_THROWS_EXCEPTION(
             Exception, awaitTask(recebida.salvar(dados(AplicativoEnum::velto, QVariantMap{}))));
-        QVERIFY(!awaitTask(servico()->getFirst()));
+        QVERIFY(!servico()->getFirst());
         QVERIFY(navigator->navigated().isEmpty());
     }
 
@@ -383,8 +383,7 @@ private Q_SLOTS:
         QCOMPARE(e.testes[0].first, std::optional<QString>("192.168.1.20"));
         QCOMPARE(e.testes[0].second, std::optional<QString>("9090"));
         QCOMPARE(e.controller->testandoConexao(), false);
-        QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.host,
-                 std::optional<QString>("10.0.0.5"));
+        QCOMPARE(servico()->getFirst()->dadosAplicativo.host, std::optional<QString>("10.0.0.5"));
     }
 
     // An empty server or port field: nothing is tested or saved (the page shows the
@@ -400,8 +399,7 @@ private Q_SLOTS:
         e.controller->salvar();
         QVERIFY(e.testes.isEmpty());
         QVERIFY(e.dialogs->errors().isEmpty() && e.dialogs->successes().isEmpty());
-        QCOMPARE(awaitTask(servico()->getFirst())->dadosAplicativo.porta,
-                 std::optional<QString>("5432"));
+        QCOMPARE(servico()->getFirst()->dadosAplicativo.porta, std::optional<QString>("5432"));
     }
 
     void empresaSalva_data() {
@@ -442,10 +440,10 @@ private Q_SLOTS:
         QCOMPARE((e.dialogs->errors() + e.dialogs->successes()).first(), mensagem);
         QCOMPARE(e.testes.size(), testes);
         QCOMPARE(e.controller->salvando(), false);
-        const auto lido = awaitTask(servico()->getFirst());
+        const auto lido = servico()->getFirst();
         QCOMPARE(lido->dadosAplicativo.host,
                  std::optional<QString>(salvo ? "192.168.1.20" : "10.0.0.5"));
-        QCOMPARE(awaitTask(servico()->getAll()).size(), 1);
+        QCOMPARE(servico()->getAll().size(), 1);
     }
 
     void empresaDesvincula_data() {
@@ -467,13 +465,13 @@ private Q_SLOTS:
                      QStringList{"Deseja mesmo desvincular? | DESVINCULAR"});
         if (confirma) {
             QTRY_COMPARE(e.navigator->navigated(), QStringList{FakeNavigator::inicio});
-            QVERIFY(!awaitTask(servico()->getFirst()));
+            QVERIFY(!servico()->getFirst());
             QCOMPARE(e.eventos.size(), 1);
             QCOMPARE(e.eventos[0].base.id, m.base.id);
             QCOMPARE(e.eventos[0].dadosAplicativo.idCliente, 4321);
         } else {
             QVERIFY(e.navigator->navigated().isEmpty());
-            QVERIFY(awaitTask(servico()->getFirst()));
+            QVERIFY(servico()->getFirst());
             QVERIFY(e.eventos.isEmpty());
         }
     }

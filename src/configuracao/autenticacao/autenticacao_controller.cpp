@@ -86,7 +86,7 @@ void AutenticacaoController::setMensagemErro(const QString& v) {
 
 QCoro::Task<> AutenticacaoController::iniciarAsync() {
     QPointer self(this);
-    const auto registro = co_await m_vinculacaoService->getFirst();
+    const auto registro = m_vinculacaoService->getFirst();
     if (!self || !registro)
         co_return;
     VinculacaoStore* antigo = m_vinculacao;
@@ -219,11 +219,9 @@ QCoro::Task<> AutenticacaoController::oferecerNovaVinculacao(QString motivo) {
     const bool confirmado = co_await std::move(confirmacao);
     if (!confirmado)
         co_return;
-    QCoro::Task<std::optional<VinculacaoModel>> leitura = vinculacaoService->getFirst();
-    const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
+    const std::optional<VinculacaoModel> vinculacao = vinculacaoService->getFirst();
     if (vinculacao) {
-        QCoro::Task<> remocao = vinculacaoService->remove(*vinculacao);
-        co_await std::move(remocao);
+        vinculacaoService->remove(*vinculacao);
     }
     qInfo().noquote() << "Terminal desvinculado para nova vinculação: servidor sem resposta";
     navigator->voltarAoInicio();
@@ -237,8 +235,7 @@ QCoro::Task<> AutenticacaoController::reconfigurarSeNecessario() {
     const auto dialogs = m_dialogs;
     const TestadorConexao testador = m_testador;
     const auto dialog = m_servidorConfig;
-    QCoro::Task<std::optional<VinculacaoModel>> leitura = vinculacaoService->getFirst();
-    const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
+    const std::optional<VinculacaoModel> vinculacao = vinculacaoService->getFirst();
     if (!self || !vinculacao || !vinculacao->servidorLocal)
         co_return;
     const std::optional<QString> host =

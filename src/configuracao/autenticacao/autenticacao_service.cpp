@@ -29,8 +29,7 @@ QCoro::Task<> AutenticacaoService::validarSenha(QString senha) {
     ProtecaoSenha protecao = m_protecao;
     QString idVinculacao;
     if (vinculacaoService) {
-        QCoro::Task<std::optional<VinculacaoModel>> leitura = vinculacaoService->getFirst();
-        const std::optional<VinculacaoModel> vinculacao = co_await std::move(leitura);
+        const std::optional<VinculacaoModel> vinculacao = vinculacaoService->getFirst();
         if (vinculacao && vinculacao->dadosAplicativo.aplicativo != AplicativoEnum::lojaDemo)
             idVinculacao = vinculacao->dadosAplicativo.idVinculacaoAplicativo;
     }

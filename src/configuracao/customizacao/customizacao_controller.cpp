@@ -51,7 +51,7 @@ QString CustomizacaoController::avisoVoz() const {
 
 QCoro::Task<> CustomizacaoController::iniciarAsync() {
     QPointer self(this);
-    const auto registro = co_await m_service->getFirst();
+    const auto registro = m_service->getFirst();
     if (!self || !registro)
         co_return;
     // The same store object stays in place: the slider keeps its binding.
@@ -68,8 +68,7 @@ QCoro::Task<> CustomizacaoController::save() {
     try {
         do {
             m_pendente = false;
-            const CustomizacaoModel salvo =
-                co_await m_service->saveOrUpdate(m_customizacao->toModel());
+            const CustomizacaoModel salvo = m_service->saveOrUpdate(m_customizacao->toModel());
             if (!self)
                 co_return;
             // The next write must update this row, not insert another one.

@@ -6,6 +6,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <memory>

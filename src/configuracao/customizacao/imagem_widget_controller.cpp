@@ -84,7 +84,7 @@ void ImagemWidgetController::setLendoArquivo(bool v) {
 
 QCoro::Task<> ImagemWidgetController::iniciarAsync() {
     QPointer self(this);
-    const QList<ImagemModel> registros = co_await m_service->getAll();
+    const QList<ImagemModel> registros = m_service->getAll();
     if (!self)
         co_return;
     for (const ImagemModel& registro : registros)
@@ -96,7 +96,7 @@ QCoro::Task<> ImagemWidgetController::iniciarAsync() {
 QCoro::Task<> ImagemWidgetController::excluirSemAviso(ImagemStore* imagem) {
     QPointer self(this);
     QPointer alvo(imagem);
-    co_await m_service->remove(imagem->toModel());
+    m_service->remove(imagem->toModel());
     if (!self || !alvo)
         co_return;
     if (m_imagens.removeOne(alvo.data())) {

@@ -49,7 +49,7 @@ QCoro::Task<> CodigosNaoEncontradosController::iniciarAsync() {
     QList<CodigoNaoEncontradoModel> lista;
     QString falha;
     try {
-        lista = co_await repositorio->listar();
+        lista = repositorio->listar();
     } catch (const std::exception& e) {
         falha = semPrefixo(e);
     }
@@ -94,7 +94,7 @@ QCoro::Task<> CodigosNaoEncontradosController::limparAsync() {
         co_return;
     std::optional<Falha> falha;
     try {
-        co_await repositorio->limpar();
+        repositorio->limpar();
     } catch (const std::exception& e) {
         falha =
             Falha{QStringLiteral("Erro ao limpar a lista: ") + semPrefixo(e), exceptionStack(e)};

@@ -47,7 +47,7 @@ QCoro::Task<> RecortarImagemController::save() {
     QPointer self(this);
     setSalvando(true);
     try {
-        const ImagemModel salvo = co_await m_service->saveOrUpdate(m_imagem->toModel());
+        const ImagemModel salvo = m_service->saveOrUpdate(m_imagem->toModel());
         if (!self)
             co_return;
         m_imagem->base()->assign(salvo.base);
