@@ -4,15 +4,17 @@
 #include "core/exception.h"
 #include "core/validators.h"
 
+#include <QDebug>
 #include <QPointer>
 
 VinculacaoController::VinculacaoController(std::unique_ptr<IApiVinculacao> api,
-                                           OnVinculacao onVinculacao, OnErro onErro,
+                                           OnVinculacao onVinculacao,
+                                           std::shared_ptr<IDialogs> dialogs,
                                            AplicativoVinculadoEnum aplicativo, QObject* parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_onVinculacao(std::move(onVinculacao)),
-      m_onErro(std::move(onErro)),
+      m_dialogs(std::move(dialogs)),
       m_aplicativo(aplicativo) {
     m_renovacaoAdiada.setSingleShot(true);
     connect(&m_renovacaoAdiada, &QTimer::timeout, this, &VinculacaoController::renovar);
@@ -138,7 +140,8 @@ void VinculacaoController::conexaoEncerrada(const Exception& e) {
 void VinculacaoController::mostrarErro(const QString& texto, const QString& pilha) {
     if (m_erroAberto)
         m_erroAberto->close();
-    if (!m_onErro) {
+    if (!m_dialogs) {
+        qWarning().noquote() << "Erro:" << texto;
         m_erroAberto = nullptr;
         Q_EMIT erroAbertoChanged();
         return;
@@ -161,10 +164,8 @@ void VinculacaoController::mostrarErro(const QString& texto, const QString& pilh
 QCoro::Task<> VinculacaoController::esperarErro(std::shared_ptr<DialogCloser> closer, QString texto,
                                                 QString pilha) {
     QPointer<VinculacaoController> self(this);
-    ErrorDialogOptions opcoes;
-    opcoes.closer = closer;
     try {
-        QCoro::Task<> dialogo = m_onErro(texto, pilha, std::move(opcoes));
+        QCoro::Task<> dialogo = mostrarFalha(m_dialogs, Falha{texto, pilha}, closer);
         co_await std::move(dialogo);
     } catch (const std::exception& e) {
         reportUnhandled(e);

@@ -29,13 +29,10 @@ class VinculacaoController : public QObject {
     Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
 public:
     using OnVinculacao = IApiVinculacao::OnVinculacao;
-    // Shows a failure (text and stack trace) in the error dialog and completes when the
-    // dialog has closed; the options' closer lets the controller close it first.
-    using OnErro = std::function<QCoro::Task<>(const QString& texto, const QString& stackTrace,
-                                               ErrorDialogOptions opcoes)>;
 
+    // `dialogs` shows the screen's failures; without them a failure is only logged.
     VinculacaoController(std::unique_ptr<IApiVinculacao> api, OnVinculacao onVinculacao,
-                         OnErro onErro,
+                         std::shared_ptr<IDialogs> dialogs,
                          AplicativoVinculadoEnum aplicativo = AplicativoVinculadoEnum::ombrel,
                          QObject* parent = nullptr);
     ~VinculacaoController() override;
@@ -84,7 +81,7 @@ private:
 
     std::unique_ptr<IApiVinculacao> m_api;
     OnVinculacao m_onVinculacao;
-    OnErro m_onErro;
+    std::shared_ptr<IDialogs> m_dialogs;
     AplicativoVinculadoEnum m_aplicativo;
     QString m_codigo;
     int m_etapa = 1;

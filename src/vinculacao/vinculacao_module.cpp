@@ -26,11 +26,7 @@ void VinculacaoModule::binds(Binds& b) const {
                 dados, service, navigator,
                 [coleta](const VinculacaoModel& v) { coleta->vinculacao(v); });
         };
-        auto onErro = [dialogs](const QString& texto, const QString& stack,
-                                ErrorDialogOptions opcoes) {
-            return dialogs->errorWith(texto, stack, std::move(opcoes));
-        };
-        return new VinculacaoController(std::make_unique<ApiVinculacao>(), onVinculacao, onErro,
+        return new VinculacaoController(std::make_unique<ApiVinculacao>(), onVinculacao, dialogs,
                                         AplicativoVinculadoEnum::ombrel);
     });
 }

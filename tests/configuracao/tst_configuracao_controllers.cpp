@@ -179,7 +179,7 @@ void TestConfiguracaoControllers::passwordAnswer() {
     }
     QCOMPARE(c.mensagemErro(), refused ? QStringLiteral("Senha inválida") : QString());
     if (errorDialogs)
-        QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Exception: Servidor fora do ar"));
+        QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Servidor fora do ar"));
 }
 
 // One check at a time: while one is under way, digits and erase do nothing (a second check
@@ -360,9 +360,8 @@ void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing_d
     QTest::addColumn<bool>("failOnSave");
     QTest::addColumn<QString>("message");
     QTest::newRow("not a picture")
-        << QByteArray("texto") << false << QStringLiteral("Exception: Falha ao cortar a imagem");
-    QTest::newRow("write fails") << jpegBytes(400, 300) << true
-                                 << QStringLiteral("Exception: Disco cheio");
+        << QByteArray("texto") << false << QStringLiteral("Falha ao cortar a imagem");
+    QTest::newRow("write fails") << jpegBytes(400, 300) << true << QStringLiteral("Disco cheio");
 }
 
 void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing() {

@@ -178,7 +178,7 @@ private Q_SLOTS:
             awaitTask(m_vinculacoes.saveOrUpdate(m));
             QFAIL("expected a failure");
         } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Nenhum registro atualizado"));
+            QCOMPARE(e.message(), QStringLiteral("Nenhum registro atualizado"));
         }
         // A soft delete of an unknown id is not an error.
         VinculacaoRepositoryLocal repo;
@@ -199,7 +199,7 @@ private Q_SLOTS:
             awaitTask(repo.save(b));
             QFAIL("expected a failure");
         } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Existe dado já cadastrado."));
+            QCOMPARE(e.message(), QStringLiteral("Existe dado já cadastrado."));
         }
         // The same key saved twice is the database's own failure, passed on unchanged.
         a.codigo = QStringLiteral("Y");

@@ -427,7 +427,7 @@ private Q_SLOTS:
                "/semPropriedade lhe entrega";
         QTest::newRow("controller not bound")
             << "/semLigacao"
-            << "O controlador QObject da tela Comum.qml não pôde ser criado: Exception: Nenhuma "
+            << "O controlador QObject da tela Comum.qml não pôde ser criado: Nenhuma "
                "dependência registrada para QObject";
     }
     void screenWithoutItsControllers() {

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QFETCH(QString, unidade);
         QFETCH(bool, comFoto);
         ProdutoHubMock hub;
-        const auto produto = awaitTask(hub.getProduto(codigo));
+        const auto produto = awaitTask(hub.consultar(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -231,12 +231,12 @@ private Q_SLOTS:
     }
 
     void exceptionTexts() {
-        QCOMPARE(ApiException().toString(), QString());
-        QCOMPARE(ApiException(QStringLiteral("Accepted")).toString(), QStringLiteral("Accepted"));
-        QCOMPARE(NoContentException().toString(), QStringLiteral("Resposta vazia."));
-        QCOMPARE(VinculacaoNaoRealizadaException().toString(),
+        QCOMPARE(exceptionText(ApiException()), QString());
+        QCOMPARE(exceptionText(ApiException(QStringLiteral("Accepted"))),
+                 QStringLiteral("Accepted"));
+        QCOMPARE(exceptionText(NoContentException()), QStringLiteral("Resposta vazia."));
+        QCOMPARE(exceptionText(VinculacaoNaoRealizadaException()),
                  QStringLiteral("Vinculação não realizada!"));
-        QCOMPARE(SenhaInvalidaException().toString(), QStringLiteral("Senha inválida"));
         QCOMPARE(exceptionText(SenhaInvalidaException()), QStringLiteral("Senha inválida"));
     }
 };

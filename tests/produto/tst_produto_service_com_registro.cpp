@@ -80,7 +80,7 @@ private Q_SLOTS:
         ProdutoServiceComRegistro servico(
             std::make_shared<ProdutoService>(f.injector.get<FonteDePrecos>()), registro, 0);
         try {
-            awaitTask(servico.getProduto(codigo));
+            awaitTask(servico.consultar(codigo));
         } catch (const std::exception&) {
             QVERIFY(aplicativo == AplicativoEnum::pavo);
         }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         demo.vincular(AplicativoEnum::lojaDemo);
         ProdutoServiceComRegistro depois(
             std::make_shared<ProdutoService>(demo.injector.get<FonteDePrecos>()), registro, 0);
-        awaitTask(depois.getProduto(marcador));
+        awaitTask(depois.consultar(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);
         QCOMPARE(registro->codigos, contados);
@@ -102,9 +102,9 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
         const auto servico = f.injector.get<IProdutoService>();
-        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(awaitTask(servico->getProduto(QStringLiteral("2"))));
+        QVERIFY(!awaitTask(servico->consultar(QStringLiteral("7890000000000"))).produto);
+        QVERIFY(!awaitTask(servico->consultar(QStringLiteral("7890000000000"))).produto);
+        QVERIFY(awaitTask(servico->consultar(QStringLiteral("2"))).produto);
         CodigoNaoEncontradoRepositoryLocal repo;
         QTRY_VERIFY(!awaitTask(repo.listar()).isEmpty() &&
                     awaitTask(repo.listar()).first().quantidade == 2);

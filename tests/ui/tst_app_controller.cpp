@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void failingReadIsPrintedAndDefaultsStay() {
         AppController controller(std::make_shared<FailingService>());
-        QTest::ignoreMessage(QtWarningMsg, "Exception: disco indisponível");
+        QTest::ignoreMessage(QtWarningMsg, "disco indisponível");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
         controller.carregar();
         QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));

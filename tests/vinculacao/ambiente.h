@@ -69,10 +69,7 @@ public:
         Q_EMIT apiChanged();
         auto* c = new VinculacaoController(
             std::unique_ptr<IApiVinculacao>(m_api),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [this](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
-                return m_dialogos->errorWith(texto, stack, std::move(opcoes));
-            });
+            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; }, m_dialogos);
         QJSEngine::setObjectOwnership(c, QJSEngine::JavaScriptOwnership);
         return c;
     }

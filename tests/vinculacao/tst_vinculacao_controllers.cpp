@@ -47,16 +47,12 @@ class TstVinculacaoControllers : public QObject {
 
     struct Pagina {
         FakeApiVinculacao* api = new FakeApiVinculacao;
-        QStringList erros;
+        std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
         std::unique_ptr<VinculacaoController> controller;
         Pagina() {
             controller = std::make_unique<VinculacaoController>(
                 std::unique_ptr<IApiVinculacao>(api),
-                [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-                [this](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
-                    erros << texto;
-                    co_return;
-                });
+                [](const DadosAplicativo&) -> QCoro::Task<> { co_return; }, dialogs);
         }
     };
 
@@ -128,8 +124,9 @@ private Q_SLOTS:
         Pagina p;
         p.api->falha = QStringLiteral("Não foi possível conectar ao servidor.");
         p.controller->vincular(QStringLiteral("529.982.247-25"));
-        QTRY_COMPARE(p.erros.size(), 1);
-        QCOMPARE(p.erros[0], QStringLiteral("Exception: Não foi possível conectar ao servidor."));
+        QTRY_COMPARE(p.dialogs->errors().size(), 1);
+        QCOMPARE(p.dialogs->errors().at(0),
+                 QStringLiteral("Não foi possível conectar ao servidor."));
         QCOMPARE(p.controller->etapa(), 1);
         QCOMPARE(p.controller->carregando(), false);
         QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
@@ -174,14 +171,10 @@ private Q_SLOTS:
                 s->disconnectFromHost();
         };
         qputenv("TARVIO_PAIRING_URL", servidor.url().toUtf8());
-        QStringList erros;
+        auto dialogs = std::make_shared<FakeDialogs>();
         VinculacaoController controller(
             std::make_unique<ApiVinculacao>(300ms),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [&erros](const QString& texto, const QString&, ErrorDialogOptions) -> QCoro::Task<> {
-                erros << texto;
-                co_return;
-            });
+            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; }, dialogs);
 
         controller.vincular(QStringLiteral("529.982.247-25"));
         if (fechaNaEtapa2) {
@@ -190,9 +183,9 @@ private Q_SLOTS:
             servidor.clientes[0]->disconnectFromHost();
         }
 
-        QTRY_COMPARE(erros.size(), 1);
-        const QString esperado = QStringLiteral("Exception: Erro ao buscar código: ") + motivo;
-        QVERIFY2(erros[0].startsWith(esperado), qPrintable(erros[0]));
+        QTRY_COMPARE(dialogs->errors().size(), 1);
+        const QString esperado = QStringLiteral("Erro ao buscar código: ") + motivo;
+        QVERIFY2(dialogs->errors().at(0).startsWith(esperado), qPrintable(dialogs->errors().at(0)));
         QCOMPARE(controller.etapa(), 1);
         QCOMPARE(controller.carregando(), false);
 
@@ -200,7 +193,7 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.etapa(), 2);
         QCOMPARE(controller.codigo(), QStringLiteral("NOVO42"));
         QCOMPARE(servidor.clientes.size(), 2);
-        QCOMPARE(erros.size(), 1);
+        QCOMPARE(dialogs->errors().size(), 1);
     }
 
     // A flapping service: each drop of the connection with the code on screen replaces the
@@ -216,10 +209,7 @@ private Q_SLOTS:
         dialogs->holdErrors = true;
         auto controller = std::make_unique<VinculacaoController>(
             std::make_unique<ApiVinculacao>(2000ms),
-            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; },
-            [dialogs](const QString& texto, const QString& stack, ErrorDialogOptions opcoes) {
-                return dialogs->errorWith(texto, stack, std::move(opcoes));
-            });
+            [](const DadosAplicativo&) -> QCoro::Task<> { co_return; }, dialogs);
         const QString documento = QStringLiteral("529.982.247-25");
 
         for (int queda = 0; queda < 3; ++queda) {
@@ -258,7 +248,7 @@ private Q_SLOTS:
         p.api->falha = QStringLiteral("Tempo de conexão excedido.");
         p.controller->renovar();
         QTRY_COMPARE(p.controller->etapa(), 1);
-        QVERIFY(p.erros.isEmpty());
+        QVERIFY(p.dialogs->errors().isEmpty());
     }
 
     void codigoEContagem() {
@@ -370,9 +360,9 @@ private Q_SLOTS:
                                   << "Conexão realizada com sucesso.";
         QTest::newRow("não responde") << 0 << "Não foi possível conectar ao servidor."
                                       << "";
-        QTest::newRow("falha")
-            << -1 << "Não foi possível conectar ao servidor.\nErro: Exception: Servidor desligado"
-            << "";
+        QTest::newRow("falha") << -1
+                               << "Não foi possível conectar ao servidor.\nErro: Servidor desligado"
+                               << "";
     }
     void empresaTestaConexao() {
         QFETCH(int, resposta);
@@ -432,7 +422,7 @@ private Q_SLOTS:
             << 1;
         QTest::newRow("local, falha")
             << true << -1 << false
-            << "Não foi possível salvar as configurações.Erro: Exception: Servidor desligado" << 1;
+            << "Não foi possível salvar as configurações.Erro: Servidor desligado" << 1;
         QTest::newRow("nuvem, sem teste")
             << false << 0 << true << "Configurações salvas com sucesso." << 0;
     }
