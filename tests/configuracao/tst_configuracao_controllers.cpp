@@ -341,7 +341,7 @@ void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {
     QTRY_COMPARE(m_nav->pops(), 1);
     auto* result = qobject_cast<ImagemStore*>(m_nav->popResults().first().value<QObject*>());
     QCOMPARE(result, c.imagem());
-    const QString path = ImagemRepositoryLocal::imagePathFor(result->base()->id());
+    const QString path = ImagemRepositoryLocal::imagePathFor(result->base().id);
     QVERIFY(path.endsWith(QStringLiteral(".png")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -537,7 +537,7 @@ void TestConfiguracaoControllers::addingAppendsWhatTheCropGivesBack() {
     cropped->setBytes(QByteArrayLiteral("cut"));
     m_nav->finishPush(QVariant::fromValue<QObject*>(cropped));
     QTRY_COMPARE(c.imagens().size(), 1);
-    QCOMPARE(c.imagens().last()->base()->id(), cropped->base()->id());
+    QCOMPARE(c.imagens().last()->base().id, cropped->base().id);
     QCOMPARE(c.imagens().last()->bytes(), QByteArrayLiteral("cut"));
     delete cropped;
     QCOMPARE(changed.size(), 1);

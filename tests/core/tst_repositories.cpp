@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(!store->lerPrecoEmVoz());
         CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 0);
-        store->base()->assign(saved.base);
+        store->setBase(saved.base);
         store->setLerPrecoEmVoz(true);
         awaitTask(service.saveOrUpdate(store->toModel()));
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 1);
@@ -288,7 +288,7 @@ private Q_SLOTS:
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->etiquetaAtiva());
         CustomizacaoModel saved = awaitTask(service.saveOrUpdate(store->toModel()));
-        store->base()->assign(saved.base);
+        store->setBase(saved.base);
         store->setEtiquetaAtiva(true);
         store->setEtiquetaDigitosCodigo(4);
         store->setEtiquetaDigitosCodigo(7);  // not a layout any scale prints: ignored

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(c->imagens().size(), 2);
         // The files, not their bytes: the carousel shows display copies made from them.
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(c->imagens().at(i)->base()->id(), ids.at(i));
+            QCOMPARE(c->imagens().at(i)->base().id, ids.at(i));
             QCOMPARE(c->imagens().at(i)->arquivo(), ImagemRepositoryLocal::imagePathFor(ids.at(i)));
             QVERIFY(c->imagens().at(i)->bytes().isEmpty());
         }

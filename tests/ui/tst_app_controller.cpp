@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(store->corPrimaria(), QColor::fromRgba(0xFF112233));
         QCOMPARE(store->corSecundaria(), QColor::fromRgba(0xFF445566));
         QCOMPARE(store->tempoImagem(), 7);
-        QCOMPARE(store->base()->id(), p0->value->base.id);
+        QCOMPARE(store->base().id, p0->value->base.id);
     }
 
     void nothingStoredKeepsDefaults() {

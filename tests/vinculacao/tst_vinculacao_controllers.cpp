@@ -346,7 +346,7 @@ private Q_SLOTS:
         e.controller->carregar();
         QTRY_COMPARE(carregado.size(), 1);
         QCOMPARE(e.controller->vinculacao()->nomeEmpresa(), QStringLiteral("Mercado Bom Preço"));
-        QCOMPARE(e.controller->vinculacao()->base()->id(), m.base.id);
+        QCOMPARE(e.controller->vinculacao()->base().id, m.base.id);
         QCOMPARE(e.controller->vinculacao()->host(), QStringLiteral("10.0.0.5"));
         QCOMPARE(e.controller->version(), QStringLiteral("1.2.3"));
         QCOMPARE(e.controller->loading(), false);
