@@ -120,6 +120,7 @@ private Q_SLOTS:
 
     void addingRejectsWhatIsNotAPicture_data();
     void addingRejectsWhatIsNotAPicture();
+    void pickerThatCannotOpenIsShown();
     void addingTakesOnlyRegularFilesWithinBounds_data();
     void addingTakesOnlyRegularFilesWithinBounds();
     void addingAppendsWhatTheCropGivesBack();
@@ -425,6 +426,26 @@ void TestConfiguracaoControllers::addingRejectsWhatIsNotAPicture() {
     QVERIFY(m_nav->pushed().isEmpty());
     QVERIFY(!c.lendoArquivo());
     QVERIFY(c.imagens().isEmpty());
+}
+
+// The file picker that cannot be built (a QML module missing): its cause in the error
+// dialog, which goes with the screen.
+void TestConfiguracaoControllers::pickerThatCannotOpenIsShown() {
+    m_dialogs->holdErrors = true;
+    {
+        ImagemWidgetController c(
+            std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+            m_dialogs);
+        c.seletorIndisponivel(
+            QStringLiteral("module \"Qt.labs.folderlistmodel\" is not installed"));
+        QTRY_COMPARE(m_dialogs->errors(),
+                     QStringList{QStringLiteral("Não foi possível abrir a escolha de arquivos. "
+                                                "module \"Qt.labs.folderlistmodel\" is not "
+                                                "installed")});
+        QVERIFY(m_dialogs->isOpen());
+    }
+    QTRY_VERIFY(!m_dialogs->isOpen());
+    QVERIFY(m_nav->pushed().isEmpty());
 }
 
 void TestConfiguracaoControllers::addingTakesOnlyRegularFilesWithinBounds_data() {
