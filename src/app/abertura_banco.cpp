@@ -125,8 +125,7 @@ void AberturaBanco::falhou(const std::exception& e, const DatabaseLocal& databas
 
 void AberturaBanco::falhou(const QString& erro, FalhaAbertura causa, const QString& arquivo,
                            const QString& pasta) {
-    // People read the message, not the kind of failure.
-    m_erro = erro.startsWith(QLatin1String("Exception: ")) ? erro.mid(11) : erro;
+    m_erro = erro;
     m_aguardando = false;
     m_causa = causa;
     m_arquivo = arquivo;

@@ -17,7 +17,7 @@ bool RepeticaoTeclaFilter::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
+    if (text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
         return QObject::eventFilter(watched, event);
 
     const qint64 agora = instante(key);

@@ -7,9 +7,11 @@
 // Drops the automatic repeats of keys that type a character. Under a Wayland compositor
 // the repeats are made by the kiosk itself, from a timer started at the key's press: when
 // the UI thread is held up between a press and its release (a busy store PC), the timer
-// fires first and a scanner's digit arrives twice, a wrong code. Neither a scanner nor the
-// keypad ever holds a key down, so a character key never repeats anywhere in the kiosk;
-// Backspace, Delete and the arrows still do.
+// fires first and a scanner's digit arrives twice, a wrong code (or its Enter twice, a
+// second lookup). Neither a scanner nor the keypad ever holds a key down, so a key that
+// types something (a character, Enter, the group separator) never repeats anywhere in the
+// kiosk; Backspace, Delete and the keys without text (the arrows) still do. This is the
+// one place where repeats are told apart: the screens take every key that reaches them.
 //
 // What counts as a repeat is told by time: a held key repeats only after hundreds of
 // milliseconds. X11 takes a release and a press with the same timestamp for a repeat, and

@@ -10,16 +10,6 @@
 #include <QDebug>
 #include <QQuickWindow>
 
-namespace {
-// The failure in its own words, without the "Exception: " of plain failures.
-QString causa(const std::exception& e) {
-    if (const auto* excecao = dynamic_cast<const Exception*>(&e))
-        return excecao->message();
-    return exceptionText(e);
-}
-
-}  // namespace
-
 SplashController::SplashController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                    std::shared_ptr<INavigator> navigator,
                                    std::shared_ptr<ITela> tela, TestadorConexao testador,
@@ -102,7 +92,7 @@ QCoro::Task<> SplashController::tentarServidor() {
         co_await std::move(teste);
     } catch (const std::exception& e) {
         qWarning().noquote() << "Servidor local sem resposta:" << exceptionText(e);
-        falha = causa(e).simplified();
+        falha = exceptionText(e).simplified();
     }
     if (!self)
         co_return;

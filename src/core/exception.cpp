@@ -78,19 +78,15 @@ const QString& Exception::stackTrace() const {
 
 Exception::~Exception() = default;
 
-QString Exception::toString() const {
-    return QStringLiteral("Exception: ") + m_message;
-}
-
 const char* Exception::what() const noexcept {
     if (m_what.isEmpty())
-        m_what = toString().toUtf8();
+        m_what = m_message.toUtf8();
     return m_what.constData();
 }
 
 QString exceptionText(const std::exception& e) {
     if (auto* ex = dynamic_cast<const Exception*>(&e))
-        return ex->toString();
+        return ex->message();
     return QString::fromUtf8(e.what());
 }
 

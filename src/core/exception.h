@@ -4,20 +4,17 @@
 #include <array>
 #include <exception>
 
-// Failures carry a Portuguese message meant for the user. A plain failure reads
-// "Exception: <message>"; the error dialog strips that prefix again. The stack is
-// captured where the failure is made so the last-resort handler and the error dialog can
-// print it. Only the return addresses are taken then; turning them into names is the costly
-// part and happens when the stack is first printed, which most failures (a product not
-// found, a server that does not answer) never are.
+// Failures carry a Portuguese message meant for the user: the message is the failure's
+// text, on screen and in the logs alike. The stack is captured where the failure is made so the
+// last-resort handler and the error dialog can print it. Only the return addresses are taken then;
+// turning them into names is the costly part and happens when the stack is first printed, which
+// most failures (a product not found, a server that does not answer) never are.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message);
     ~Exception() override;
 
     const QString& message() const { return m_message; }
-    // The failure's text as screens and logs show it.
-    virtual QString toString() const;
     const QString& stackTrace() const;
     const char* what() const noexcept override;
 
@@ -28,13 +25,6 @@ private:
     mutable QString m_stackTrace;
     mutable bool m_symbolised = false;
     mutable QByteArray m_what;
-};
-
-// A failure whose text is its message alone (no "Exception: " prefix).
-class MessageException : public Exception {
-public:
-    using Exception::Exception;
-    QString toString() const override { return message(); }
 };
 
 // SQLite, file and type failures of the local storage.
@@ -49,7 +39,7 @@ public:
     using Exception::Exception;
 };
 
-// Text of any failure caught as std::exception (Exception subclasses keep their form).
+// Text of any failure caught as std::exception.
 QString exceptionText(const std::exception& e);
 // Stack trace of a failure when it carries one, else the trace of the caller.
 QString exceptionStack(const std::exception& e);

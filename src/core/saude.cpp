@@ -89,12 +89,9 @@ void Saude::consultaRespondida(qint64 ms, bool encontrado) {
     Q_EMIT mudou();
 }
 
-// One line, without the generic prefix, short enough for a label and a report cell.
+// One line, short enough for a label and a report cell.
 QString Saude::causaLegivel(const QString& texto) {
-    QString causa = texto;
-    if (causa.startsWith(QLatin1String("Exception: ")))
-        causa.remove(0, 11);
-    return causa.simplified().left(200);
+    return texto.simplified().left(200);
 }
 
 void Saude::tentativaRespondida(qint64 ms) {

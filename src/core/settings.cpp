@@ -233,15 +233,15 @@ QString require(const QString& v, const QString& what) {
     // The value may well be in a file this user cannot read: that, not a missing key, is
     // what has to be fixed.
     if (const QStringList unreadable = unreadableFiles(); !unreadable.isEmpty())
-        throw MessageException(
+        throw Exception(
             QStringLiteral("Configuração ausente: %1. O arquivo de configuração %2 existe, mas "
                            "o usuário %3 não tem permissão para lê-lo. Peça ao técnico para "
                            "incluir o usuário no grupo tarvio (adduser %3 tarvio) ou para "
                            "ajustar as permissões do arquivo.")
                 .arg(what, QDir::toNativeSeparators(unreadable.constFirst()), userName()));
-    throw MessageException(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
-                                          "tarvio.ini ou a variável de ambiente.")
-                               .arg(what));
+    throw Exception(QStringLiteral("Configuração ausente: %1. Ajuste o arquivo "
+                                   "tarvio.ini ou a variável de ambiente.")
+                        .arg(what));
 }
 
 bool isLoopbackHost(const QString& host) {
@@ -271,7 +271,7 @@ QString requireSecureUrl(const QString& v, const QString& what, const QString& s
     const bool secure = scheme == secureScheme;
     const bool local = scheme == plainScheme && isLoopbackHost(url.host());
     if (!url.isValid() || url.host().isEmpty() || !(secure || local))
-        throw MessageException(
+        throw Exception(
             QStringLiteral("Configuração inválida: %1 precisa começar com %2:// (%3:// só é "
                            "aceito para este computador). Ajuste o arquivo tarvio.ini.")
                 .arg(what, secureScheme, plainScheme));

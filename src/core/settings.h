@@ -72,14 +72,14 @@ QStringList ignoredFiles();
 // test machine does not leak its configuration into them.
 QString systemIniPath();
 
-// Throws a MessageException with a clear Portuguese text when a required setting is empty.
+// Throws a Exception with a clear Portuguese text when a required setting is empty.
 // `what` names the setting for the staff, e.g. "endereço do serviço de vinculação".
 QString require(const QString& value, const QString& what);
 
 // As require(), for the address of one of the maker's services: it must use
 // `secureScheme` ("https" or "wss"), except on this computer (localhost, 127.0.0.0/8,
 // ::1), where the plain scheme ("http" or "ws") is accepted too. Anything else throws a
-// MessageException "Configuração inválida: ..." naming `what`.
+// Exception "Configuração inválida: ..." naming `what`.
 QString requireSecureUrl(const QString& value, const QString& what, const QString& secureScheme);
 
 // The URL's host is this computer.

@@ -10,39 +10,9 @@
         Q_EMIT signal();                                   \
     }
 
-TARVIO_SETTER(BaseStore, setId, m_id, idChanged, const QString&)
-TARVIO_SETTER(BaseStore, setDataHoraCriado, m_criado, dataHoraCriadoChanged,
-              std::optional<QDateTime>)
-TARVIO_SETTER(BaseStore, setDataHoraUltimaAlteracao, m_alterado, dataHoraUltimaAlteracaoChanged,
-              std::optional<QDateTime>)
-TARVIO_SETTER(BaseStore, setDataHoraDeletado, m_deletado, dataHoraDeletadoChanged,
-              std::optional<QDateTime>)
+VinculacaoStore::VinculacaoStore(QObject* parent) : QObject(parent) {}
 
-BaseModel BaseStore::toModel() const {
-    return BaseModel{m_id, m_criado, m_deletado, m_alterado};
-}
-
-void BaseStore::assign(const BaseModel& base) {
-    setId(base.id);
-    setDataHoraCriado(base.dataHoraCriado);
-    setDataHoraUltimaAlteracao(base.dataHoraUltimaAlteracao);
-    setDataHoraDeletado(base.dataHoraDeletado);
-}
-
-namespace BaseStoreFactory {
-BaseStore* novo(QObject* parent) {
-    return fromEntity(BaseModel::novo(), parent);
-}
-BaseStore* fromEntity(const BaseModel& base, QObject* parent) {
-    auto* store = new BaseStore(parent);
-    store->assign(base);
-    return store;
-}
-}  // namespace BaseStoreFactory
-
-VinculacaoStore::VinculacaoStore(QObject* parent)
-    : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
-
+TARVIO_SETTER(VinculacaoStore, setBase, m_base, baseChanged, const BaseModel&)
 TARVIO_SETTER(VinculacaoStore, setNomeAplicativo, m_nomeAplicativo, nomeAplicativoChanged,
               const QString&)
 TARVIO_SETTER(VinculacaoStore, setCpfCnpj, m_cpfCnpj, cpfCnpjChanged, const QString&)
@@ -58,7 +28,7 @@ TARVIO_SETTER(VinculacaoStore, setServidorLocal, m_servidorLocal, servidorLocalC
 
 VinculacaoModel VinculacaoStore::toModel() const {
     VinculacaoModel m;
-    m.base = m_base->toModel();
+    m.base = m_base;
     DadosAplicativo& d = m.dadosAplicativo;
     d.idVinculacaoAplicativo = m_idVinculacaoAplicativo;
     d.cpfCnpj = m_cpfCnpj;
@@ -82,7 +52,7 @@ VinculacaoStore* novo(QObject* parent) {
 VinculacaoStore* fromEntity(const VinculacaoModel& model, QObject* parent) {
     auto* s = new VinculacaoStore(parent);
     const DadosAplicativo& d = model.dadosAplicativo;
-    s->base()->assign(model.base);
+    s->setBase(model.base);
     s->setNomeAplicativo(model.nomeAplicativo);
     s->setCpfCnpj(d.cpfCnpj);
     s->setNomeEmpresa(d.nomeEmpresa);
@@ -97,9 +67,9 @@ VinculacaoStore* fromEntity(const VinculacaoModel& model, QObject* parent) {
 }
 }  // namespace VinculacaoStoreFactory
 
-CustomizacaoStore::CustomizacaoStore(QObject* parent)
-    : QObject(parent), m_base(BaseStoreFactory::novo(this)) {}
+CustomizacaoStore::CustomizacaoStore(QObject* parent) : QObject(parent) {}
 
+TARVIO_SETTER(CustomizacaoStore, setBase, m_base, baseChanged, const BaseModel&)
 TARVIO_SETTER(CustomizacaoStore, setCorPrimaria, m_corPrimaria, corPrimariaChanged, const QColor&)
 TARVIO_SETTER(CustomizacaoStore, setCorSecundaria, m_corSecundaria, corSecundariaChanged,
               const QColor&)
@@ -143,7 +113,7 @@ void CustomizacaoStore::setEtiquetaChave(int v) {
 
 CustomizacaoModel CustomizacaoStore::toModel() const {
     CustomizacaoModel m;
-    m.base = m_base->toModel();
+    m.base = m_base;
     m.corPrimaria = qint64(m_corPrimaria.rgba());
     m.corSecundaria = qint64(m_corSecundaria.rgba());
     m.tempoImagem = m_tempoImagem;
@@ -153,7 +123,7 @@ CustomizacaoModel CustomizacaoStore::toModel() const {
 }
 
 void CustomizacaoStore::assign(const CustomizacaoModel& model) {
-    m_base->assign(model.base);
+    setBase(model.base);
     setCorPrimaria(QColor::fromRgba(QRgb(quint32(model.corPrimaria))));
     setCorSecundaria(QColor::fromRgba(QRgb(quint32(model.corSecundaria))));
     setTempoImagem(model.tempoImagem);
@@ -172,11 +142,10 @@ CustomizacaoStore* fromModel(const CustomizacaoModel& model, QObject* parent) {
 }
 }  // namespace CustomizacaoStoreFactory
 
-ImagemStore::ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent)
-    : QObject(parent), m_base(base), m_bytes(std::move(bytes)) {
-    m_base->setParent(this);
-}
+ImagemStore::ImagemStore(BaseModel base, QByteArray bytes, QObject* parent)
+    : QObject(parent), m_base(std::move(base)), m_bytes(std::move(bytes)) {}
 
+TARVIO_SETTER(ImagemStore, setBase, m_base, baseChanged, const BaseModel&)
 TARVIO_SETTER(ImagemStore, setBytes, m_bytes, bytesChanged, const QByteArray&)
 TARVIO_SETTER(ImagemStore, setArquivo, m_arquivo, arquivoChanged, const QString&)
 
@@ -193,16 +162,16 @@ bool ImagemStore::setMostrarOpcaoDeletar(bool value) {
 }
 
 ImagemModel ImagemStore::toModel() const {
-    return ImagemModel{m_base->toModel(), m_bytes, QString()};
+    return ImagemModel{m_base, m_bytes, QString()};
 }
 
 namespace ImagemStoreFactory {
 ImagemStore* novo(QObject* parent) {
     // Placeholder bytes: the crop screen puts the real picture in before saving.
-    return new ImagemStore(BaseStoreFactory::novo(), QByteArray(), parent);
+    return new ImagemStore(BaseModel::novo(), QByteArray(), parent);
 }
 ImagemStore* fromModel(const ImagemModel& model, QObject* parent) {
-    auto* store = new ImagemStore(BaseStoreFactory::fromEntity(model.base), model.bytes, parent);
+    auto* store = new ImagemStore(model.base, model.bytes, parent);
     store->setArquivo(model.imagePath);
     return store;
 }

@@ -8,58 +8,15 @@
 #include <QPointer>
 #include <QVariantMap>
 
-// Observable twins of the stored records: screens bind to their properties and every
-// change notifies them. Setters return early when nothing changed.
-
-class BaseStore : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the store factories")
-    Q_PROPERTY(QString id READ id WRITE setId NOTIFY idChanged)
-    Q_PROPERTY(QDateTime dataHoraCriado READ dataHoraCriadoValue NOTIFY dataHoraCriadoChanged)
-    Q_PROPERTY(QDateTime dataHoraUltimaAlteracao READ dataHoraUltimaAlteracaoValue NOTIFY
-                   dataHoraUltimaAlteracaoChanged)
-    Q_PROPERTY(QDateTime dataHoraDeletado READ dataHoraDeletadoValue NOTIFY dataHoraDeletadoChanged)
-public:
-    explicit BaseStore(QObject* parent = nullptr) : QObject(parent) {}
-
-    QString id() const { return m_id; }
-    void setId(const QString& id);
-    std::optional<QDateTime> dataHoraCriado() const { return m_criado; }
-    void setDataHoraCriado(std::optional<QDateTime> v);
-    std::optional<QDateTime> dataHoraUltimaAlteracao() const { return m_alterado; }
-    void setDataHoraUltimaAlteracao(std::optional<QDateTime> v);
-    std::optional<QDateTime> dataHoraDeletado() const { return m_deletado; }
-    void setDataHoraDeletado(std::optional<QDateTime> v);
-
-    QDateTime dataHoraCriadoValue() const { return m_criado.value_or(QDateTime()); }
-    QDateTime dataHoraUltimaAlteracaoValue() const { return m_alterado.value_or(QDateTime()); }
-    QDateTime dataHoraDeletadoValue() const { return m_deletado.value_or(QDateTime()); }
-
-    BaseModel toModel() const;
-    void assign(const BaseModel& base);
-
-Q_SIGNALS:
-    void idChanged();
-    void dataHoraCriadoChanged();
-    void dataHoraUltimaAlteracaoChanged();
-    void dataHoraDeletadoChanged();
-
-private:
-    QString m_id;
-    std::optional<QDateTime> m_criado, m_alterado, m_deletado;
-};
-
-namespace BaseStoreFactory {
-BaseStore* novo(QObject* parent = nullptr);
-BaseStore* fromEntity(const BaseModel& base, QObject* parent = nullptr);
-}  // namespace BaseStoreFactory
+// Observable twins of the stored records that screens edit in place or bind to as they
+// change (the pairing's server, the customisation every screen paints with, the banners
+// being edited); every change notifies. Setters return early when nothing changed.
 
 class VinculacaoStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by VinculacaoStoreFactory")
-    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(BaseModel base READ base NOTIFY baseChanged)
     Q_PROPERTY(QString nomeAplicativo READ nomeAplicativo WRITE setNomeAplicativo NOTIFY
                    nomeAplicativoChanged)
     Q_PROPERTY(QString cpfCnpj READ cpfCnpj WRITE setCpfCnpj NOTIFY cpfCnpjChanged)
@@ -78,7 +35,8 @@ class VinculacaoStore : public QObject {
 public:
     explicit VinculacaoStore(QObject* parent = nullptr);
 
-    BaseStore* base() const { return m_base; }
+    const BaseModel& base() const { return m_base; }
+    void setBase(const BaseModel& v);
     QString nomeAplicativo() const { return m_nomeAplicativo; }
     void setNomeAplicativo(const QString& v);
     QString cpfCnpj() const { return m_cpfCnpj; }
@@ -104,6 +62,7 @@ public:
     VinculacaoModel toModel() const;
 
 Q_SIGNALS:
+    void baseChanged();
     void nomeAplicativoChanged();
     void cpfCnpjChanged();
     void nomeEmpresaChanged();
@@ -116,7 +75,7 @@ Q_SIGNALS:
     void servidorLocalChanged();
 
 private:
-    BaseStore* m_base;
+    BaseModel m_base = BaseModel::novo();
     QString m_nomeAplicativo, m_cpfCnpj, m_nomeEmpresa;
     qint64 m_idCliente = 0;
     QString m_host, m_porta;
@@ -135,7 +94,7 @@ class CustomizacaoStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by CustomizacaoStoreFactory")
-    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(BaseModel base READ base NOTIFY baseChanged)
     Q_PROPERTY(QColor corPrimaria READ corPrimaria WRITE setCorPrimaria NOTIFY corPrimariaChanged)
     Q_PROPERTY(
         QColor corSecundaria READ corSecundaria WRITE setCorSecundaria NOTIFY corSecundariaChanged)
@@ -152,7 +111,8 @@ class CustomizacaoStore : public QObject {
 public:
     explicit CustomizacaoStore(QObject* parent = nullptr);
 
-    BaseStore* base() const { return m_base; }
+    const BaseModel& base() const { return m_base; }
+    void setBase(const BaseModel& v);
     QColor corPrimaria() const { return m_corPrimaria; }
     void setCorPrimaria(const QColor& v);
     QColor corSecundaria() const { return m_corSecundaria; }
@@ -178,6 +138,7 @@ public:
     void assign(const CustomizacaoModel& model);
 
 Q_SIGNALS:
+    void baseChanged();
     void corPrimariaChanged();
     void corSecundariaChanged();
     void tempoImagemChanged();
@@ -185,7 +146,7 @@ Q_SIGNALS:
     void etiquetaChanged();
 
 private:
-    BaseStore* m_base;
+    BaseModel m_base = BaseModel::novo();
     QColor m_corPrimaria = QColor::fromRgba(0xFF4237B3);
     QColor m_corSecundaria = QColor::fromRgba(0xFFFFFFFF);
     int m_tempoImagem = 2;
@@ -202,7 +163,7 @@ class ImagemStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by ImagemStoreFactory")
-    Q_PROPERTY(BaseStore* base READ base CONSTANT)
+    Q_PROPERTY(BaseModel base READ base NOTIFY baseChanged)
     Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
     // The picture as a data: URL, for an Image's source.
     Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY bytesChanged)
@@ -210,9 +171,10 @@ class ImagemStore : public QObject {
     Q_PROPERTY(QString arquivo READ arquivo WRITE setArquivo NOTIFY arquivoChanged)
     Q_PROPERTY(bool mostrarOpcaoDeletar READ mostrarOpcaoDeletar NOTIFY mostrarOpcaoDeletarChanged)
 public:
-    ImagemStore(BaseStore* base, QByteArray bytes, QObject* parent = nullptr);
+    ImagemStore(BaseModel base, QByteArray bytes, QObject* parent = nullptr);
 
-    BaseStore* base() const { return m_base; }
+    const BaseModel& base() const { return m_base; }
+    void setBase(const BaseModel& v);
     QByteArray bytes() const { return m_bytes; }
     void setBytes(const QByteArray& v);
     QString dataUrl() const;
@@ -224,12 +186,13 @@ public:
     ImagemModel toModel() const;
 
 Q_SIGNALS:
+    void baseChanged();
     void bytesChanged();
     void arquivoChanged();
     void mostrarOpcaoDeletarChanged();
 
 private:
-    BaseStore* m_base;
+    BaseModel m_base = BaseModel::novo();
     QByteArray m_bytes;
     QString m_arquivo;
     bool m_mostrarOpcaoDeletar = false;

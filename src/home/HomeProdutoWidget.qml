@@ -60,7 +60,7 @@ Item {
                 width: Math.min(implicitWidth, areaImagem.width)
                 height: Math.min(implicitHeight, areaImagem.height)
                 limite: Qt.size(areaImagem.width, areaImagem.height)
-                imagem: root.temImagem ? root.produto.imagem : null
+                imagem: root.produto.imagem
             }
 
             CircularProgressWidget {

@@ -16,17 +16,10 @@ FotoProduto::~FotoProduto() {
     delete m_busca;  // aborts a transfer still running
 }
 
-void FotoProduto::setImagem(ProdutoImagemStore* store) {
-    if (store == m_store)
+void FotoProduto::setImagem(const ProdutoImagemModel& imagem) {
+    if (imagem == m_imagem)
         return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &ProdutoImagemStore::imagemChanged, this, &FotoProduto::agendar);
-        connect(m_store, &ProdutoImagemStore::urlImagemPrincipalChanged, this,
-                &FotoProduto::agendar);
-    }
+    m_imagem = imagem;
     Q_EMIT imagemChanged();
     agendar();
 }
@@ -62,8 +55,12 @@ void FotoProduto::agendar() {
 
 void FotoProduto::recarregar() {
     ++m_geracao;
-    const QByteArray bytes = m_store ? m_store->imagem() : QByteArray();
-    const QString endereco = m_store ? m_store->urlImagemPrincipal() : QString();
+    // Nothing to show: blank bytes or a blank address are no picture.
+    const bool temImagem = m_imagem.temImagem();
+    const QByteArray bytes =
+        temImagem ? m_imagem.bytesImagemPrincipal.value_or(QByteArray()) : QByteArray();
+    const QString endereco =
+        temImagem ? m_imagem.urlImagemPrincipal.value_or(QString()) : QString();
     if (!bytes.isEmpty()) {
         decodificar(bytes);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "produto/imagem_segura.h"
-#include "produto/produto_store.h"
+#include "produto/produto_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QFutureWatcher>
@@ -20,7 +20,7 @@ class BuscadorDeImagem;
 class FotoProduto : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ProdutoImagemStore* imagem READ imagem WRITE setImagem NOTIFY imagemChanged)
+    Q_PROPERTY(ProdutoImagemModel imagem READ imagem WRITE setImagem NOTIFY imagemChanged)
     // The most room the picture may take on screen (logical pixels).
     Q_PROPERTY(QSizeF limite READ limite WRITE setLimite NOTIFY limiteChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
@@ -31,8 +31,8 @@ public:
     explicit FotoProduto(QQuickItem* parent = nullptr);
     ~FotoProduto() override;
 
-    ProdutoImagemStore* imagem() const { return m_store; }
-    void setImagem(ProdutoImagemStore* store);
+    const ProdutoImagemModel& imagem() const { return m_imagem; }
+    void setImagem(const ProdutoImagemModel& imagem);
     QSizeF limite() const { return m_limite; }
     void setLimite(QSizeF limite);
     Status status() const { return m_status; }
@@ -54,7 +54,7 @@ private:
     void decodificar(const QByteArray& bytes);
     void setStatus(Status s);
 
-    QPointer<ProdutoImagemStore> m_store;
+    ProdutoImagemModel m_imagem;
     QSizeF m_limite;
     Status m_status = Vazia;
     const BuscadorDeImagem* m_buscador = nullptr;

@@ -192,7 +192,7 @@ void HomeController::setProduto(ProdutoStore* produto) {
         antigo->deleteLater();
 }
 
-QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
+QCoro::Task<> HomeController::consultar(QString codigoBarra) {
     QPointer<HomeController> self(this);
     const auto service = m_produtoService;
     // Each lookup is asked for once and left to finish, also when a later scan overtakes
@@ -201,11 +201,12 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     const quint64 consulta = ++m_consultas;
     fecharErro();
     std::optional<ProdutoModel> model;
-    std::exception_ptr falha;
+    std::optional<Falha> falha;
     try {
-        model = co_await service->getProduto(codigoBarra);
-    } catch (...) {
-        falha = std::current_exception();
+        QCoro::Task<ConsultaProduto> pergunta = service->consultar(codigoBarra);
+        model = (co_await std::move(pergunta)).produto;
+    } catch (const std::exception& e) {
+        falha = Falha::de(e);
     }
     if (!self)
         co_return;
@@ -221,8 +222,11 @@ QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     m_publicada = consulta;
     // The error dialog of an earlier scan gives way to this answer.
     m_erro->cederA(consulta);
-    if (falha)
-        std::rethrow_exception(falha);
+    if (falha) {
+        QCoro::Task<> dialogo = m_erro->mostrar(falha->texto, falha->pilha, consulta);
+        co_await std::move(dialogo);
+        co_return;
+    }
     if (!model) {
         setProduto(nullptr);
         mensagemDialog();
@@ -242,32 +246,35 @@ void HomeController::mensagemDialog() {
     });
 }
 
-void HomeController::buscarCodigoLido(const QString& codigoBarra) {
-    spawn(buscarCodigoLidoAsync(codigoBarra));
-}
-
-QCoro::Task<> HomeController::buscarCodigoLidoAsync(QString codigoBarra) {
-    QPointer<HomeController> self(this);
-    std::optional<Falha> falha;
-    quint64 consulta = 0;
-    try {
-        co_await buscarProduto(codigoBarra);
-    } catch (const std::exception& e) {
-        falha = Falha::de(e);
-        consulta = m_publicada;  // a failure is passed on only when it is the answer out
+bool HomeController::tecla(int key, int modifiers, const QString& text) {
+    // The dialog leaves the keyboard to the scanner; Escape is the way to close it by key.
+    if (key == Qt::Key_Escape && erroAberto()) {
+        fecharErro();
+        return true;
     }
-    if (!self || !falha)
-        co_return;
-    QCoro::Task<> dialogo = m_erro->mostrar(falha->texto, falha->pilha, consulta);
-    co_await std::move(dialogo);
+    const qsizetype antes = m_leitor.codigo().size();
+    const LeitorDeTeclas::Resultado lido =
+        m_leitor.tecla(key, Qt::KeyboardModifiers(modifiers), text);
+    if (m_leitor.codigo().size() != antes)
+        Q_EMIT codigoLidoChanged();
+    switch (lido.acao) {
+        case LeitorDeTeclas::Acao::ignorada:
+            return false;
+        case LeitorDeTeclas::Acao::acrescentada:
+            return true;
+        case LeitorDeTeclas::Acao::lida:
+            spawn(consultar(lido.codigo));
+            return true;
+    }
+    return false;
 }
 
 void HomeController::fecharErro() {
     m_erro->fechar();
 }
 
-void HomeController::buscarCodigoDigitado(const QString& codigoBarra) {
-    spawn(buscarProduto(codigoBarra));
+void HomeController::consultarDigitado(const QString& codigoBarra) {
+    spawn(consultar(codigoBarra));
 }
 
 // ---- settings ----

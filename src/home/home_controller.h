@@ -6,6 +6,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "home/dialogo_de_erro.h"
 #include "home/home_service.h"
+#include "home/leitor_de_teclas.h"
 #include "home/reachability_watcher.h"
 #include "home/vinculacao_watcher.h"
 #include "produto/produto_service.h"
@@ -51,6 +52,8 @@ class HomeController : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // The error dialog of this screen is open (it leaves the keyboard to the scanner).
     Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
+    // What the scanner has typed since its last Enter.
+    Q_PROPERTY(QString codigoLido READ codigoLido NOTIFY codigoLidoChanged)
 public:
     HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                    std::shared_ptr<IHomeService> homeService,
@@ -72,6 +75,7 @@ public:
     bool isConnected() const { return m_isConnected; }
     bool loading() const { return m_loading; }
     bool erroAberto() const { return m_erro->aberto(); }
+    QString codigoLido() const { return m_leitor.codigo(); }
     // The periodic check that hides a product is running.
     bool monitorandoProduto() const { return m_produtoTimer.isActive(); }
     bool monitorandoConexao() const;
@@ -79,17 +83,15 @@ public:
     // Banners, the pairing (read twice: the second read catches a pairing removed in the
     // meantime), then the monitors. Fails with the first failure; loading ends either way.
     QCoro::Task<> carregarAsync();
-    // Looks the barcode up and publishes the answer; failures pass on, state untouched.
-    // Lookups may overlap: each answer is published unless the answer to a later lookup
-    // is already out, and then it is dropped (a failure too, quietly). A lookup closes the
-    // error dialog of an earlier one, and so does a published answer.
-    QCoro::Task<> buscarProduto(QString codigoBarra);
+    // Looks the barcode up and publishes the answer; a failure goes to the error dialog,
+    // state untouched, and the task completes once the dialog has closed. Lookups may
+    // overlap: each answer is published unless the answer to a later lookup is already
+    // out, and then it is dropped (a failure too, quietly). A lookup closes the error
+    // dialog of an earlier one, and so does a published answer.
+    QCoro::Task<> consultar(QString codigoBarra);
     void setProduto(ProdutoStore* produto);
     void setLoading(bool value);
     void mensagemDialog();
-    // The screen's lookup of a scanned code: a failure goes to the error dialog; completes
-    // once the dialog has closed.
-    QCoro::Task<> buscarCodigoLidoAsync(QString codigoBarra);
     // The long press: the local server check, then the settings on top; a failure of
     // either goes to the error dialog.
     QCoro::Task<> abrirConfiguracoesAsync();
@@ -100,13 +102,14 @@ public:
     Q_INVOKABLE void carregar();
     // A price as the screen shows it: "R$ 1.234,50".
     Q_INVOKABLE QString money(double value) const;
-    // The scanner's code, taken whole: looks it up without waiting, and shows a failure in
-    // the error dialog.
-    Q_INVOKABLE void buscarCodigoLido(const QString& codigoBarra);
+    // A key pressed on the screen: Escape closes the error dialog, any other key goes to
+    // the scanner's reader, and a code ended by Enter is looked up without waiting. False
+    // for a key the screen leaves to others (F11 and the keys without a character).
+    Q_INVOKABLE bool tecla(int key, int modifiers, const QString& text);
     // Escape on the screen: the error dialog closes.
     Q_INVOKABLE void fecharErro();
-    // The demonstration field: a plain lookup, no error dialog.
-    Q_INVOKABLE void buscarCodigoDigitado(const QString& codigoBarra);
+    // The demonstration field: its text looked up as a scanned code.
+    Q_INVOKABLE void consultarDigitado(const QString& codigoBarra);
     // Long press: the local server check, then the settings password screen on top.
     Q_INVOKABLE QCoro::QmlTask abrirConfiguracoes();
     // "Configurações" of the demonstration pairing: straight to the settings.
@@ -123,6 +126,7 @@ Q_SIGNALS:
     void isConnectedChanged();
     void loadingChanged();
     void erroAbertoChanged();
+    void codigoLidoChanged();
 
 private:
     QCoro::Task<> validarVinculacao();
@@ -152,6 +156,7 @@ private:
     bool m_isConnected = false;
     bool m_loading = false;
     DialogoDeErro* m_erro;  // a scan, a newer answer or time closes it
+    LeitorDeTeclas m_leitor;
     VinculacaoWatcher m_vinculo;
     quint64 m_consultas = 0;  // lookups started
     quint64 m_publicada = 0;  // the lookup whose answer is out

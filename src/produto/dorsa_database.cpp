@@ -154,8 +154,7 @@ QCoro::Task<QList<QVariantMap>> DorsaDatabase::rawQuery(QString sql, QVariantMap
     co_return rows;
 }
 
-QCoro::Task<QList<QVariantMap>> DorsaDatabase::lookupQuery(QString sql,
-                                                           QVariantMap queryParameters) {
+QCoro::Task<QList<QVariantMap>> DorsaDatabase::consultar(QString sql, QVariantMap queryParameters) {
     const PgStatement statement = PgStatement::bind(sql, queryParameters);
     QPointer<DorsaDatabase> self(this);
     // One statement at a time on a connection: a lookup that arrives while another runs

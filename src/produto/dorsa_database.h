@@ -43,7 +43,7 @@ public:
     // a new connection closes it and passes on. The connection is closed and replaced when
     // the pairing's server or login changes, and by dispose(). The whole lookup, a second
     // try included, ends by its deadline (setPrazo), its statement cancelled on the server.
-    QCoro::Task<QList<QVariantMap>> lookupQuery(QString sql, QVariantMap queryParameters = {});
+    QCoro::Task<QList<QVariantMap>> consultar(QString sql, QVariantMap queryParameters = {});
     bool hasLookupConnection() const;
     // Runs one statement on a connection to the given host and port (the connection test).
     QCoro::Task<QList<QVariantMap>> rawQueryAt(QString host, QString porta, QString applicationName,

@@ -12,9 +12,9 @@ QString EncryterAes::encrypt(const QString& text) const {
     const QByteArray iv =
         Settings::require(Settings::aesIv(), QStringLiteral("vetor de criptografia")).toUtf8();
     if (key.size() != 32)
-        throw MessageException(QStringLiteral("A chave de criptografia deve ter 32 caracteres."));
+        throw Exception(QStringLiteral("A chave de criptografia deve ter 32 caracteres."));
     if (iv.size() != 16)
-        throw MessageException(QStringLiteral("O vetor de criptografia deve ter 16 caracteres."));
+        throw Exception(QStringLiteral("O vetor de criptografia deve ter 16 caracteres."));
 
     const QByteArray plain = text.toUtf8();
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),

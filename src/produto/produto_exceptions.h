@@ -7,26 +7,22 @@
 class ApiException : public Exception {
 public:
     explicit ApiException(QString message = {}) : Exception(std::move(message)) {}
-    QString toString() const override { return message(); }
 };
 
 // The cloud API answered without content (204): the product is unknown.
 class NoContentException : public Exception {
 public:
     NoContentException() : Exception(QStringLiteral("Resposta vazia.")) {}
-    QString toString() const override { return message(); }
 };
 
 // The management system no longer knows this kiosk's pairing.
 class VinculacaoNaoRealizadaException : public Exception {
 public:
     VinculacaoNaoRealizadaException() : Exception(QStringLiteral("Vinculação não realizada!")) {}
-    QString toString() const override { return message(); }
 };
 
 // The management system refused the settings password.
 class SenhaInvalidaException : public Exception {
 public:
     SenhaInvalidaException() : Exception(QStringLiteral("Senha inválida")) {}
-    QString toString() const override { return message(); }
 };

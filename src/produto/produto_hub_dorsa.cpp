@@ -39,11 +39,11 @@ void ProdutoHubDorsa::dispose() {
         m_database->dispose();
 }
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoHubDorsa::getProduto(QString codigoBarra) {
+QCoro::Task<std::optional<ProdutoModel>> ProdutoHubDorsa::consultar(QString codigoBarra) {
     const auto database = m_database;
     QVariantMap parametros;
     parametros.insert(QStringLiteral("codigo_barra"), codigoBarra);
-    QCoro::Task<QList<QVariantMap>> consulta = database->lookupQuery(sqlProduto, parametros);
+    QCoro::Task<QList<QVariantMap>> consulta = database->consultar(sqlProduto, parametros);
     const QList<QVariantMap> rows = co_await std::move(consulta);
     if (rows.isEmpty())
         co_return std::nullopt;

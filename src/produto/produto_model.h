@@ -2,14 +2,26 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
 
-// Where a product's picture comes from: the bytes themselves, or an address to fetch.
+// Where a product's picture comes from: the bytes themselves, or an address to fetch. The
+// price-check screen hands it as a value to the item that draws it.
 struct ProdutoImagemModel {
+    Q_GADGET
+    // Bytes or an address: something to show.
+    Q_PROPERTY(bool temImagem READ temImagem)
+public:
     std::optional<QString> urlImagemPrincipal;
     std::optional<QByteArray> bytesImagemPrincipal;
+
+    bool temImagem() const {
+        return (bytesImagemPrincipal && !bytesImagemPrincipal->isEmpty()) ||
+               (urlImagemPrincipal && !urlImagemPrincipal->trimmed().isEmpty());
+    }
+    bool operator==(const ProdutoImagemModel&) const = default;
 };
 
 // One product as a price source answers it.

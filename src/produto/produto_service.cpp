@@ -3,23 +3,7 @@
 #include "produto/etiqueta_balanca.h"
 #include "produto/gs1.h"
 
-namespace {
-// Asks the source once its choice has ended.
-QCoro::Task<std::optional<ProdutoModel>> perguntar(std::shared_ptr<FonteDePrecos> fonte,
-                                                   QString codigo) {
-    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = fonte->fonte();
-    const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
-    QCoro::Task<std::optional<ProdutoModel>> busca = hub->getProduto(std::move(codigo));
-    std::optional<ProdutoModel> produto = co_await std::move(busca);
-    co_return produto;
-}
-}  // namespace
-
-QCoro::Task<ConsultaProduto> IProdutoService::consultar(QString codigoLido) {
-    auto busca = getProduto(codigoLido);
-    std::optional<ProdutoModel> produto = co_await busca;
-    co_return ConsultaProduto{std::move(produto), codigoLido};
-}
+#include <algorithm>
 
 ProdutoService::ProdutoService(std::shared_ptr<FonteDePrecos> fonte,
                                LayoutEtiquetaProvider layoutEtiqueta)
@@ -38,52 +22,57 @@ bool ProdutoService::codigoConsultavel(const QString& codigo) {
     return true;
 }
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoService::getProduto(QString codigoBarra) {
-    auto consulta = consultar(std::move(codigoBarra));
-    ConsultaProduto r = co_await consulta;
-    co_return std::move(r.produto);
-}
-
 QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     const auto fonte = m_fonte;
     const LayoutEtiquetaProvider layoutEtiqueta = m_layoutEtiqueta;
     const std::optional<LeituraGs1> gs1 = Gs1::ler(codigoLido);
     const QString codigo = Gs1::semIdentificador(codigoLido);
 
+    // The codes to ask for, in turn, until one is found.
+    QStringList pedidos;
+    std::optional<LeituraEtiqueta> etiqueta;
     if (layoutEtiqueta && !gs1) {
         auto leituraLayout = layoutEtiqueta();
         const LayoutEtiquetaBalanca layout = co_await leituraLayout;
-        const EtiquetaBalanca::Resultado etiqueta = EtiquetaBalanca::ler(codigo, layout);
-        if (etiqueta.tipo == EtiquetaBalanca::Tipo::invalida)
+        const EtiquetaBalanca::Resultado lida = EtiquetaBalanca::ler(codigo, layout);
+        if (lida.tipo == EtiquetaBalanca::Tipo::invalida)
             co_return ConsultaProduto{};
-        if (etiqueta.tipo == EtiquetaBalanca::Tipo::valida) {
-            auto busca = perguntar(fonte, etiqueta.leitura.chave);
-            std::optional<ProdutoModel> produto = co_await busca;
-            if (produto)
-                EtiquetaBalanca::aplicar(*produto, etiqueta.leitura);
-            co_return ConsultaProduto{std::move(produto), etiqueta.leitura.chave};
+        if (lida.tipo == EtiquetaBalanca::Tipo::valida) {
+            etiqueta = lida.leitura;
+            pedidos << lida.leitura.chave;
         }
     }
-
-    // An empty code would name another resource than a product (GET ".../Ombrel/"). A raw
-    // GS1 string holds separators, so only its GTIN can be asked for.
-    if (codigoConsultavel(codigo)) {
-        auto busca = perguntar(fonte, codigo);
-        std::optional<ProdutoModel> produto = co_await busca;
-        if (produto || !gs1)
-            co_return ConsultaProduto{std::move(produto), codigo};
-    } else if (!gs1) {
-        co_return ConsultaProduto{};
+    if (!etiqueta) {
+        // An empty code would name another resource than a product (GET ".../Ombrel/"). A
+        // raw GS1 string holds separators, so only its GTIN can be asked for; a GS1 2D code
+        // that the store does not know as scanned is asked for by its GTIN.
+        if (codigoConsultavel(codigo))
+            pedidos << codigo;
+        if (gs1)
+            pedidos << gs1->codigoBarra();
     }
-    // A GS1 2D code that the store does not know as scanned: its GTIN, with the batch and
-    // dates of this very pack.
-    const QString gtin = gs1->codigoBarra();
-    auto buscaGtin = perguntar(fonte, gtin);
-    std::optional<ProdutoModel> produto = co_await buscaGtin;
-    if (produto) {
+    if (pedidos.isEmpty())
+        co_return ConsultaProduto{};
+
+    QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = fonte->fonte();
+    const std::shared_ptr<ProdutoHub> hub = co_await std::move(escolha);
+    std::optional<ProdutoModel> produto;
+    qsizetype i = 0;
+    for (; i < pedidos.size(); ++i) {
+        QCoro::Task<std::optional<ProdutoModel>> busca = hub->consultar(pedidos.at(i));
+        produto = co_await std::move(busca);
+        if (produto)
+            break;
+    }
+    i = std::min(i, pedidos.size() - 1);
+    if (produto && etiqueta)
+        EtiquetaBalanca::aplicar(*produto, *etiqueta);
+    // Found by its GTIN (always the last code of a GS1 one): with the batch and dates of
+    // this very pack.
+    if (produto && gs1 && i == pedidos.size() - 1) {
         produto->lote = gs1->lote;
         produto->validade = gs1->validade;
         produto->consumirAte = gs1->consumirAte;
     }
-    co_return ConsultaProduto{std::move(produto), gtin};
+    co_return ConsultaProduto{std::move(produto), pedidos.at(i)};
 }

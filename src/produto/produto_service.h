@@ -17,9 +17,8 @@ struct ConsultaProduto {
 class IProdutoService {
 public:
     virtual ~IProdutoService() = default;
-    virtual QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) = 0;
-    // The lookup with the code it really asked for. By default the code as read.
-    virtual QCoro::Task<ConsultaProduto> consultar(QString codigoLido);
+    // The product for the code as read, with the code a source was really asked for.
+    virtual QCoro::Task<ConsultaProduto> consultar(QString codigoLido) = 0;
 };
 
 // The store's scale label layout as it stands at the moment of a lookup.
@@ -38,7 +37,6 @@ public:
     // GTIN, and the product found then carries the code's batch and dates. With the scale
     // label layout on, a label is looked up by its item's key only (a wrong check digit: not
     // at all) and the product found carries what the label says.
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
     static bool codigoConsultavel(const QString& codigo);
 

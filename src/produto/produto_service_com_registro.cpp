@@ -17,13 +17,6 @@ ProdutoServiceComRegistro::ProdutoServiceComRegistro(
     std::shared_ptr<ICodigoNaoEncontradoRepositoryLocal> registro, int atrasoMs)
     : m_servico(std::move(servico)), m_registro(std::move(registro)), m_atrasoMs(atrasoMs) {}
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoServiceComRegistro::getProduto(
-    QString codigoBarra) {
-    auto consulta = consultar(std::move(codigoBarra));
-    ConsultaProduto r = co_await consulta;
-    co_return std::move(r.produto);
-}
-
 QCoro::Task<ConsultaProduto> ProdutoServiceComRegistro::consultar(QString codigoLido) {
     const auto servico = m_servico;
     const auto registro = m_registro;

@@ -16,7 +16,6 @@ public:
                               std::shared_ptr<ICodigoNaoEncontradoRepositoryLocal> registro,
                               int atrasoMs = 300);
 
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
 
 private:

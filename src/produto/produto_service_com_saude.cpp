@@ -9,12 +9,6 @@ ProdutoServiceComSaude::ProdutoServiceComSaude(std::shared_ptr<IProdutoService> 
                                                Saude* saude)
     : m_servico(std::move(servico)), m_saude(saude) {}
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoServiceComSaude::getProduto(QString codigoBarra) {
-    auto consulta = consultar(std::move(codigoBarra));
-    ConsultaProduto r = co_await consulta;
-    co_return std::move(r.produto);
-}
-
 QCoro::Task<ConsultaProduto> ProdutoServiceComSaude::consultar(QString codigoLido) {
     auto consulta = consultarMedindo(std::move(codigoLido), true);
     ConsultaProduto r = co_await consulta;

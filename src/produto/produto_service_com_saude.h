@@ -15,7 +15,6 @@ class ProdutoServiceComSaude : public IProdutoService,
 public:
     ProdutoServiceComSaude(std::shared_ptr<IProdutoService> servico, Saude* saude);
 
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<ConsultaProduto> consultar(QString codigoLido) override;
 
 private:

@@ -1,47 +1,10 @@
 #include "produto/produto_store.h"
 
-#include "core/stores.h"
 #include "core/text_utils.h"
 
 #include <QLocale>
 
-void ProdutoImagemStore::setUrlImagemPrincipal(const std::optional<QString>& v) {
-    if (m_url == v)
-        return;
-    const bool tinha = temImagem();
-    m_url = v;
-    Q_EMIT urlImagemPrincipalChanged();
-    if (tinha != temImagem())
-        Q_EMIT temImagemChanged();
-}
-
-void ProdutoImagemStore::setImagem(const std::optional<QByteArray>& v) {
-    if (m_imagem == v)
-        return;
-    const bool tinha = temImagem();
-    m_imagem = v;
-    m_dataUrl.reset();
-    Q_EMIT imagemChanged();
-    if (tinha != temImagem())
-        Q_EMIT temImagemChanged();
-}
-
-QString ProdutoImagemStore::dataUrl() const {
-    if (!m_dataUrl)
-        m_dataUrl = m_imagem ? imageDataUrl(*m_imagem) : QString();
-    return *m_dataUrl;
-}
-
-bool ProdutoImagemStore::temImagem() const {
-    return (m_imagem && !m_imagem->isEmpty()) || (m_url && !m_url->trimmed().isEmpty());
-}
-
-ProdutoImagemModel ProdutoImagemStore::toModel() const {
-    return ProdutoImagemModel{m_url, m_imagem};
-}
-
-ProdutoStore::ProdutoStore(QObject* parent)
-    : QObject(parent), m_imagem(new ProdutoImagemStore(this)) {}
+ProdutoStore::ProdutoStore(QObject* parent) : QObject(parent) {}
 
 void ProdutoStore::setDescricao(const QString& v) {
     if (m_descricao == v)
@@ -85,7 +48,7 @@ QString ProdutoStore::pesoEtiqueta() const {
 
 ProdutoModel ProdutoStore::toModel() const {
     ProdutoModel m;
-    m.imagem = m_imagem->toModel();
+    m.imagem = m_imagem;
     m.descricao = m_descricao;
     m.preco = m_preco;
     m.codigoBarra = m_codigoBarra;
@@ -98,20 +61,10 @@ ProdutoModel ProdutoStore::toModel() const {
     return m;
 }
 
-namespace ProdutoImagemStoreFactory {
-ProdutoImagemStore* fromModel(const ProdutoImagemModel& model, QObject* parent) {
-    auto* store = new ProdutoImagemStore(parent);
-    store->setUrlImagemPrincipal(model.urlImagemPrincipal);
-    store->setImagem(model.bytesImagemPrincipal);
-    return store;
-}
-}  // namespace ProdutoImagemStoreFactory
-
 namespace ProdutoStoreFactory {
 ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent) {
     auto* store = new ProdutoStore(parent);
-    store->imagem()->setUrlImagemPrincipal(model.imagem.urlImagemPrincipal);
-    store->imagem()->setImagem(model.imagem.bytesImagemPrincipal);
+    store->setImagem(model.imagem);
     store->setDescricao(model.descricao);
     store->setPreco(model.preco);
     store->setCodigoBarra(model.codigoBarra);

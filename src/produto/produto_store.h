@@ -5,49 +5,12 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
-// Observable twin of a product's picture reference, for the price-check screen.
-class ProdutoImagemStore : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by ProdutoImagemStoreFactory")
-    Q_PROPERTY(QString urlImagemPrincipal READ urlImagemPrincipal NOTIFY urlImagemPrincipalChanged)
-    Q_PROPERTY(QByteArray imagem READ imagem NOTIFY imagemChanged)
-    // The picture bytes as a data: URL for an Image's source ("" without bytes).
-    Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY imagemChanged)
-    Q_PROPERTY(bool temImagem READ temImagem NOTIFY temImagemChanged)
-public:
-    explicit ProdutoImagemStore(QObject* parent = nullptr) : QObject(parent) {}
-
-    QString urlImagemPrincipal() const { return m_url.value_or(QString()); }
-    std::optional<QString> urlImagemPrincipalValue() const { return m_url; }
-    void setUrlImagemPrincipal(const std::optional<QString>& v);
-    QByteArray imagem() const { return m_imagem.value_or(QByteArray()); }
-    std::optional<QByteArray> imagemValue() const { return m_imagem; }
-    void setImagem(const std::optional<QByteArray>& v);
-    QString dataUrl() const;
-    // Bytes or an address: something to show.
-    bool temImagem() const;
-
-    ProdutoImagemModel toModel() const;
-
-Q_SIGNALS:
-    void urlImagemPrincipalChanged();
-    void imagemChanged();
-    void temImagemChanged();
-
-private:
-    std::optional<QString> m_url;
-    std::optional<QByteArray> m_imagem;
-    // Encoded on first read: the view reads it more than once per product.
-    mutable std::optional<QString> m_dataUrl;
-};
-
 // Observable twin of a product. Made from a model and never edited afterwards.
 class ProdutoStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by ProdutoStoreFactory")
-    Q_PROPERTY(ProdutoImagemStore* imagem READ imagem CONSTANT)
+    Q_PROPERTY(ProdutoImagemModel imagem READ imagem CONSTANT)
     Q_PROPERTY(QString descricao READ descricao NOTIFY descricaoChanged)
     Q_PROPERTY(double preco READ preco NOTIFY precoChanged)
     Q_PROPERTY(QString codigoBarra READ codigoBarra NOTIFY codigoBarraChanged)
@@ -63,7 +26,8 @@ class ProdutoStore : public QObject {
 public:
     explicit ProdutoStore(QObject* parent = nullptr);
 
-    ProdutoImagemStore* imagem() const { return m_imagem; }
+    const ProdutoImagemModel& imagem() const { return m_imagem; }
+    void setImagem(const ProdutoImagemModel& v) { m_imagem = v; }
     QString descricao() const { return m_descricao; }
     void setDescricao(const QString& v);
     double preco() const { return m_preco; }
@@ -91,7 +55,7 @@ Q_SIGNALS:
     void codigoBarraChanged();
 
 private:
-    ProdutoImagemStore* m_imagem;
+    ProdutoImagemModel m_imagem;
     QString m_descricao;
     double m_preco = 0;
     QString m_codigoBarra;
@@ -102,10 +66,6 @@ private:
     std::optional<double> m_totalEtiqueta;
     std::optional<double> m_pesoEtiquetaKg;
 };
-
-namespace ProdutoImagemStoreFactory {
-ProdutoImagemStore* fromModel(const ProdutoImagemModel& model, QObject* parent = nullptr);
-}
 
 namespace ProdutoStoreFactory {
 ProdutoStore* fromModel(const ProdutoModel& model, QObject* parent = nullptr);

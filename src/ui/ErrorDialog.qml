@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tarvio.Ui
 
-// "Ops!" with the failure's text (already without "Exception: "); "OK" or a tap outside
+// "Ops!" with the failure's text; "OK" or a tap outside
 // closes it. A request that leaves the keyboard to the screen under it gets no focus.
 AlertDialogFrame {
     id: root

@@ -40,10 +40,6 @@ Dialogs* Dialogs::create(QQmlEngine*, QJSEngine*) {
     return dialogs;
 }
 
-QCoro::QmlTask Dialogs::error(const QString& message, const QString& stackTrace) {
-    return showError(message, stackTrace);
-}
-
 QCoro::QmlTask Dialogs::success(const QString& message) {
     return showSuccess(message);
 }
@@ -123,10 +119,6 @@ QQuickItem* Dialogs::currentHost() const {
     return nullptr;
 }
 
-QString Dialogs::errorText(QString message) {
-    return message.remove(QStringLiteral("Exception: "));
-}
-
 bool Dialogs::present(DialogRequest* request) {
     QQuickItem* host = currentHost();
     if (!host) {
@@ -161,7 +153,7 @@ QCoro::Task<> Dialogs::showError(QString message, QString stackTrace, ErrorDialo
     const std::shared_ptr<DialogCloser> closer = options.closer;
     if (closer && closer->closed())
         co_return;
-    auto* request = new DialogRequest(DialogRequest::Error, errorText(message));
+    auto* request = new DialogRequest(DialogRequest::Error, message);
     request->setTakesKeyboard(options.takesKeyboard);
     if (options.closeAfterMs > 0)
         QTimer::singleShot(options.closeAfterMs, request, [request] { request->close(); });

@@ -19,10 +19,12 @@ class QJSEngine;
 
 // The shared dialogs and notices. A DialogHost placed in the window (once, by the app;
 // tests place their own) attaches itself here and draws every dialog this object asks
-// for. From QML: `Dialogs.error(message, stack)`, `Dialogs.success(message)`,
+// for. From QML: `Dialogs.success(message)`,
 // `Dialogs.confirm(question, label).then(ok => ...)` and `Dialogs.toast(message)`. From
 // C++: a QmlDialogs over it, which the kiosk builds once and hands to every controller, or
-// the coroutines below.
+// the coroutines below. A failure is shown from C++ only (mostrarFalha, or the price-check
+// screen's own dialog), so that it is printed with its stack and goes with the screen that
+// had it.
 //
 // Without a host (nothing on screen to draw on) the calls do not wait for a user: the
 // error and success texts are printed, confirm yields false, a progress task runs
@@ -45,7 +47,6 @@ public:
     static Dialogs* instance();
     static Dialogs* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
-    Q_INVOKABLE QCoro::QmlTask error(const QString& message, const QString& stackTrace = {});
     Q_INVOKABLE QCoro::QmlTask success(const QString& message);
     Q_INVOKABLE QCoro::QmlTask confirm(const QString& question, const QString& confirmLabel);
     Q_INVOKABLE void toast(const QString& message);
@@ -68,7 +69,7 @@ public:
     Q_INVOKABLE void detachHost(QQuickItem* host);
     bool hasHost() const;
 
-    // Prints the message and the stack, then shows the message without "Exception: ".
+    // Prints the message and the stack, then shows the message.
     QCoro::Task<> showError(QString message, QString stackTrace = {},
                             ErrorDialogOptions options = {});
     QCoro::Task<> showSuccess(QString message);
@@ -80,9 +81,6 @@ public:
     // Shows any request on the host and waits until its dialog has closed; the request is
     // deleted afterwards. Without a host it finishes at once with no result.
     QCoro::Task<QVariant> show(DialogRequest* request);
-
-    // The error dialog's text: every "Exception: " removed.
-    static QString errorText(QString message);
 
 Q_SIGNALS:
     void hostChanged();

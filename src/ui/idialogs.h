@@ -58,7 +58,7 @@ struct ErrorDialogOptions {
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
-    // Prints message and stack first; shows the message without any "Exception: ".
+    // Prints message and stack first, then shows the message.
     virtual QCoro::Task<> error(const QString& message, const QString& stackTrace = {}) = 0;
     // The same dialog, with the given ways to let go; completes when it has closed,
     // whoever closed it. Where a dialog cannot honour the options it is the plain one.

@@ -8,10 +8,9 @@
 
 // Raised by LoadingDialogController::setMessage once the user has cancelled; its text is
 // the message alone.
-class LoadingDialogCancelException : public MessageException {
+class LoadingDialogCancelException : public Exception {
 public:
-    LoadingDialogCancelException()
-        : MessageException(QStringLiteral("Ação cancelada pelo usuário.")) {}
+    LoadingDialogCancelException() : Exception(QStringLiteral("Ação cancelada pelo usuário.")) {}
 };
 
 // Shared by a progress dialog and the task it runs: the task updates the line under the

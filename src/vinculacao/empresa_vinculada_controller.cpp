@@ -97,13 +97,13 @@ QCoro::Task<> EmpresaVinculadaController::save() {
     try {
         if (m_vinculacao->servidorLocal()) {
             if (!camposPreenchidos())
-                throw MessageException(QStringLiteral("Informe o servidor e a porta."));
+                throw Exception(QStringLiteral("Informe o servidor e a porta."));
             // An address that does not answer would leave the kiosk without prices.
             const bool respondeu = co_await testarConexao();
             if (!self)
                 co_return;
             if (!respondeu)
-                throw MessageException(QStringLiteral("Não foi possível conectar ao servidor."));
+                throw Exception(QStringLiteral("Não foi possível conectar ao servidor."));
         }
         const auto service = m_service;
         service->saveOrUpdate(m_vinculacao->toModel());

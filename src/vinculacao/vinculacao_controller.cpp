@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/validators.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace {
@@ -150,6 +151,7 @@ void VinculacaoController::mostrarErro(const QString& texto, const QString& pilh
     if (m_erroAberto)
         m_erroAberto->close();
     if (!m_dialogs) {
+        qWarning().noquote() << "Erro:" << texto;
         m_erroAberto = nullptr;
         Q_EMIT erroAbertoChanged();
         return;
@@ -172,11 +174,8 @@ void VinculacaoController::mostrarErro(const QString& texto, const QString& pilh
 QCoro::Task<> VinculacaoController::esperarErro(std::shared_ptr<DialogCloser> closer, QString texto,
                                                 QString pilha) {
     QPointer<VinculacaoController> self(this);
-    ErrorDialogOptions opcoes;
-    opcoes.closer = closer;
     try {
-        const auto dialogs = m_dialogs;
-        QCoro::Task<> dialogo = dialogs->errorWith(texto, pilha, std::move(opcoes));
+        QCoro::Task<> dialogo = mostrarFalha(m_dialogs, Falha{texto, pilha}, closer);
         co_await std::move(dialogo);
     } catch (const std::exception& e) {
         reportUnhandled(e);

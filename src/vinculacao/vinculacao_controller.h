@@ -29,8 +29,8 @@ class VinculacaoController : public QObject {
     // An error dialog of this screen is open: the screen's Enter starts nothing behind it.
     Q_PROPERTY(bool erroAberto READ erroAberto NOTIFY erroAbertoChanged)
 public:
-    // The pairing the service pushes goes to `recebida` (none: it is dropped); failures are
-    // shown in `dialogs`' error dialog (none: only logged).
+    // The pairing the service pushes goes to `recebida` (none: it is dropped); `dialogs`
+    // shows the screen's failures (none: a failure is only logged).
     VinculacaoController(std::unique_ptr<IApiVinculacao> api,
                          std::shared_ptr<VinculacaoRecebida> recebida,
                          std::shared_ptr<IDialogs> dialogs,

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QSignalSpy recomecar(&banco, &AberturaBanco::recomecar);
         banco.falhou(DatabaseOpenException(FalhaAbertura(causa), QStringLiteral("motivo")),
                      database);
-        // The reason without the "Exception: " of a plain failure.
+        // The reason as the failure gives it.
         QCOMPARE(banco.erro(), QStringLiteral("motivo"));
         QCOMPARE(banco.titulo(), titulo);
         QCOMPARE(banco.rotuloCaminho(), rotulo);

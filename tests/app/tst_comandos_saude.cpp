@@ -20,7 +20,7 @@ void escreverStatus(qint64 idade, bool fonteCaida) {
     saude.setBanco(true);
     saude.setVinculacao(QStringLiteral("Mercado"), QStringLiteral("Dorsa"), QString());
     for (int i = 0; fonteCaida && i < 3; ++i)
-        saude.consultaFalhou(10, QStringLiteral("Exception: recusada"));
+        saude.consultaFalhou(10, QStringLiteral("recusada"));
     SaudeExportador(&saude, QString(), SaudeExportador::arquivoStatusPadrao()).escrever();
 }
 }  // namespace

@@ -51,6 +51,14 @@ private Q_SLOTS:
             << int(Qt::Key_Backspace) << QStringLiteral("\b") << true << true;
         QTest::newRow("left repeated") << int(Qt::Key_Left) << QString() << true << true;
         QTest::newRow("enter") << int(Qt::Key_Return) << QStringLiteral("\r") << false << true;
+        QTest::newRow("enter repeated")
+            << int(Qt::Key_Return) << QStringLiteral("\r") << true << false;
+        QTest::newRow("keypad enter repeated")
+            << int(Qt::Key_Enter) << QStringLiteral("\r") << true << false;
+        QTest::newRow("group separator repeated")
+            << int(Qt::Key_BracketRight) << QStringLiteral("\x1d") << true << false;
+        QTest::newRow("delete repeated")
+            << int(Qt::Key_Delete) << QStringLiteral("\x7f") << true << true;
     }
     void repeticoes() {
         QFETCH(int, key);

@@ -118,6 +118,7 @@ private Q_SLOTS:
 
     void addingRejectsWhatIsNotAPicture_data();
     void addingRejectsWhatIsNotAPicture();
+    void pickerThatCannotOpenIsShown();
     void addingTakesOnlyRegularFilesWithinBounds_data();
     void addingTakesOnlyRegularFilesWithinBounds();
     void addingAppendsWhatTheCropGivesBack();
@@ -176,7 +177,7 @@ void TestConfiguracaoControllers::passwordAnswer() {
     }
     QCOMPARE(c.mensagemErro(), refused ? QStringLiteral("Senha inválida") : QString());
     if (errorDialogs)
-        QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Exception: Servidor fora do ar"));
+        QCOMPARE(m_dialogs->errors().first(), QStringLiteral("Servidor fora do ar"));
 }
 
 // One check at a time: while one is under way, digits and erase do nothing (a second check
@@ -338,7 +339,7 @@ void TestConfiguracaoControllers::cropStoresOneBannerInTheSourceFormat() {
     QTRY_COMPARE(m_nav->pops(), 1);
     auto* result = qobject_cast<ImagemStore*>(m_nav->popResults().first().value<QObject*>());
     QCOMPARE(result, c.imagem());
-    const QString path = ImagemRepositoryLocal::imagePathFor(result->base()->id());
+    const QString path = ImagemRepositoryLocal::imagePathFor(result->base().id);
     QVERIFY(path.endsWith(QStringLiteral(".png")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -357,9 +358,8 @@ void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing_d
     QTest::addColumn<bool>("failOnSave");
     QTest::addColumn<QString>("message");
     QTest::newRow("not a picture")
-        << QByteArray("texto") << false << QStringLiteral("Exception: Falha ao cortar a imagem");
-    QTest::newRow("write fails") << jpegBytes(400, 300) << true
-                                 << QStringLiteral("Exception: Disco cheio");
+        << QByteArray("texto") << false << QStringLiteral("Falha ao cortar a imagem");
+    QTest::newRow("write fails") << jpegBytes(400, 300) << true << QStringLiteral("Disco cheio");
 }
 
 void TestConfiguracaoControllers::cropFailuresKeepTheScreenBusyAndStoreNothing() {
@@ -423,6 +423,26 @@ void TestConfiguracaoControllers::addingRejectsWhatIsNotAPicture() {
     QVERIFY(m_nav->pushed().isEmpty());
     QVERIFY(!c.lendoArquivo());
     QVERIFY(c.imagens().isEmpty());
+}
+
+// The file picker that cannot be built (a QML module missing): its cause in the error
+// dialog, which goes with the screen.
+void TestConfiguracaoControllers::pickerThatCannotOpenIsShown() {
+    m_dialogs->holdErrors = true;
+    {
+        ImagemWidgetController c(
+            std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>()), m_nav,
+            m_dialogs);
+        c.seletorIndisponivel(
+            QStringLiteral("module \"Qt.labs.folderlistmodel\" is not installed"));
+        QTRY_COMPARE(m_dialogs->errors(),
+                     QStringList{QStringLiteral("Não foi possível abrir a escolha de arquivos. "
+                                                "module \"Qt.labs.folderlistmodel\" is not "
+                                                "installed")});
+        QVERIFY(m_dialogs->isOpen());
+    }
+    QTRY_VERIFY(!m_dialogs->isOpen());
+    QVERIFY(m_nav->pushed().isEmpty());
 }
 
 void TestConfiguracaoControllers::addingTakesOnlyRegularFilesWithinBounds_data() {
@@ -535,7 +555,7 @@ void TestConfiguracaoControllers::addingAppendsWhatTheCropGivesBack() {
     cropped->setBytes(QByteArrayLiteral("cut"));
     m_nav->finishPush(QVariant::fromValue<QObject*>(cropped));
     QTRY_COMPARE(c.imagens().size(), 1);
-    QCOMPARE(c.imagens().last()->base()->id(), cropped->base()->id());
+    QCOMPARE(c.imagens().last()->base().id, cropped->base().id);
     QCOMPARE(c.imagens().last()->bytes(), QByteArrayLiteral("cut"));
     delete cropped;
     QCOMPARE(changed.size(), 1);

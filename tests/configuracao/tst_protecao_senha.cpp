@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idAgora");
         QTest::addColumn<QString>("digitada");
         QTest::addColumn<QString>("esperado");
-        const QString semVerificador = SemVerificadorException().toString();
+        const QString semVerificador = SemVerificadorException().message();
         QTest::newRow("same password") << "4321"
                                        << "v1"
                                        << "4321"

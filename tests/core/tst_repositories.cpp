@@ -180,7 +180,7 @@ private Q_SLOTS:
             m_vinculacoes.saveOrUpdate(m);
             QFAIL("expected a failure");
         } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Nenhum registro atualizado"));
+            QCOMPARE(e.message(), QStringLiteral("Nenhum registro atualizado"));
         }
         // A soft delete of an unknown id is not an error.
         VinculacaoRepositoryLocal repo;
@@ -199,7 +199,7 @@ private Q_SLOTS:
             repo.save(b);
             QFAIL("expected a failure");
         } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Existe dado já cadastrado."));
+            QCOMPARE(e.message(), QStringLiteral("Existe dado já cadastrado."));
         }
         // The same key saved twice is the database's own failure, passed on unchanged.
         a.codigo = QStringLiteral("Y");
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!store->lerPrecoEmVoz());
         CustomizacaoModel saved = service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 0);
-        store->base()->assign(saved.base);
+        store->setBase(saved.base);
         store->setLerPrecoEmVoz(true);
         service.saveOrUpdate(store->toModel());
         QCOMPARE(scalar(QStringLiteral("SELECT ler_preco_em_voz FROM customizacao")).toInt(), 1);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         std::unique_ptr<CustomizacaoStore> store(CustomizacaoStoreFactory::novo());
         QVERIFY(!store->etiquetaAtiva());
         CustomizacaoModel saved = service.saveOrUpdate(store->toModel());
-        store->base()->assign(saved.base);
+        store->setBase(saved.base);
         store->setEtiquetaAtiva(true);
         store->setEtiquetaDigitosCodigo(4);
         store->setEtiquetaDigitosCodigo(7);  // not a layout any scale prints: ignored

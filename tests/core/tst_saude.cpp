@@ -106,7 +106,7 @@ private Q_SLOTS:
         QSignalSpy eventos(&saude, &Saude::eventoDeSaude);
         saude.consultaRespondida(10, true);
         for (int i = 0; i < 5; ++i)
-            saude.consultaFalhou(10, QStringLiteral("Exception: recusada\nde novo"));
+            saude.consultaFalhou(10, QStringLiteral("recusada\nde novo"));
         QCOMPARE(eventos.size(), 1);
         QCOMPARE(eventos.at(0).at(0).toString(), QStringLiteral("FONTE"));
         QCOMPARE(eventos.at(0).at(1).toString(), QStringLiteral("indisponivel"));

@@ -156,7 +156,7 @@ private Q_SLOTS:
             QCOMPARE(Settings::requireSecureUrl(url, QStringLiteral("endereço da API"), secure),
                      url);
             QVERIFY2(accepted, "an address that must be refused was accepted");
-        } catch (const MessageException& e) {
+        } catch (const Exception& e) {
             QVERIFY2(!accepted, qPrintable(e.message()));
             QCOMPARE(e.message(),
                      QStringLiteral("Configuração inválida: endereço da API precisa começar com "
@@ -165,7 +165,7 @@ private Q_SLOTS:
                          .arg(secure, secure.chopped(1)));
         }
         // Missing stays a missing setting, not an invalid one.
-        QVERIFY_THROWS_EXCEPTION(MessageException,
+        QVERIFY_THROWS_EXCEPTION(Exception,
                                  Settings::requireSecureUrl({}, QStringLiteral("x"), secure));
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
             Settings::require(Settings::pairingUrl(),
                               QStringLiteral("endereço do serviço de vinculação"));
             QFAIL("a missing value must throw");
-        } catch (const MessageException& e) {
+        } catch (const Exception& e) {
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(systemIni())),
                      qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("não tem permissão para lê-lo")),
@@ -365,7 +365,7 @@ private Q_SLOTS:
         try {
             Settings::require(QString(), QStringLiteral("endereço do serviço de vinculação"));
             QFAIL("a missing value must throw");
-        } catch (const MessageException& e) {
+        } catch (const Exception& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Configuração ausente: endereço")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains(QStringLiteral("permissão")));

@@ -72,15 +72,15 @@ private Q_SLOTS:
         politica.hostsPermitidos << QStringLiteral("127.0.0.1");
         BuscadorDeImagem buscador(politica);
 
-        ProdutoImagemStore store;
+        ProdutoImagemModel imagem;
         if (!bytes.isEmpty())
-            store.setImagem(bytes);
+            imagem.bytesImagemPrincipal = bytes;
         if (!endereco.isEmpty())
-            store.setUrlImagemPrincipal(endereco.replace(QStringLiteral("{base}"), servidor.url()));
+            imagem.urlImagemPrincipal = endereco.replace(QStringLiteral("{base}"), servidor.url());
         FotoProduto item;
         item.setBuscador(&buscador);
         item.setLimite(QSizeF(400, 300));
-        item.setImagem(&store);
+        item.setImagem(imagem);
         QTRY_COMPARE(int(item.status()), status);
         QTest::qWait(50);  // settled: no late change
         QCOMPARE(int(item.status()), status);

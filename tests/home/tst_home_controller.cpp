@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(c->imagens().size(), 2);
         // The files, not their bytes: the carousel shows display copies made from them.
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(c->imagens().at(i)->base()->id(), ids.at(i));
+            QCOMPARE(c->imagens().at(i)->base().id, ids.at(i));
             QCOMPARE(c->imagens().at(i)->arquivo(), ImagemRepositoryLocal::imagePathFor(ids.at(i)));
             QVERIFY(c->imagens().at(i)->bytes().isEmpty());
         }
@@ -159,11 +159,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::newRow("no pairing") << "none"
-                                    << "Exception: Aplicativo não está vinculado.";
+                                    << "Aplicativo não está vinculado.";
         QTest::newRow("pairing gone on second read") << "vanishing"
                                                      << "Vinculação não realizada!";
         QTest::newRow("unreadable banners") << "banners"
-                                            << "Exception: Imagem ilegível";
+                                            << "Imagem ilegível";
     }
     void loadFailures() {
         QFETCH(QString, kind);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->monitorarCalls, 0);
         QVERIFY(c->monitorandoProduto());
 
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QSignalSpy hidden(c, &HomeController::mostrarProdutoChanged);
         QVERIFY(hidden.wait(3000));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         awaitTask(c->carregarAsync());
         QSignalSpy changed(c, &HomeController::mostrarProdutoChanged);
         QElapsedTimer shown;
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         shown.start();
         QVERIFY(c->mostrarProduto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
         QTest::qWait(kFast.produtoMs / 2);
         QElapsedTimer again;
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         again.start();
         QVERIFY(changed.wait(3000));
         QVERIFY(!c->mostrarProduto());
@@ -227,20 +227,20 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
 
         QSignalSpy mensagem(c, &HomeController::mensagemChanged);
         QElapsedTimer notice;
-        awaitTask(c->buscarProduto(QStringLiteral("999")));
+        awaitTask(c->consultar(QStringLiteral("999")));
         notice.start();
         QVERIFY(!c->mostrarProduto());
         QVERIFY(!c->produto());
         QCOMPARE(c->mensagem(), QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         QVERIFY(c->mostrarMensagem());
 
-        awaitTask(c->buscarProduto(QStringLiteral("888")));  // a second one does not extend it
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("888")));  // a second one does not extend it
+        awaitTask(c->consultar(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QVERIFY(c->mostrarMensagem());
         QVERIFY(mensagem.wait(3000));
@@ -249,23 +249,22 @@ private Q_SLOTS:
         QVERIFY(!mensagem.wait(kFast.mensagemMs));  // the second clearing finds nothing to do
     }
 
-    // A failing lookup changes nothing; through the screen path it is shown in the error
-    // dialog, which leaves the keyboard to the scanner and closes by itself.
+    // A failing lookup changes nothing: it is shown in the error dialog, with its message
+    // as its text, which leaves the keyboard to the scanner and closes by itself.
     void lookupFailure() {
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         ProdutoStore* before = c->produto();
-        QVERIFY_THROWS_EXCEPTION(Exception, awaitTask(c->buscarProduto(QStringLiteral("falha"))));
+
+        m_dialogs->holdErrors = true;
+        QCoro::Task<> screen = c->consultar(QStringLiteral("falha"));
+        QTRY_COMPARE(m_dialogs->errors().size(), 1);
+        QCOMPARE(m_dialogs->errors().at(0), QStringLiteral("Servidor fora do ar"));
         QCOMPARE(c->produto(), before);
         QVERIFY(c->mostrarProduto());
         QCOMPARE(c->mensagem(), QString());
-
-        m_dialogs->holdErrors = true;
-        QCoro::Task<> screen = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
-        QTRY_COMPARE(m_dialogs->errors().size(), 1);
-        QCOMPARE(m_dialogs->errors().at(0), QStringLiteral("Exception: Servidor fora do ar"));
         QVERIFY(c->erroAberto());
         QCOMPARE(m_dialogs->errorOptions().size(), 1);
         QCOMPARE(m_dialogs->errorOptions().at(0).closeAfterMs, kFast.erroMs);
@@ -329,8 +328,8 @@ private Q_SLOTS:
         connect(c, &HomeController::mensagemChanged, &observador,
                 [c, &notices] { notices += c->mostrarMensagem() ? 1 : 0; });
 
-        QCoro::Task<> older = c->buscarCodigoLidoAsync(primeiro);
-        QCoro::Task<> newer = c->buscarCodigoLidoAsync(QStringLiteral("2"));
+        QCoro::Task<> older = c->consultar(primeiro);
+        QCoro::Task<> newer = c->consultar(QStringLiteral("2"));
         awaitTask(std::move(newer));
         awaitTask(std::move(older));
         QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
@@ -355,9 +354,9 @@ private Q_SLOTS:
         HomeController* c = make();
         awaitTask(c->carregarAsync());
 
-        QCoro::Task<> falha = c->buscarCodigoLidoAsync(QStringLiteral("falha"));
+        QCoro::Task<> falha = c->consultar(QStringLiteral("falha"));
         QTRY_VERIFY(m_dialogs->isOpen());
-        QCoro::Task<> scan = c->buscarCodigoLidoAsync(QStringLiteral("1"));
+        QCoro::Task<> scan = c->consultar(QStringLiteral("1"));
         QVERIFY(!c->erroAberto());
         awaitTask(std::move(falha));
         QVERIFY(!m_dialogs->isOpen());
@@ -381,8 +380,8 @@ private Q_SLOTS:
         auto comRegistro = std::make_shared<ProdutoServiceComRegistro>(m_produtos, registro, 0);
         HomeController* c = make({}, {}, nullptr, comRegistro);
         awaitTask(c->carregarAsync());
-        QCoro::Task<> older = c->buscarCodigoLidoAsync(QStringLiteral("7891999000012"));
-        awaitTask(c->buscarCodigoLidoAsync(QStringLiteral("1")));
+        QCoro::Task<> older = c->consultar(QStringLiteral("7891999000012"));
+        awaitTask(c->consultar(QStringLiteral("1")));
         awaitTask(std::move(older));
         QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -401,9 +400,9 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->buscarProduto(QStringLiteral("semcodigo")));
+        awaitTask(c->consultar(QStringLiteral("semcodigo")));
         QVERIFY(c->mostrarProduto());
-        awaitTask(c->buscarProduto(QStringLiteral("1")));
+        awaitTask(c->consultar(QStringLiteral("1")));
         QTRY_COMPARE(m_analytics->requests().size(), 1);
         const QJsonObject body =
             QJsonDocument::fromJson(m_analytics->requests().at(0).body).object();

@@ -12,7 +12,7 @@ namespace {
 // A price source that records what the service asks of it.
 class RecordingHub : public ProdutoHub {
 public:
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString) override { co_return {}; }
+    QCoro::Task<std::optional<ProdutoModel>> consultar(QString) override { co_return {}; }
     QCoro::Task<> validarSenha(QString) override { co_return; }
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado, VinculacaoModel v) override {
         monitorados << v.dadosAplicativo.idVinculacaoAplicativo;
@@ -108,8 +108,8 @@ private Q_SLOTS:
     void failedChoice_data() {
         QTest::addColumn<bool>("vinculado");
         QTest::addColumn<QString>("falha");
-        QTest::newRow("not served") << true << "Exception: Aplicativo não suportado.";
-        QTest::newRow("not paired") << false << "Exception: Aplicativo não está vinculado.";
+        QTest::newRow("not served") << true << "Aplicativo não suportado.";
+        QTest::newRow("not paired") << false << "Aplicativo não está vinculado.";
     }
     void failedChoice() {
         QFETCH(bool, vinculado);
@@ -121,7 +121,7 @@ private Q_SLOTS:
             try {
                 awaitTask(std::move(task));
             } catch (const Exception& e) {
-                return e.toString();
+                return e.message();
             }
             return QStringLiteral("no failure");
         };

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, PgStatement::bind(QStringLiteral("@x"), {}));
     }
 
-    void getProduto_data() {
+    void consultar_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<double>("preco");
@@ -196,14 +196,14 @@ private Q_SLOTS:
         QTest::newRow("parameter lookalike") << "@codigo_barra"
                                              << "" << 0.0 << "" << QByteArray();
     }
-    void getProduto() {
+    void consultar() {
         REQUER_POSTGRES();
         QFETCH(QString, codigo);
         QFETCH(QString, descricao);
         QFETCH(double, preco);
         QFETCH(QString, unidade);
         QFETCH(QByteArray, foto);
-        const auto produto = awaitTask(novoHub()->getProduto(codigo));
+        const auto produto = awaitTask(novoHub()->consultar(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -227,14 +227,14 @@ private Q_SLOTS:
         PgAdmin::exec("UPDATE produto SET preco_venda = " + preco + " WHERE id_produto = 3");
         const auto restaurar = qScopeGuard(
             [] { PgAdmin::exec("UPDATE produto SET preco_venda = 5.00 WHERE id_produto = 3"); });
-        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7890000000035")));
+        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("7890000000035")));
         QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
                  qPrintable(falha));
     }
 
     void barcodeListedTwice() {
         REQUER_POSTGRES();
-        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("999")));
+        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("999")));
         QVERIFY(produto);
         QVERIFY2(produto->descricao == QLatin1String("Arroz Branco Tipo 1") ||
                      produto->descricao == QLatin1String("Sal Refinado"),
@@ -268,11 +268,11 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));
         PgAdmin::exec("INSERT INTO dados_empresa VALUES (1)");
         QCOMPARE(falhaDe(hub->testarConexao(PgAdmin::host(), QStringLiteral("abc"))),
-                 QStringLiteral("Exception: Porta inválida: \"abc\""));
+                 QStringLiteral("Porta inválida: \"abc\""));
         QCOMPARE(falhaDe(hub->testarConexao(std::nullopt, PgAdmin::porta())),
-                 QStringLiteral("Exception: Host ou Porta não definidos"));
+                 QStringLiteral("Host ou Porta não definidos"));
         QCOMPARE(falhaDe(hub->testarConexao(PgAdmin::host(), std::nullopt)),
-                 QStringLiteral("Exception: Host ou Porta não definidos"));
+                 QStringLiteral("Host ou Porta não definidos"));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Tarvio")), 0);
     }
 
@@ -283,19 +283,19 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         auto hub = novoHub();
         for (int i = 0; i < 5; ++i)
-            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
-        QVERIFY(!awaitTask(hub->getProduto(QStringLiteral("nenhum"))));
+            QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
+        QVERIFY(!awaitTask(hub->consultar(QStringLiteral("nenhum"))));
         QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
             falhaDe(hub->database()->rawQuery(QStringLiteral("SELECT * FROM nao_existe")));
-        QCOMPARE(erro, QStringLiteral("Exception: Erro no banco de dados do ERP: as tabelas do "
+        QCOMPARE(erro, QStringLiteral("Erro no banco de dados do ERP: as tabelas do "
                                       "banco de dados não são as esperadas (código 42P01)."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         hub->dispose();
         QVERIFY(!hub->database()->hasLookupConnection());
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
-        QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+        QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
         hub.reset();
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
@@ -317,7 +317,7 @@ private Q_SLOTS:
             vincularAoServidor(QString::number(repasse.porta()));
         const auto hub = novoHub();
         hub->database()->setHeldLookupTimeout(500ms);
-        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
+        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000011")))->descricao,
                  QStringLiteral("Arroz Branco Tipo 1"));
         const QString pid =
             PgAdmin::exec("SELECT pid FROM pg_stat_activity WHERE application_name = 'Ombrel'");
@@ -331,7 +331,7 @@ private Q_SLOTS:
             repasse.silenciar();
         }
         for (int i = 0; i < 3; ++i) {
-            const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
+            const auto produto = awaitTask(hub->consultar(QStringLiteral("7890000000028")));
             QVERIFY(produto);
             QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
         }
@@ -355,7 +355,7 @@ private Q_SLOTS:
                                   "7890000000011"};
         std::vector<QCoro::Task<std::optional<ProdutoModel>>> tarefas;
         for (const QString& codigo : codigos)
-            tarefas.push_back(hub->getProduto(codigo));
+            tarefas.push_back(hub->consultar(codigo));
         QStringList descricoes;
         for (auto& tarefa : tarefas) {
             const auto produto = awaitTask(std::move(tarefa));
@@ -375,11 +375,10 @@ private Q_SLOTS:
         QVERIFY(repasse.abrir());
         const auto banco = novoBanco();
         const QString lenta = QStringLiteral("SELECT pg_sleep(0.3), @x::text AS x");
-        auto primeira = banco->lookupQuery(lenta, {{"x", "antes"}});
+        auto primeira = banco->consultar(lenta, {{"x", "antes"}});
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         vincularAoServidor(QString::number(repasse.porta()));
-        auto segunda =
-            banco->lookupQuery(QStringLiteral("SELECT @x::text AS x"), {{"x", "depois"}});
+        auto segunda = banco->consultar(QStringLiteral("SELECT @x::text AS x"), {{"x", "depois"}});
         QCOMPARE(awaitTask(std::move(primeira)).first().value("x").toString(),
                  QStringLiteral("antes"));
         const QVariantMap depois = awaitTask(std::move(segunda)).first();
@@ -398,7 +397,7 @@ private Q_SLOTS:
         Repasse repasse;
         QVERIFY(repasse.abrir());
         const auto hub = novoHub();
-        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
+        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000011")))->descricao,
                  QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(repasse.aceitas(), 0);
 
@@ -406,13 +405,13 @@ private Q_SLOTS:
         VinculacaoModel vinculacao = *outro.getFirst();
         vinculacao.dadosAplicativo.porta = QString::number(repasse.porta());
         outro.saveOrUpdate(vinculacao);
-        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000028")))->descricao,
+        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000028")))->descricao,
                  QStringLiteral("Sal Refinado"));
         QCOMPARE(repasse.aceitas(), 1);
 
         outro.remove(vinculacao);
-        QCOMPARE(falhaDe(hub->getProduto(QStringLiteral("7890000000011"))),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(hub->consultar(QStringLiteral("7890000000011"))),
+                 QStringLiteral("Aplicativo não está vinculado."));
     }
 
     // The source goes away in the middle of a lookup: the lookup fails plainly and its
@@ -420,14 +419,14 @@ private Q_SLOTS:
     void destroyedMidLookup() {
         REQUER_POSTGRES();
         auto banco = novoBanco();
-        auto tarefa = banco->lookupQuery(QStringLiteral("SELECT pg_sleep(30)"));
-        auto seguinte = banco->lookupQuery(QStringLiteral("SELECT 1"));
+        auto tarefa = banco->consultar(QStringLiteral("SELECT pg_sleep(30)"));
+        auto seguinte = banco->consultar(QStringLiteral("SELECT 1"));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         banco.reset();
         QCOMPARE(falhaDe(std::move(tarefa)),
-                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
+                 QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
         QCOMPARE(falhaDe(std::move(seguinte)),
-                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
+                 QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 
@@ -435,11 +434,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("porta");
         QTest::addColumn<QString>("comeco");
         QTest::newRow("port not a number") << "abc"
-                                           << "Exception: Porta inválida";
+                                           << "Porta inválida";
         QTest::newRow("no port") << ""
-                                 << "Exception: Porta do servidor não definida.";
+                                 << "Porta do servidor não definida.";
         QTest::newRow("refused") << "recusada"
-                                 << "Exception: Não foi possível conectar ao banco de dados do ERP";
+                                 << "Não foi possível conectar ao banco de dados do ERP";
     }
     void failures() {
         REQUER_POSTGRES();
@@ -451,7 +450,7 @@ private Q_SLOTS:
             porta = QString::number(livre.serverPort());
         }
         vincularAoServidor(porta);
-        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        const QString erro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
         QVERIFY2(erro.startsWith(comeco), qPrintable(erro));
     }
 
@@ -459,16 +458,16 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         for (const auto& v : m_fixture->vinculacaoService()->getAll())
             m_fixture->vinculacaoService()->remove(v);
-        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Aplicativo não está vinculado."));
     }
 
     void wrongPassword() {
         REQUER_POSTGRES();
         qputenv("TARVIO_ERP_DB_PASSWORD", "errada");
-        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        const QString erro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
-        QCOMPARE(erro, QStringLiteral("Exception: Não foi possível conectar ao banco de dados do "
+        QCOMPARE(erro, QStringLiteral("Não foi possível conectar ao banco de dados do "
                                       "ERP: usuário ou senha recusados pelo servidor."));
     }
 
@@ -531,8 +530,7 @@ private Q_SLOTS:
         const QString erro = falhaDe(banco->rawQuery(QStringLiteral("SELECT 1")));
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
         QCOMPARE(erro,
-                 QStringLiteral(
-                     "Exception: Tempo limite de conexão com o banco de dados do ERP excedido."));
+                 QStringLiteral("Tempo limite de conexão com o banco de dados do ERP excedido."));
         QVERIFY(mudo.hasPendingConnections() || mudo.waitForNewConnection(0));
         QTcpSocket* lado = mudo.nextPendingConnection();
         QVERIFY(lado);
@@ -567,7 +565,7 @@ private Q_SLOTS:
         const auto hub = novoHub();
         hub->database()->setPrazo(1s);
         if (acao == QLatin1String("kept"))
-            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+            QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
         Trava trava(tabela);
         QString falha;
         if (acao == QLatin1String("password"))
@@ -575,16 +573,15 @@ private Q_SLOTS:
         else if (acao == QLatin1String("test"))
             falha = falhaDe(hub->testarConexao(PgAdmin::host(), PgAdmin::porta()));
         else
-            falha = falhaDe(hub->getProduto(QStringLiteral("7890000000011")));
+            falha = falhaDe(hub->consultar(QStringLiteral("7890000000011")));
         QCOMPARE(falha,
-                 QStringLiteral(
-                     "Exception: Tempo limite da consulta ao banco de dados do ERP excedido."));
+                 QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido."));
         QTRY_COMPARE(PgAdmin::exec("SELECT count(*) FROM pg_stat_activity WHERE "
                                    "wait_event_type = 'Lock' AND application_name <> "
                                    "'tarvio_trava'"),
                      QStringLiteral("0"));
         trava.liberar();
-        const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
+        const auto produto = awaitTask(hub->consultar(QStringLiteral("7890000000028")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
     }
@@ -594,8 +591,7 @@ private Q_SLOTS:
         const auto banco = novoBanco();
         banco->setStatementTimeout(std::chrono::milliseconds(300));
         QCOMPARE(falhaDe(banco->rawQuery(QStringLiteral("SELECT pg_sleep(30)"))),
-                 QStringLiteral(
-                     "Exception: Tempo limite da consulta ao banco de dados do ERP excedido."));
+                 QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 
@@ -607,7 +603,7 @@ private Q_SLOTS:
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         banco.reset();
         QCOMPARE(falhaDe(std::move(tarefa)),
-                 QStringLiteral("Exception: Conexão com o banco de dados do ERP encerrada."));
+                 QStringLiteral("Conexão com o banco de dados do ERP encerrada."));
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
 
@@ -706,9 +702,9 @@ private Q_SLOTS:
                 co_return;
             },
             vinculacao));
-        QVERIFY2(erro.startsWith(QStringLiteral(
-                     "Exception: Não foi possível conectar ao banco de dados do ERP")),
-                 qPrintable(erro));
+        QVERIFY2(
+            erro.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados do ERP")),
+            qPrintable(erro));
         QVERIFY(!hub->database()->isListening());
         // Long enough for a few more attempts to fail before the server can be reached.
         QTest::qWait(1000);

@@ -25,7 +25,7 @@ namespace {
 // answers only on port 7000.
 class ProdutoHubLista : public ProdutoHub {
 public:
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override {
+    QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) override {
         pedidos << codigoBarra;
         if (codigoBarra != QLatin1String("7890000000017"))
             co_return std::nullopt;
@@ -137,10 +137,10 @@ private Q_SLOTS:
         const auto vinculacao = vincular(AplicativoEnum::pavo);
         ProdutoService produtos(std::make_shared<FonteDePrecos>(vinculacao));
         try {
-            awaitTask(produtos.getProduto(QStringLiteral("7890000000017")));
+            awaitTask(produtos.consultar(QStringLiteral("7890000000017")));
             QFAIL("no failure");
         } catch (const Exception& e) {
-            QCOMPARE(e.toString(), QStringLiteral("Exception: Aplicativo não suportado."));
+            QCOMPARE(e.message(), QStringLiteral("Aplicativo não suportado."));
         }
         QVERIFY(m_feitas.isEmpty());
     }

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTest::newRow("lojaDemo") << AplicativoEnum::lojaDemo << "mock"
                                   << "";
         QTest::newRow("pavo") << AplicativoEnum::pavo << ""
-                              << "Exception: Aplicativo não suportado.";
+                              << "Aplicativo não suportado.";
     }
     void escolhaPorAplicativo() {
         QFETCH(AplicativoEnum, aplicativo);
@@ -70,11 +70,11 @@ private Q_SLOTS:
         const auto escolher = [&f] {
             return FonteDePrecos::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
         };
-        QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(escolher()), QStringLiteral("Aplicativo não está vinculado."));
         // A deleted pairing counts as none.
         const VinculacaoModel v = f.vincular(AplicativoEnum::lojaDemo);
         f.vinculacaoService()->remove(v);
-        QCOMPARE(falhaDe(escolher()), QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(escolher()), QStringLiteral("Aplicativo não está vinculado."));
     }
 
     // The service chooses once; a failed choice fails every lookup the same way, and
@@ -82,19 +82,17 @@ private Q_SLOTS:
     void servicoPropagaFalhaDaEscolha() {
         ProdutoFixture f;
         const auto servico = f.produtoService();
-        auto a = servico->getProduto(QStringLiteral("1"));
-        auto b = servico->getProduto(QStringLiteral("2"));
-        QCOMPARE(falhaDe(std::move(a)),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
-        QCOMPARE(falhaDe(std::move(b)),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        auto a = servico->consultar(QStringLiteral("1"));
+        auto b = servico->consultar(QStringLiteral("2"));
+        QCOMPARE(falhaDe(std::move(a)), QStringLiteral("Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(std::move(b)), QStringLiteral("Aplicativo não está vinculado."));
         // Pairing afterwards does not change the choice this service made.
         f.vincular(AplicativoEnum::lojaDemo);
-        QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Aplicativo não está vinculado."));
+        QCOMPARE(falhaDe(servico->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Aplicativo não está vinculado."));
         // A new service (a new screen) chooses again.
         const auto novo = f.produtoService();
-        const auto produto = awaitTask(novo->getProduto(QStringLiteral("1")));
+        const auto produto = awaitTask(novo->consultar(QStringLiteral("1"))).produto;
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
     }
@@ -103,8 +101,8 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::pavo);
         const auto servico = f.produtoService();
-        QCOMPARE(falhaDe(servico->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Aplicativo não suportado."));
+        QCOMPARE(falhaDe(servico->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Aplicativo não suportado."));
     }
 
     // The scale-label layout comes from the app's customisation in memory, as the
@@ -128,13 +126,13 @@ private Q_SLOTS:
         const QString etiqueta = QStringLiteral("2001230018900");
 
         // Before the app has read its customisation, the file's layout.
-        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        QVERIFY(!awaitTask(servico->consultar(etiqueta)).produto);
         awaitTask(app.carregarAsync());
         QVERIFY(app.customizacao()->etiquetaAtiva());
         app.customizacao()->setEtiquetaAtiva(false);
-        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        QVERIFY(!awaitTask(servico->consultar(etiqueta)).produto);
         app.customizacao()->setEtiquetaAtiva(true);
-        QVERIFY(!awaitTask(servico->getProduto(etiqueta)));
+        QVERIFY(!awaitTask(servico->consultar(etiqueta)).produto);
 
         const QList<HttpRequest>& pedidos = servidor.requests();
         QCOMPARE(pedidos.size(), 3);
@@ -175,7 +173,7 @@ private Q_SLOTS:
         f.vincular(AplicativoEnum::velto, QStringLiteral("127.0.0.1"),
                    QString::number(servidor.port()), true);
         const auto servico = f.produtoService();
-        QVERIFY(!awaitTask(servico->getProduto(codigo)));
+        QVERIFY(!awaitTask(servico->consultar(codigo)).produto);
         QCOMPARE(servidor.requests().size(), consulta ? 1 : 0);
     }
 
@@ -271,7 +269,7 @@ private Q_SLOTS:
                    QString::number(servidor.port()), true);
         const auto servico = f.produtoService();
 
-        const std::optional<ProdutoModel> produto = awaitTask(servico->getProduto(codigo));
+        const std::optional<ProdutoModel> produto = awaitTask(servico->consultar(codigo)).produto;
 
         QCOMPARE(pedidosFeitos, pedidos);
         QCOMPARE(produto.has_value(), !encontrado.isEmpty());
@@ -287,9 +285,9 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
         auto servico = f.produtoService();
-        auto busca = servico->getProduto(QStringLiteral("3"));
+        auto busca = servico->consultar(QStringLiteral("3"));
         servico.reset();
-        const auto produto = awaitTask(std::move(busca));
+        const auto produto = awaitTask(std::move(busca)).produto;
         QVERIFY(produto);
         QVERIFY(!produto->imagem.bytesImagemPrincipal && !produto->imagem.urlImagemPrincipal);
     }

@@ -159,19 +159,43 @@ private Q_SLOTS:
         QCOMPARE(store->preco(), 4.5);
         QCOMPARE(store->codigoBarra(), p.codigoBarra);
         QCOMPARE(store->unidade(), p.unidade);
-        QCOMPARE(store->imagem()->imagem(), png);
-        QVERIFY(store->imagem()->temImagem());
-        QVERIFY(store->imagem()->dataUrl().startsWith(QLatin1String("data:image/png;base64,")));
+        QCOMPARE(store->imagem().bytesImagemPrincipal, png);
+        QVERIFY(store->imagem().temImagem());
         QCOMPARE(store->toModel().imagem.bytesImagemPrincipal, p.imagem.bytesImagemPrincipal);
+    }
 
-        // A product without a picture offers nothing to draw.
-        QSignalSpy mudou(store->imagem(), &ProdutoImagemStore::temImagemChanged);
-        store->imagem()->setImagem(std::nullopt);
-        QVERIFY(!store->imagem()->temImagem());
-        QCOMPARE(store->imagem()->dataUrl(), QString());
-        QCOMPARE(mudou.count(), 1);
-        store->imagem()->setImagem(std::nullopt);
-        QCOMPARE(mudou.count(), 1);
+    // Something to draw: bytes or an address, neither of them blank.
+    void temImagem_data() {
+        QTest::addColumn<QVariant>("bytes");  // invalid: none
+        QTest::addColumn<QVariant>("url");
+        QTest::addColumn<bool>("temImagem");
+        QTest::newRow("neither") << QVariant() << QVariant() << false;
+        QTest::newRow("bytes") << QVariant(QByteArray("\x89PNG")) << QVariant() << true;
+        QTest::newRow("empty bytes") << QVariant(QByteArray()) << QVariant() << false;
+        QTest::newRow("address") << QVariant() << QVariant(QStringLiteral("http://x/f.png"))
+                                 << true;
+        QTest::newRow("blank address") << QVariant() << QVariant(QStringLiteral("  ")) << false;
+        QTest::newRow("empty bytes, address")
+            << QVariant(QByteArray()) << QVariant(QStringLiteral("http://x/f.png")) << true;
+    }
+    void temImagem() {
+        QFETCH(QVariant, bytes);
+        QFETCH(QVariant, url);
+        QFETCH(bool, temImagem);
+        ProdutoModel p;
+        if (bytes.isValid())
+            p.imagem.bytesImagemPrincipal = bytes.toByteArray();
+        if (url.isValid())
+            p.imagem.urlImagemPrincipal = url.toString();
+        std::unique_ptr<ProdutoStore> store(ProdutoStoreFactory::fromModel(p));
+        QCOMPARE(store->imagem().temImagem(), temImagem);
+        // As the screen reads it.
+        QCOMPARE(QVariant::fromValue(store.get())
+                     .value<QObject*>()
+                     ->property("imagem")
+                     .value<ProdutoImagemModel>()
+                     .temImagem(),
+                 temImagem);
     }
 
     void mockSource_data() {
@@ -200,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, unidade);
         QFETCH(bool, comFoto);
         ProdutoHubMock hub;
-        const auto produto = awaitTask(hub.getProduto(codigo));
+        const auto produto = awaitTask(hub.consultar(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -231,12 +255,12 @@ private Q_SLOTS:
     }
 
     void exceptionTexts() {
-        QCOMPARE(ApiException().toString(), QString());
-        QCOMPARE(ApiException(QStringLiteral("Accepted")).toString(), QStringLiteral("Accepted"));
-        QCOMPARE(NoContentException().toString(), QStringLiteral("Resposta vazia."));
-        QCOMPARE(VinculacaoNaoRealizadaException().toString(),
+        QCOMPARE(exceptionText(ApiException()), QString());
+        QCOMPARE(exceptionText(ApiException(QStringLiteral("Accepted"))),
+                 QStringLiteral("Accepted"));
+        QCOMPARE(exceptionText(NoContentException()), QStringLiteral("Resposta vazia."));
+        QCOMPARE(exceptionText(VinculacaoNaoRealizadaException()),
                  QStringLiteral("Vinculação não realizada!"));
-        QCOMPARE(SenhaInvalidaException().toString(), QStringLiteral("Senha inválida"));
         QCOMPARE(exceptionText(SenhaInvalidaException()), QStringLiteral("Senha inválida"));
     }
 };

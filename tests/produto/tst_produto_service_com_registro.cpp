@@ -76,7 +76,7 @@ private Q_SLOTS:
         const auto registro = std::make_shared<RegistroGravado>();
         ProdutoServiceComRegistro servico(std::make_shared<ProdutoService>(f.fonte()), registro, 0);
         try {
-            awaitTask(servico.getProduto(codigo));
+            awaitTask(servico.consultar(codigo));
         } catch (const std::exception&) {
             QVERIFY(aplicativo == AplicativoEnum::pavo);
         }
@@ -84,9 +84,9 @@ private Q_SLOTS:
         // counted (on a source that answers), an earlier count would have been too.
         ProdutoFixture demo;
         demo.vincular(AplicativoEnum::lojaDemo);
-        ProdutoServiceComRegistro depois(std::make_shared<ProdutoService>(demo.fonte()), registro,
-                                         0);
-        awaitTask(depois.getProduto(marcador));
+        ProdutoServiceComRegistro depois(
+            std::make_shared<ProdutoService>(demo.fonte()), registro, 0);
+        awaitTask(depois.consultar(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);
         QCOMPARE(registro->codigos, contados);
@@ -98,9 +98,9 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
         const auto servico = f.produtoService();
-        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(!awaitTask(servico->getProduto(QStringLiteral("7890000000000"))));
-        QVERIFY(awaitTask(servico->getProduto(QStringLiteral("2"))));
+        QVERIFY(!awaitTask(servico->consultar(QStringLiteral("7890000000000"))).produto);
+        QVERIFY(!awaitTask(servico->consultar(QStringLiteral("7890000000000"))).produto);
+        QVERIFY(awaitTask(servico->consultar(QStringLiteral("2"))).produto);
         CodigoNaoEncontradoRepositoryLocal repo;
         QTRY_VERIFY(!repo.listar().isEmpty() && repo.listar().first().quantidade == 2);
         const auto lista = repo.listar();

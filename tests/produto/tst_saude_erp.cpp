@@ -53,14 +53,14 @@ private Q_SLOTS:
             std::make_shared<ProdutoService>(f.fonte()), &saude);
         const QString prom = metricas.filePath(QStringLiteral("tarvio.prom"));
 
-        QVERIFY(awaitTask(servico->getProduto(QStringLiteral("7890000000011"))).has_value());
+        QVERIFY(awaitTask(servico->consultar(QStringLiteral("7890000000011"))).produto);
         QTRY_VERIFY_WITH_TIMEOUT(ler(prom).contains(u"\ntarvio_fonte_disponivel 1\n"), 60000);
 
         PgAdmin::pararServidor();
         for (int i = 0; i < 3; ++i) {
             bool falhou = false;
             try {
-                awaitTask(servico->getProduto(QStringLiteral("7890000000011")));
+                awaitTask(servico->consultar(QStringLiteral("7890000000011")));
             } catch (const std::exception&) {
                 falhou = true;
             }

@@ -40,7 +40,7 @@ class TstVeltoCloudApi : public QObject {
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
         QCOMPARE(produto->preco, 8.99);
@@ -104,7 +104,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("7891"))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("7891"))));
         QCOMPARE(m_servidor->requests().last().headers.value("cpfcnpj"), cabecalho);
     }
 
@@ -126,15 +126,15 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!awaitTask(novoHub()->getProduto(codigo)));
+        QVERIFY(!awaitTask(novoHub()->consultar(codigo)));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/") + segmento);
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(segmento)), codigo);
     }
 
     // "." and ".." would be read as steps up the path: no request, no product.
     void dotSegmentsAreNotSent() {
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral(".."))));
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("."))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral(".."))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("."))));
         QVERIFY(m_servidor->requests().isEmpty());
     }
 
@@ -148,17 +148,17 @@ private Q_SLOTS:
             << 202 << QByteArray("Accepted") << QByteArray() << "Accepted";
         QTest::newRow("404 with body")
             << 404 << QByteArray("Not Found") << QByteArray(R"({"mensagem":"rota"})")
-            << R"(Exception: {"mensagem":"rota"})";
+            << R"({"mensagem":"rota"})";
         QTest::newRow("500 without body") << 500 << QByteArray("Internal Server Error")
-                                          << QByteArray() << "Exception: Erro ao buscar dados.";
+                                          << QByteArray() << "Erro ao buscar dados.";
         QTest::newRow("401 on GET")
-            << 401 << QByteArray("Unauthorized") << QByteArray("negado") << "Exception: negado";
-        QTest::newRow("200 not an object") << 200 << QByteArray("OK") << QByteArray("[1]")
-                                           << "Exception: Resposta inválida do servidor: [1]";
+            << 401 << QByteArray("Unauthorized") << QByteArray("negado") << "negado";
+        QTest::newRow("200 not an object")
+            << 200 << QByteArray("OK") << QByteArray("[1]") << "Resposta inválida do servidor: [1]";
         QTest::newRow("200 price as text")
             << 200 << QByteArray("OK")
             << QByteArray(R"({"descricao":"X","preco":"10","codigoBarra":"1","unidade":"UN"})")
-            << "Exception: Campo \"preco\" do produto não é um número real.";
+            << "Campo \"preco\" do produto não é um número real.";
     }
     void getStatuses() {
         QFETCH(int, status);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         m_servidor->respond = [=](const HttpRequest&) {
             return HttpResponse{status, frase, corpo};
         };
-        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
+        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))), falha);
     }
 
     void validarSenha_data() {
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QTest::newRow("200") << 200 << QByteArray(R"({"ok":true})") << "";
         QTest::newRow("204") << 204 << QByteArray() << "";
         QTest::newRow("401") << 401 << QByteArray() << "Senha inválida";
-        QTest::newRow("500") << 500 << QByteArray("falhou") << "Exception: falhou";
-        QTest::newRow("503 empty") << 503 << QByteArray() << "Exception: Erro ao enviar os dados.";
+        QTest::newRow("500") << 500 << QByteArray("falhou") << "falhou";
+        QTest::newRow("503 empty") << 503 << QByteArray() << "Erro ao enviar os dados.";
     }
     void validarSenha() {
         QFETCH(int, status);
@@ -237,9 +237,9 @@ private Q_SLOTS:
         status = 500;
         agora = agora.addSecs(3 * 60);
         QCOMPARE(falhaDe(hub->monitorarVinculo(acao, v)),
-                 QStringLiteral("Exception: Erro ao enviar os dados."));
+                 QStringLiteral("Erro ao enviar os dados."));
         QCOMPARE(falhaDe(hub->validarVinculacao(QStringLiteral("x"))),
-                 QStringLiteral("Exception: Erro ao enviar os dados."));
+                 QStringLiteral("Erro ao enviar os dados."));
         status = 401;
         QCOMPARE(falhaDe(hub->validarVinculacao(QStringLiteral("x"))),
                  QStringLiteral("Vinculação não realizada!"));
@@ -252,19 +252,19 @@ private Q_SLOTS:
         };
         const QString porta = QString::number(m_servidor->port());
 
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/1"));
 
         vincularLocal(porta, false);
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         vincularLocal(QString(), true);  // a local server without a port: the cloud
-        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         qputenv("TARVIO_CLOUD_API_URL", "");
-        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("1")));
         QVERIFY2(falha.startsWith(QStringLiteral("Configuração ausente: endereço da API do Velto")),
                  qPrintable(falha));
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         // computer is refused before anything is sent. The store's server above keeps http.
         const qsizetype pedidos = m_servidor->requests().size();
         qputenv("TARVIO_CLOUD_API_URL", "http://api.velto.example/nuvem/api");
-        const QString inseguro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        const QString inseguro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
         QVERIFY2(inseguro.startsWith(QStringLiteral("Configuração inválida: endereço da API do "
                                                     "Velto precisa começar com https://")),
                  qPrintable(inseguro));
@@ -282,8 +282,8 @@ private Q_SLOTS:
     void noPairing() {
         for (const auto& v : m_fixture->vinculacaoService()->getAll())
             m_fixture->vinculacaoService()->remove(v);
-        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Dispositivo não vinculado"));
+        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Dispositivo não vinculado"));
         QVERIFY(m_servidor->requests().isEmpty());
     }
 
@@ -293,8 +293,8 @@ private Q_SLOTS:
             r.answer = false;
             return r;
         };
-        QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Tempo limite de conexão excedido."));
+        QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Tempo limite de conexão excedido."));
         QCOMPARE(m_servidor->requests().size(), 1);
 
         QTcpServer livre;
@@ -302,8 +302,8 @@ private Q_SLOTS:
         const QString porta = QString::number(livre.serverPort());
         livre.close();
         vincularLocal(porta);
-        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
+        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+                 QStringLiteral("Não foi possível se conectar com o servidor"));
     }
 
     // Hostile answers end in a short, clear failure.
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("semTamanho");
         QTest::addColumn<QString>("falha");
         const QString grande =
-            QStringLiteral("Exception: Resposta do servidor grande demais (mais de 16 MB).");
+            QStringLiteral("Resposta do servidor grande demais (mais de 16 MB).");
         QTest::newRow("100 MB product, announced") << 200 << qint64(100) << false << grande;
         QTest::newRow("100 MB product, unannounced") << 200 << qint64(100) << true << grande;
         QTest::newRow("20 MB error page") << 500 << qint64(20) << true << grande;
@@ -331,7 +331,7 @@ private Q_SLOTS:
         };
         // What the kiosk's process keeps meanwhile is a figure of the benchmark, where the
         // server runs in a process of its own.
-        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
+        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))), falha);
         seguinteEncontrado();
     }
 
@@ -341,8 +341,7 @@ private Q_SLOTS:
     void stalledLookupsFreeTheirConnections_data() {
         QTest::addColumn<int>("cabecalhos");
         QTest::addColumn<QString>("falha");
-        const QString demorou =
-            QStringLiteral("Exception: O servidor demorou demais para responder.");
+        const QString demorou = QStringLiteral("O servidor demorou demais para responder.");
         QTest::newRow("never answered") << 0 << demorou;
         // Qt's client drops a header block past its limits without a word, so this answer
         // looks like silence until the deadline.
@@ -367,14 +366,14 @@ private Q_SLOTS:
         ProdutoHubVelto hub(api);
         constexpr int vezes = 50;
         for (int i = 0; i < vezes; ++i)
-            QCOMPARE(falhaDe(hub.getProduto(QString::number(i))), falha);
+            QCOMPARE(falhaDe(hub.consultar(QString::number(i))), falha);
         QTRY_VERIFY2(m_servidor->openConnections() <= 2,
                      qPrintable(QString::number(m_servidor->openConnections())));
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
         api->setPrazo(VeltoCloudApi::prazoDefault);
-        const auto produto = awaitTask(hub.getProduto(QStringLiteral("7891")));
+        const auto produto = awaitTask(hub.consultar(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
@@ -386,7 +385,7 @@ private Q_SLOTS:
                                 R"({"descricao":"Feijão","preco":-5.0,"codigoBarra":"7891",)"
                                 R"("unidade":"UN"})"};
         };
-        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7891")));
+        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("7891")));
         QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
                  qPrintable(falha));
         seguinteEncontrado();
@@ -397,7 +396,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{500, "Internal Server Error", QByteArray(5000, 'e')};
         };
-        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
+        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("1")));
         QVERIFY2(falha.size() < 400, qPrintable(falha.left(80)));
         QVERIFY(falha.endsWith(QStringLiteral("…")));
     }
@@ -413,8 +412,8 @@ private Q_SLOTS:
         auto api = std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede,
                                                    std::chrono::milliseconds(300));
         api->setPrazo(std::chrono::milliseconds(800));
-        QCOMPARE(falhaDe(ProdutoHubVelto(api).getProduto(QStringLiteral("1"))),
-                 QStringLiteral("Exception: O servidor demorou demais para responder."));
+        QCOMPARE(falhaDe(ProdutoHubVelto(api).consultar(QStringLiteral("1"))),
+                 QStringLiteral("O servidor demorou demais para responder."));
         seguinteEncontrado();
     }
 
@@ -427,7 +426,7 @@ private Q_SLOTS:
             r.headers = "Location: " + outro.url().toUtf8() + "/api/v1/Ombrel/1\r\n";
             return r;
         };
-        QVERIFY(!falhaDe(novoHub()->getProduto(QStringLiteral("1"))).isEmpty());
+        QVERIFY(!falhaDe(novoHub()->consultar(QStringLiteral("1"))).isEmpty());
         QVERIFY(outro.requests().isEmpty());
         seguinteEncontrado();
     }
@@ -452,14 +451,14 @@ private Q_SLOTS:
         awaitTask(ConnectivityUtils::testarConexaoIp(m_servidor->url()));
         QCOMPARE(m_servidor->requests().last().target, QByteArray("/"));
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url() + "/nada")),
-                 QStringLiteral("Exception: Not Found"));
+                 QStringLiteral("Not Found"));
 
         QTcpServer livre;
         QVERIFY(livre.listen(QHostAddress::LocalHost));
         const QString fechado = QStringLiteral("http://127.0.0.1:%1").arg(livre.serverPort());
         livre.close();
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(fechado)),
-                 QStringLiteral("Exception: Não foi possível se conectar com o servidor"));
+                 QStringLiteral("Não foi possível se conectar com o servidor"));
 
         m_servidor->respond = [](const HttpRequest&) {
             HttpResponse r;
@@ -468,9 +467,9 @@ private Q_SLOTS:
         };
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(m_servidor->url(),
                                                             std::chrono::milliseconds(300))),
-                 QStringLiteral("Exception: Tempo limite de conexão excedido."));
+                 QStringLiteral("Tempo limite de conexão excedido."));
         QCOMPARE(falhaDe(ConnectivityUtils::testarConexaoIp(QStringLiteral("não é endereço"))),
-                 QStringLiteral("Exception: Endereço inválido: não é endereço"));
+                 QStringLiteral("Endereço inválido: não é endereço"));
     }
 
     void socketFailureMessages_data() {
@@ -500,12 +499,12 @@ private Q_SLOTS:
         QVERIFY(awaitTask(hub->testarConexao(QStringLiteral("127.0.0.1"), porta)));
         QCOMPARE(m_servidor->requests().last().target, QByteArray("/"));
         const QString falha = QStringLiteral(
-            "Exception: Falha ao realizar conexão com o servidor, verifique a configuração e "
+            "Falha ao realizar conexão com o servidor, verifique a configuração e "
             "tente novamente.");
         QCOMPARE(falhaDe(hub->testarConexao(QStringLiteral("127.0.0.1"), QStringLiteral("abc"))),
                  falha);
         QCOMPARE(falhaDe(hub->testarConexao(std::nullopt, porta)),
-                 QStringLiteral("Exception: Host ou Porta não definidos"));
+                 QStringLiteral("Host ou Porta não definidos"));
     }
 };
 

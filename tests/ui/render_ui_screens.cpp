@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
         {
             UiWindow ui(size);
             auto p = follow(dialogs->showError(
-                QStringLiteral("Exception: Erro ao conectar ao servidor.\nVerifique se o IP e "
+                QStringLiteral("Erro ao conectar ao servidor.\nVerifique se o IP e "
                                "Porta estão corretos, e se o servidor está online e tente "
                                "novamente.")));
             settle();

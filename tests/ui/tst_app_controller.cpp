@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(store->corPrimaria(), QColor::fromRgba(0xFF112233));
         QCOMPARE(store->corSecundaria(), QColor::fromRgba(0xFF445566));
         QCOMPARE(store->tempoImagem(), 7);
-        QCOMPARE(store->base()->id(), salvo.base.id);
+        QCOMPARE(store->base().id, salvo.base.id);
     }
 
     void nothingStoredKeepsDefaults() {
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
     void failingReadIsPrintedAndDefaultsStay() {
         AppController controller(std::make_shared<FailingService>());
-        QTest::ignoreMessage(QtWarningMsg, "Exception: disco indisponível");
+        QTest::ignoreMessage(QtWarningMsg, "disco indisponível");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
         controller.carregar();
         QCOMPARE(controller.customizacao()->corPrimaria(), QColor::fromRgba(0xFF4237B3));

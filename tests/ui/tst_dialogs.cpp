@@ -40,12 +40,12 @@ private Q_SLOTS:
 void TestDialogs::errorText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("prefix") << "Exception: Vinculação não realizada!"
-                            << "Vinculação não realizada!";
-    QTest::newRow("twice") << "Exception: Falha ao salvar. Exception: disco cheio"
-                           << "Falha ao salvar. disco cheio";
-    QTest::newRow("none") << "Senha inválida"
-                          << "Senha inválida";
+    QTest::newRow("one line") << "Vinculação não realizada!"
+                              << "Vinculação não realizada!";
+    QTest::newRow("two lines") << "Não foi possível conectar ao servidor.\nErro: disco cheio"
+                               << "Não foi possível conectar ao servidor.\nErro: disco cheio";
+    QTest::newRow("plain") << "Senha inválida"
+                           << "Senha inválida";
 }
 
 void TestDialogs::errorText() {
@@ -211,11 +211,11 @@ void TestDialogs::confirm() {
 void TestDialogs::inProgressPassesSameFailure() {
     UiWindow ui;
     const std::exception_ptr original =
-        std::make_exception_ptr(MessageException(QStringLiteral("Servidor não respondeu")));
+        std::make_exception_ptr(Exception(QStringLiteral("Servidor não respondeu")));
     const void* originalAddress = nullptr;
     try {
         std::rethrow_exception(original);
-    } catch (const MessageException& e) {
+    } catch (const Exception& e) {
         originalAddress = &e;
     }
 
@@ -238,7 +238,7 @@ void TestDialogs::inProgressPassesSameFailure() {
     QVERIFY(p->failure);
     try {
         std::rethrow_exception(p->failure);
-    } catch (const MessageException& e) {
+    } catch (const Exception& e) {
         QCOMPARE(static_cast<const void*>(&e), originalAddress);
     } catch (...) {
         QFAIL("a different failure reached the caller");

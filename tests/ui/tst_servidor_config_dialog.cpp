@@ -154,7 +154,7 @@ void TestServidorConfigDialog::unreachableThenGoodAddress() {
     QTRY_VERIFY(ui.find(QStringLiteral("salvar")));
     QVERIFY(!ui.find(QStringLiteral("cancelar")));
 
-    QTest::ignoreMessage(QtWarningMsg, "Exception: connection timed out");
+    QTest::ignoreMessage(QtWarningMsg, "connection timed out");
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Erro: ") + kFalha));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
     ui.click(ui.find(QStringLiteral("salvar")));
@@ -250,7 +250,7 @@ void TestServidorConfigDialog::failedSaveIsShown() {
     }));
     QTRY_VERIFY(ui.find(QStringLiteral("salvar")));
 
-    QTest::ignoreMessage(QtWarningMsg, "Erro: Exception: Falha ao gravar a vinculação");
+    QTest::ignoreMessage(QtWarningMsg, "Erro: Falha ao gravar a vinculação");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
     ui.click(ui.find(QStringLiteral("salvar")));
     QTRY_VERIFY(ui.find(QStringLiteral("ok")));

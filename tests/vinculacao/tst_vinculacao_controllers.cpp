@@ -125,7 +125,8 @@ private Q_SLOTS:
         p.api->falha = QStringLiteral("Não foi possível conectar ao servidor.");
         p.controller->vincular(QStringLiteral("529.982.247-25"));
         QTRY_COMPARE(p.erros().size(), 1);
-        QCOMPARE(p.erros()[0], QStringLiteral("Exception: Não foi possível conectar ao servidor."));
+        QCOMPARE(p.erros().at(0),
+                 QStringLiteral("Não foi possível conectar ao servidor."));
         QCOMPARE(p.controller->etapa(), 1);
         QCOMPARE(p.controller->carregando(), false);
         QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
@@ -181,8 +182,8 @@ private Q_SLOTS:
         }
 
         QTRY_COMPARE(dialogs->errors().size(), 1);
-        const QString esperado = QStringLiteral("Exception: Erro ao buscar código: ") + motivo;
-        QVERIFY2(dialogs->errors()[0].startsWith(esperado), qPrintable(dialogs->errors()[0]));
+        const QString esperado = QStringLiteral("Erro ao buscar código: ") + motivo;
+        QVERIFY2(dialogs->errors().at(0).startsWith(esperado), qPrintable(dialogs->errors().at(0)));
         QCOMPARE(controller.etapa(), 1);
         QCOMPARE(controller.carregando(), false);
 
@@ -343,7 +344,7 @@ private Q_SLOTS:
         e.controller->carregar();
         QTRY_COMPARE(carregado.size(), 1);
         QCOMPARE(e.controller->vinculacao()->nomeEmpresa(), QStringLiteral("Mercado Bom Preço"));
-        QCOMPARE(e.controller->vinculacao()->base()->id(), m.base.id);
+        QCOMPARE(e.controller->vinculacao()->base().id, m.base.id);
         QCOMPARE(e.controller->vinculacao()->host(), QStringLiteral("10.0.0.5"));
         QCOMPARE(e.controller->version(), QStringLiteral("1.2.3"));
         QCOMPARE(e.controller->loading(), false);
@@ -357,9 +358,9 @@ private Q_SLOTS:
                                   << "Conexão realizada com sucesso.";
         QTest::newRow("não responde") << 0 << "Não foi possível conectar ao servidor."
                                       << "";
-        QTest::newRow("falha")
-            << -1 << "Não foi possível conectar ao servidor.\nErro: Exception: Servidor desligado"
-            << "";
+        QTest::newRow("falha") << -1
+                               << "Não foi possível conectar ao servidor.\nErro: Servidor desligado"
+                               << "";
     }
     void empresaTestaConexao() {
         QFETCH(int, resposta);
@@ -417,7 +418,7 @@ private Q_SLOTS:
             << 1;
         QTest::newRow("local, falha")
             << true << -1 << false
-            << "Não foi possível salvar as configurações.Erro: Exception: Servidor desligado" << 1;
+            << "Não foi possível salvar as configurações.Erro: Servidor desligado" << 1;
         QTest::newRow("nuvem, sem teste")
             << false << 0 << true << "Configurações salvas com sucesso." << 0;
     }

@@ -45,7 +45,7 @@ FocusScope {
         }
         const dialogo = erro === "" ? seletorArquivoComponent.createObject(page) : null;
         if (!dialogo) {
-            Dialogs.error("Não foi possível abrir a escolha de arquivos. " + (erro !== "" ? erro : seletorArquivoComponent.errorString()));
+            page.imagens.seletorIndisponivel(erro !== "" ? erro : seletorArquivoComponent.errorString());
             return;
         }
         dialogo.open();

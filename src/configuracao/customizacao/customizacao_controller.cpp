@@ -72,7 +72,7 @@ QCoro::Task<> CustomizacaoController::save() {
             if (!self)
                 co_return;
             // The next write must update this row, not insert another one.
-            m_customizacao->base()->assign(salvo.base);
+            m_customizacao->setBase(salvo.base);
         } while (m_pendente);
     } catch (...) {
         if (self)

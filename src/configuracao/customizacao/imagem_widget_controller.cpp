@@ -133,15 +133,14 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
     std::optional<Falha> falha;
     try {
         if (!arquivo.isLocalFile())
-            throw MessageException(
-                QStringLiteral("Escolha um arquivo de imagem deste computador."));
+            throw Exception(QStringLiteral("Escolha um arquivo de imagem deste computador."));
         setLendoArquivo(true);
         const Leitura leitura = co_await QtConcurrent::run(&lerArquivo, arquivo.toLocalFile());
         if (!self)
             co_return;
         setLendoArquivo(false);
         if (!leitura.erro.isEmpty())
-            throw MessageException(leitura.erro);
+            throw Exception(leitura.erro);
         // Named: g++ 12 destroys temporaries inside a co_await expression twice.
         const QVariant argumentos(leitura.bytes);
         QCoro::Task<QVariant> corte = navigator->abrirComResultado(Tela::Recortar, argumentos);
@@ -165,6 +164,14 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
             dialogs, *falha, self ? self->m_dialogo.proximo() : DialogoDaTela::fechado());
         co_await std::move(aviso);
     }
+}
+
+void ImagemWidgetController::seletorIndisponivel(const QString& causa) {
+    spawn(
+        mostrarFalha(m_dialogs,
+                     Falha{QStringLiteral("Não foi possível abrir a escolha de arquivos. ") + causa,
+                           currentStackTrace()},
+                     m_dialogo.proximo()));
 }
 
 void ImagemWidgetController::excluir(ImagemStore* imagem) {

@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void excluirTodas();
     // A tap moves the delete button to the tapped tile.
     Q_INVOKABLE void selecionar(ImagemStore* imagem);
+    // The file picker could not be opened (`causa` says why): shown in the error dialog.
+    Q_INVOKABLE void seletorIndisponivel(const QString& causa);
 
 Q_SIGNALS:
     void imagensChanged();

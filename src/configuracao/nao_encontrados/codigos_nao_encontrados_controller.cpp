@@ -9,11 +9,6 @@
 #include <utility>
 
 namespace {
-// A failure's text as people read it (a plain failure carries an "Exception: " prefix).
-QString semPrefixo(const std::exception& e) {
-    return exceptionText(e).remove(QStringLiteral("Exception: "));
-}
-
 QString dataHora(const QDateTime& quando) {
     return quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
@@ -51,7 +46,7 @@ QCoro::Task<> CodigosNaoEncontradosController::iniciarAsync() {
     try {
         lista = repositorio->listar();
     } catch (const std::exception& e) {
-        falha = semPrefixo(e);
+        falha = exceptionText(e);
     }
     if (!self)
         co_return;
@@ -97,7 +92,7 @@ QCoro::Task<> CodigosNaoEncontradosController::limparAsync() {
         repositorio->limpar();
     } catch (const std::exception& e) {
         falha =
-            Falha{QStringLiteral("Erro ao limpar a lista: ") + semPrefixo(e), exceptionStack(e)};
+            Falha{QStringLiteral("Erro ao limpar a lista: ") + exceptionText(e), exceptionStack(e)};
     }
     if (self)
         co_await iniciarAsync();

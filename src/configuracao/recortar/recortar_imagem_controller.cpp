@@ -50,7 +50,7 @@ QCoro::Task<> RecortarImagemController::save() {
         const ImagemModel salvo = m_service->saveOrUpdate(m_imagem->toModel());
         if (!self)
             co_return;
-        m_imagem->base()->assign(salvo.base);
+        m_imagem->setBase(salvo.base);
         m_imagem->setArquivo(salvo.imagePath);
     } catch (...) {
         if (self)

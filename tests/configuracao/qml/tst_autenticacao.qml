@@ -127,7 +127,7 @@ Item {
             Teste.respostaSenha = 2;
             digitar("4321");
             tryCompare(Teste.dialogs.errors, "length", 1);
-            compare(Teste.dialogs.errors[0], "Exception: Servidor fora do ar");
+            compare(Teste.dialogs.errors[0], "Servidor fora do ar");
             tryCompare(tela.controller, "senha", "");
             compare(tela.controller.mensagemErro, "");
         }

@@ -229,7 +229,7 @@ Item {
             tryCompare(Teste.dialogs.errors, "length", 1);
             compare(Teste.dialogs.questions[0], "Deseja mesmo excluir todas as imagens? | EXCLUIR");
             compare(Teste.dialogs.errors[0],
-                    "Erro ao deletar todas imagens: \nErro: Exception: Falha simulada");
+                    "Erro ao deletar todas imagens: \nErro: Falha simulada");
             compare(tela.imagens.imagens.length, 2);
             verify(tela.imagens.imagens.indexOf(primeira) < 0);
             verify(tela.imagens.imagens.indexOf(terceira) >= 0);

@@ -67,7 +67,7 @@ Item {
             verify(findChild(tela, "erroImagem").visible);
             mouseClick(findChild(tela, "botaoCortar"));
             tryCompare(Teste.dialogs.errors, "length", 1);
-            compare(Teste.dialogs.errors[0], "Exception: Falha ao cortar a imagem");
+            compare(Teste.dialogs.errors[0], "Falha ao cortar a imagem");
             compare(Teste.imagensGuardadas(), 0);
             compare(Teste.navigator.pops, 0);
         }

@@ -20,7 +20,7 @@
 // like a dead server; a code in `atrasos` is answered that many milliseconds late.
 class FakeProdutoService : public IProdutoService {
 public:
-    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override {
+    QCoro::Task<ConsultaProduto> consultar(QString codigoBarra) override {
         asked << codigoBarra;
         if (const int atraso = atrasos.value(codigoBarra); atraso > 0) {
             auto espera = sleepFor(atraso);
@@ -29,8 +29,8 @@ public:
         if (codigoBarra.startsWith(QLatin1String("falha")))
             throw Exception(QStringLiteral("Servidor fora do ar"));
         if (produtos.contains(codigoBarra))
-            co_return produtos.value(codigoBarra);
-        co_return std::nullopt;
+            co_return ConsultaProduto{produtos.value(codigoBarra), codigoBarra};
+        co_return ConsultaProduto{std::nullopt, codigoBarra};
     }
 
     static ProdutoModel produto(const QString& codigo, const QString& descricao, double preco) {

@@ -52,17 +52,5 @@ Item {
             tryVerify(() => answer !== undefined);
             compare(answer, data.expected);
         }
-
-        function test_errorFromQmlStripsPrefixAndResolves() {
-            let closed = false;
-            ignoreWarning("Erro: Exception: Falha na leitura");
-            Dialogs.error("Exception: Falha na leitura", "").then(function () {
-                closed = true;
-            });
-            tryVerify(() => findInWindow("message") !== null);
-            compare(findInWindow("message").text, "Falha na leitura");
-            mouseClick(findInWindow("ok"));
-            tryVerify(() => closed);
-        }
     }
 }

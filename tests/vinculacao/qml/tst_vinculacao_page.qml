@@ -207,7 +207,7 @@ Item {
             digitar("11444777000161");
             keyClick(Qt.Key_Return);
             tryVerify(() => Ambiente.dialogos.errors.length === antes + 1);
-            compare(Ambiente.dialogos.errors[antes], "Exception: Tempo de conexão excedido.");
+            compare(Ambiente.dialogos.errors[antes], "Tempo de conexão excedido.");
             compare(pagina.controller.etapa, 1);
             compare(item(pagina, "campoDocumento").text, "11.444.777/0001-61");
             // The field has the keyboard again: a correction typed at once lands in it.
