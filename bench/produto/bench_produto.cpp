@@ -183,7 +183,7 @@ void respostasGrandes(ProdutoFixture& f, const char* programa) {
     for (const int ate : {1, 5, 20}) {
         for (; feitas < ate; ++feitas) {
             try {
-                awaitTask(hub->consultar(codigo(feitas)));
+                awaitTask(hub->getProduto(codigo(feitas)));
             } catch (const std::exception& e) {
                 falha = exceptionText(e);
             }
@@ -222,7 +222,7 @@ void travado(ProdutoFixture& f, const QByteArray& conninfo) {
     e.start();
     QString desfecho = QStringLiteral("answer");
     try {
-        awaitTask(hub->consultar(codigo(1)), 200'000);
+        awaitTask(hub->getProduto(codigo(1)), 200'000);
     } catch (const std::exception& erro) {
         desfecho = exceptionText(erro);
     }
@@ -230,7 +230,7 @@ void travado(ProdutoFixture& f, const QByteArray& conninfo) {
     prazo.stop();
     liberar();
     e.restart();
-    awaitTask(hub->consultar(codigo(2)));
+    awaitTask(hub->getProduto(codigo(2)));
     std::printf("%-34s %7.1f s (%s); next lookup %7.3f ms\n", "ERP lookup under a 90 s lock",
                 primeiro, qPrintable(desfecho), e.nsecsElapsed() / 1e6);
 }
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
 
     {
         ProdutoHubMock hub;
-        const Figura m = medir([&](int i) { awaitTask(hub.consultar(QString::number(i % 4))); });
+        const Figura m = medir([&](int i) { awaitTask(hub.getProduto(QString::number(i % 4))); });
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "demonstration source", m.mediana,
                     m.p95);
     }
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
         const auto hub = std::make_shared<ProdutoHubDorsa>(
             std::make_shared<DorsaDatabase>(f.vinculacaoService()));
         const auto erp = [hub](int i) -> QCoro::Task<> {
-            QCoro::Task<std::optional<ProdutoModel>> consulta = hub->consultar(codigo(i));
+            QCoro::Task<std::optional<ProdutoModel>> consulta = hub->getProduto(codigo(i));
             if (!co_await std::move(consulta))
                 qFatal("produto ausente");
         };
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
         auto rede = std::make_shared<QNetworkAccessManager>();
         const auto hub = std::make_shared<ProdutoHubVelto>(
             std::make_shared<VeltoCloudApi>(f.vinculacaoService(), rede));
-        const auto nuvem = [&](int i) { awaitTask(hub->consultar(codigo(i))); };
+        const auto nuvem = [&](int i) { awaitTask(hub->getProduto(codigo(i))); };
         const auto bare = [&](int i) {
             QNetworkReply* r = rede->get(QNetworkRequest(
                 QUrl(servidor.url() + QStringLiteral("/api/v1/Ombrel/") + codigo(i))));

@@ -146,7 +146,7 @@ Item {
                     border.width: codigo.activeFocus ? 2 : 1
                     border.color: codigo.activeFocus ? Theme.primary : Theme.outline
                 }
-                onAccepted: root.controller.consultarDigitado(codigo.text)
+                onAccepted: root.controller.buscarProdutoDigitado(codigo.text)
             }
         }
     }

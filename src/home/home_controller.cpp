@@ -192,7 +192,7 @@ void HomeController::setProduto(ProdutoStore* produto) {
         antigo->deleteLater();
 }
 
-QCoro::Task<> HomeController::consultar(QString codigoBarra) {
+QCoro::Task<> HomeController::buscarProduto(QString codigoBarra) {
     QPointer<HomeController> self(this);
     const auto service = m_produtoService;
     // Each lookup is asked for once and left to finish, also when a later scan overtakes
@@ -263,7 +263,7 @@ bool HomeController::tecla(int key, int modifiers, const QString& text) {
         case LeitorDeTeclas::Acao::acrescentada:
             return true;
         case LeitorDeTeclas::Acao::lida:
-            spawn(consultar(lido.codigo));
+            spawn(buscarProduto(lido.codigo));
             return true;
     }
     return false;
@@ -273,8 +273,8 @@ void HomeController::fecharErro() {
     m_erro->fechar();
 }
 
-void HomeController::consultarDigitado(const QString& codigoBarra) {
-    spawn(consultar(codigoBarra));
+void HomeController::buscarProdutoDigitado(const QString& codigoBarra) {
+    spawn(buscarProduto(codigoBarra));
 }
 
 // ---- settings ----

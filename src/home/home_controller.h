@@ -88,7 +88,7 @@ public:
     // overlap: each answer is published unless the answer to a later lookup is already
     // out, and then it is dropped (a failure too, quietly). A lookup closes the error
     // dialog of an earlier one, and so does a published answer.
-    QCoro::Task<> consultar(QString codigoBarra);
+    QCoro::Task<> buscarProduto(QString codigoBarra);
     void setProduto(ProdutoStore* produto);
     void setLoading(bool value);
     void mensagemDialog();
@@ -109,7 +109,7 @@ public:
     // Escape on the screen: the error dialog closes.
     Q_INVOKABLE void fecharErro();
     // The demonstration field: its text looked up as a scanned code.
-    Q_INVOKABLE void consultarDigitado(const QString& codigoBarra);
+    Q_INVOKABLE void buscarProdutoDigitado(const QString& codigoBarra);
     // Long press: the local server check, then the settings password screen on top.
     Q_INVOKABLE QCoro::QmlTask abrirConfiguracoes();
     // "Configurações" of the demonstration pairing: straight to the settings.

@@ -18,7 +18,7 @@ public:
     virtual ~ProdutoHub() = default;
 
     // The product for the barcode, or none when the management system does not know it.
-    virtual QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) = 0;
+    virtual QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) = 0;
     // Completes when the settings password is accepted; SenhaInvalidaException otherwise.
     virtual QCoro::Task<> validarSenha(QString senha) = 0;
     // Completes once the watch for a revoked pairing is set up; onDesvinculado runs later.

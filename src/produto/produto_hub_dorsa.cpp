@@ -39,7 +39,7 @@ void ProdutoHubDorsa::dispose() {
         m_database->dispose();
 }
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoHubDorsa::consultar(QString codigoBarra) {
+QCoro::Task<std::optional<ProdutoModel>> ProdutoHubDorsa::getProduto(QString codigoBarra) {
     const auto database = m_database;
     QVariantMap parametros;
     parametros.insert(QStringLiteral("codigo_barra"), codigoBarra);

@@ -15,7 +15,7 @@ public:
     explicit ProdutoHubDorsa(std::shared_ptr<DorsaDatabase> database);
     ~ProdutoHubDorsa() override;
 
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) override;
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<> validarSenha(QString senha) override;
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado onDesvinculado,
                                    VinculacaoModel vinculacao) override;

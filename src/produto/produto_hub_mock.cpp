@@ -40,7 +40,7 @@ ProdutoHubMock::ProdutoHubMock() {
                           QStringLiteral("FD"), std::nullopt);
 }
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoHubMock::consultar(QString codigoBarra) {
+QCoro::Task<std::optional<ProdutoModel>> ProdutoHubMock::getProduto(QString codigoBarra) {
     for (const ProdutoModel& p : m_produtos) {
         if (p.codigoBarra == codigoBarra)
             co_return p;

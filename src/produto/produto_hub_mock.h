@@ -9,7 +9,7 @@ class ProdutoHubMock : public ProdutoHub {
 public:
     ProdutoHubMock();
 
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) override;
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<> validarSenha(QString senha) override;
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado onDesvinculado,
                                    VinculacaoModel vinculacao) override;

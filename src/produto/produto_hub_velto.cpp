@@ -11,7 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 ProdutoHubVelto::ProdutoHubVelto(std::shared_ptr<VeltoCloudApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<std::optional<ProdutoModel>> ProdutoHubVelto::consultar(QString codigoBarra) {
+QCoro::Task<std::optional<ProdutoModel>> ProdutoHubVelto::getProduto(QString codigoBarra) {
     const auto api = m_api;
     // "." and ".." would be read as steps up the path; no product has such a barcode.
     if (codigoBarra == QLatin1String(".") || codigoBarra == QLatin1String("..")) {

@@ -12,7 +12,7 @@ class ProdutoHubVelto : public ProdutoHub, public std::enable_shared_from_this<P
 public:
     explicit ProdutoHubVelto(std::shared_ptr<VeltoCloudApi> api);
 
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) override;
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override;
     QCoro::Task<> validarSenha(QString senha) override;
     QCoro::Task<> validarVinculacao(QString idVinculacao);
     // A throttled single check: at most one request every three minutes after a success.

@@ -59,7 +59,7 @@ QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     std::optional<ProdutoModel> produto;
     qsizetype i = 0;
     for (; i < pedidos.size(); ++i) {
-        QCoro::Task<std::optional<ProdutoModel>> busca = hub->consultar(pedidos.at(i));
+        QCoro::Task<std::optional<ProdutoModel>> busca = hub->getProduto(pedidos.at(i));
         produto = co_await std::move(busca);
         if (produto)
             break;

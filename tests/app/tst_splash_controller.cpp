@@ -32,7 +32,9 @@ public:
     Resposta resposta = Resposta::Sim;
     QList<std::pair<std::optional<QString>, std::optional<QString>>>* testes = nullptr;
 
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString) override {
+        co_return std::nullopt;
+    }
     QCoro::Task<> validarSenha(QString) override { co_return; }
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado, VinculacaoModel) override { co_return; }
     QCoro::Task<bool> testarConexao(std::optional<QString> host,

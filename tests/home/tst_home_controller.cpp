@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->monitorarCalls, 0);
         QVERIFY(c->monitorandoProduto());
 
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QSignalSpy hidden(c, &HomeController::mostrarProdutoChanged);
         QVERIFY(hidden.wait(3000));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         awaitTask(c->carregarAsync());
         QSignalSpy changed(c, &HomeController::mostrarProdutoChanged);
         QElapsedTimer shown;
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         shown.start();
         QVERIFY(c->mostrarProduto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
         QTest::qWait(kFast.produtoMs / 2);
         QElapsedTimer again;
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         again.start();
         QVERIFY(changed.wait(3000));
         QVERIFY(!c->mostrarProduto());
@@ -227,20 +227,20 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
 
         QSignalSpy mensagem(c, &HomeController::mensagemChanged);
         QElapsedTimer notice;
-        awaitTask(c->consultar(QStringLiteral("999")));
+        awaitTask(c->buscarProduto(QStringLiteral("999")));
         notice.start();
         QVERIFY(!c->mostrarProduto());
         QVERIFY(!c->produto());
         QCOMPARE(c->mensagem(), QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         QVERIFY(c->mostrarMensagem());
 
-        awaitTask(c->consultar(QStringLiteral("888")));  // a second one does not extend it
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("888")));  // a second one does not extend it
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QVERIFY(c->mostrarMensagem());
         QVERIFY(mensagem.wait(3000));
@@ -255,11 +255,11 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         ProdutoStore* before = c->produto();
 
         m_dialogs->holdErrors = true;
-        QCoro::Task<> screen = c->consultar(QStringLiteral("falha"));
+        QCoro::Task<> screen = c->buscarProduto(QStringLiteral("falha"));
         QTRY_COMPARE(m_dialogs->errors().size(), 1);
         QCOMPARE(m_dialogs->errors().at(0), QStringLiteral("Servidor fora do ar"));
         QCOMPARE(c->produto(), before);
@@ -328,8 +328,8 @@ private Q_SLOTS:
         connect(c, &HomeController::mensagemChanged, &observador,
                 [c, &notices] { notices += c->mostrarMensagem() ? 1 : 0; });
 
-        QCoro::Task<> older = c->consultar(primeiro);
-        QCoro::Task<> newer = c->consultar(QStringLiteral("2"));
+        QCoro::Task<> older = c->buscarProduto(primeiro);
+        QCoro::Task<> newer = c->buscarProduto(QStringLiteral("2"));
         awaitTask(std::move(newer));
         awaitTask(std::move(older));
         QCOMPARE(m_produtos->asked, (QStringList{primeiro, "2"}));
@@ -354,9 +354,9 @@ private Q_SLOTS:
         HomeController* c = make();
         awaitTask(c->carregarAsync());
 
-        QCoro::Task<> falha = c->consultar(QStringLiteral("falha"));
+        QCoro::Task<> falha = c->buscarProduto(QStringLiteral("falha"));
         QTRY_VERIFY(m_dialogs->isOpen());
-        QCoro::Task<> scan = c->consultar(QStringLiteral("1"));
+        QCoro::Task<> scan = c->buscarProduto(QStringLiteral("1"));
         QVERIFY(!c->erroAberto());
         awaitTask(std::move(falha));
         QVERIFY(!m_dialogs->isOpen());
@@ -380,8 +380,8 @@ private Q_SLOTS:
         auto comRegistro = std::make_shared<ProdutoServiceComRegistro>(m_produtos, registro, 0);
         HomeController* c = make({}, {}, nullptr, comRegistro);
         awaitTask(c->carregarAsync());
-        QCoro::Task<> older = c->consultar(QStringLiteral("7891999000012"));
-        awaitTask(c->consultar(QStringLiteral("1")));
+        QCoro::Task<> older = c->buscarProduto(QStringLiteral("7891999000012"));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         awaitTask(std::move(older));
         QVERIFY(c->produto());
         QCOMPARE(c->produto()->descricao(), QStringLiteral("Arroz Branco Tipo 1"));
@@ -400,9 +400,9 @@ private Q_SLOTS:
         store(pairing(AplicativoEnum::lojaDemo));
         HomeController* c = make();
         awaitTask(c->carregarAsync());
-        awaitTask(c->consultar(QStringLiteral("semcodigo")));
+        awaitTask(c->buscarProduto(QStringLiteral("semcodigo")));
         QVERIFY(c->mostrarProduto());
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(m_analytics->requests().size(), 1);
         const QJsonObject body =
             QJsonDocument::fromJson(m_analytics->requests().at(0).body).object();

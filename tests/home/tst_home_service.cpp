@@ -12,7 +12,7 @@ namespace {
 // A price source that records what the service asks of it.
 class RecordingHub : public ProdutoHub {
 public:
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString) override { co_return {}; }
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString) override { co_return {}; }
     QCoro::Task<> validarSenha(QString) override { co_return; }
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado, VinculacaoModel v) override {
         monitorados << v.dadosAplicativo.idVinculacaoAplicativo;

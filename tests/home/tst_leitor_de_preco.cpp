@@ -60,28 +60,28 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QVERIFY(c->mostrarProduto());
         QTRY_COMPARE(
             voz.falados(),
             QStringList{"Arroz Branco Tipo 1, dezoito reais e noventa centavos a unidade"});
         // The same code again is said again: the shopper scanned it again.
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 2);
-        awaitTask(c->consultar(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 3);
         QCOMPARE(voz.falados().last(),
                  QStringLiteral("Arroz Branco cinco quilos, vinte e quatro reais e setenta e "
                                 "cinco centavos o fardo"));
 
         // Not found is said too; a price beyond words is not; the next product still is.
-        awaitTask(c->consultar(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
         QTRY_COMPARE(voz.falados().size(), 4);
         QCOMPARE(voz.falados().last(), QStringLiteral("Produto não encontrado"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("fora do que a voz")));
-        awaitTask(c->consultar(QStringLiteral("caro")));
+        awaitTask(c->buscarProduto(QStringLiteral("caro")));
         QCoreApplication::processEvents();
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 5);
         QCOMPARE(voz.falados().last(), voz.falados().first());
     }
@@ -97,11 +97,11 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        awaitTask(c->consultar(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
         QVERIFY(c->mostrarMensagem());
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 2);
-        awaitTask(c->consultar(QStringLiteral("8")));
+        awaitTask(c->buscarProduto(QStringLiteral("8")));
         QVERIFY(c->mostrarMensagem());
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados(),
@@ -121,25 +121,25 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
 
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QTRY_COMPARE(voz.falados().size(), 1);
         QCOMPARE(voz.caladas, 0);
         // A product and at once a failure: the product is not said, the failure silences.
-        awaitTask(c->consultar(QStringLiteral("3")));
-        spawn(c->consultar(QStringLiteral("falha1")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
+        spawn(c->buscarProduto(QStringLiteral("falha1")));
         QTRY_VERIFY(c->erroAberto());
         QCOMPARE(voz.caladas, 1);
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados().size(), 1);
         // The next scan closes the dialog and is said.
-        awaitTask(c->consultar(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QVERIFY(!c->erroAberto());
         QTRY_COMPARE(voz.falados().size(), 2);
         QCOMPARE(voz.caladas, 1);
 
         // Switched off: an error stops nothing (nothing is being said).
         customizacao.setLerPrecoEmVoz(false);
-        spawn(c->consultar(QStringLiteral("falha2")));
+        spawn(c->buscarProduto(QStringLiteral("falha2")));
         QTRY_VERIFY(c->erroAberto());
         QCOMPARE(voz.caladas, 1);
         c->fecharErro();
@@ -153,7 +153,7 @@ private Q_SLOTS:
         customizacao.setLerPrecoEmVoz(true);
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
-        awaitTask(c->consultar(QStringLiteral("2")));
+        awaitTask(c->buscarProduto(QStringLiteral("2")));
         QTRY_COMPARE(voz.falados(),
                      QStringList{"Queijo Prato, total dezoito reais e noventa centavos, vinte e "
                                  "cinco reais e quarenta e sete centavos o quilo, peso setecentos "
@@ -166,19 +166,19 @@ private Q_SLOTS:
         HomeController* c = tela();
         new LeitorDePreco(c, &voz, &customizacao);
         QCOMPARE(voz.verificacoes, 0);
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         // The next found product is said only once the switch is on: a turn of the event
         // loop has run for the first one by the time the second is shown.
         customizacao.setLerPrecoEmVoz(true);
         QCOMPARE(voz.verificacoes, 1);
         voz.encontrar(true);
-        awaitTask(c->consultar(QStringLiteral("3")));
+        awaitTask(c->buscarProduto(QStringLiteral("3")));
         QTRY_COMPARE(voz.falados().size(), 1);
         QVERIFY(voz.falados().first().startsWith(QStringLiteral("Arroz Branco cinco quilos")));
         // Switched off again: neither a product nor a code not found is said.
         customizacao.setLerPrecoEmVoz(false);
-        awaitTask(c->consultar(QStringLiteral("9")));
-        awaitTask(c->consultar(QStringLiteral("1")));
+        awaitTask(c->buscarProduto(QStringLiteral("9")));
+        awaitTask(c->buscarProduto(QStringLiteral("1")));
         QCoreApplication::processEvents();
         QCOMPARE(voz.falados().size(), 1);
     }
@@ -193,7 +193,7 @@ private Q_SLOTS:
         // Without any customisation store (a screen alone) nothing is said.
         HomeController* sozinha = tela();
         new LeitorDePreco(sozinha, &voz, nullptr);
-        awaitTask(sozinha->consultar(QStringLiteral("1")));
+        awaitTask(sozinha->buscarProduto(QStringLiteral("1")));
         QVERIFY(sozinha->mostrarProduto());
         QCoreApplication::processEvents();
         QVERIFY(voz.falados().isEmpty());

@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(double, preco);
         QFETCH(QString, unidade);
         QFETCH(QByteArray, foto);
-        const auto produto = awaitTask(novoHub()->consultar(codigo));
+        const auto produto = awaitTask(novoHub()->getProduto(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;
@@ -227,14 +227,14 @@ private Q_SLOTS:
         PgAdmin::exec("UPDATE produto SET preco_venda = " + preco + " WHERE id_produto = 3");
         const auto restaurar = qScopeGuard(
             [] { PgAdmin::exec("UPDATE produto SET preco_venda = 5.00 WHERE id_produto = 3"); });
-        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("7890000000035")));
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7890000000035")));
         QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
                  qPrintable(falha));
     }
 
     void barcodeListedTwice() {
         REQUER_POSTGRES();
-        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("999")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("999")));
         QVERIFY(produto);
         QVERIFY2(produto->descricao == QLatin1String("Arroz Branco Tipo 1") ||
                      produto->descricao == QLatin1String("Sal Refinado"),
@@ -283,8 +283,8 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         auto hub = novoHub();
         for (int i = 0; i < 5; ++i)
-            QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
-        QVERIFY(!awaitTask(hub->consultar(QStringLiteral("nenhum"))));
+            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
+        QVERIFY(!awaitTask(hub->getProduto(QStringLiteral("nenhum"))));
         QCOMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 1);
         QCOMPARE(falhaDe(hub->validarSenha(QStringLiteral("x"))), QStringLiteral("Senha inválida"));
         const QString erro =
@@ -295,7 +295,7 @@ private Q_SLOTS:
         hub->dispose();
         QVERIFY(!hub->database()->hasLookupConnection());
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
-        QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
+        QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
         hub.reset();
         QTRY_COMPARE(PgAdmin::conexoes(QStringLiteral("Ombrel")), 0);
     }
@@ -317,7 +317,7 @@ private Q_SLOTS:
             vincularAoServidor(QString::number(repasse.porta()));
         const auto hub = novoHub();
         hub->database()->setHeldLookupTimeout(500ms);
-        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000011")))->descricao,
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
                  QStringLiteral("Arroz Branco Tipo 1"));
         const QString pid =
             PgAdmin::exec("SELECT pid FROM pg_stat_activity WHERE application_name = 'Ombrel'");
@@ -331,7 +331,7 @@ private Q_SLOTS:
             repasse.silenciar();
         }
         for (int i = 0; i < 3; ++i) {
-            const auto produto = awaitTask(hub->consultar(QStringLiteral("7890000000028")));
+            const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
             QVERIFY(produto);
             QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
         }
@@ -355,7 +355,7 @@ private Q_SLOTS:
                                   "7890000000011"};
         std::vector<QCoro::Task<std::optional<ProdutoModel>>> tarefas;
         for (const QString& codigo : codigos)
-            tarefas.push_back(hub->consultar(codigo));
+            tarefas.push_back(hub->getProduto(codigo));
         QStringList descricoes;
         for (auto& tarefa : tarefas) {
             const auto produto = awaitTask(std::move(tarefa));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         Repasse repasse;
         QVERIFY(repasse.abrir());
         const auto hub = novoHub();
-        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000011")))->descricao,
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000011")))->descricao,
                  QStringLiteral("Arroz Branco Tipo 1"));
         QCOMPARE(repasse.aceitas(), 0);
 
@@ -405,12 +405,12 @@ private Q_SLOTS:
         VinculacaoModel vinculacao = *outro.getFirst();
         vinculacao.dadosAplicativo.porta = QString::number(repasse.porta());
         outro.saveOrUpdate(vinculacao);
-        QCOMPARE(awaitTask(hub->consultar(QStringLiteral("7890000000028")))->descricao,
+        QCOMPARE(awaitTask(hub->getProduto(QStringLiteral("7890000000028")))->descricao,
                  QStringLiteral("Sal Refinado"));
         QCOMPARE(repasse.aceitas(), 1);
 
         outro.remove(vinculacao);
-        QCOMPARE(falhaDe(hub->consultar(QStringLiteral("7890000000011"))),
+        QCOMPARE(falhaDe(hub->getProduto(QStringLiteral("7890000000011"))),
                  QStringLiteral("Aplicativo não está vinculado."));
     }
 
@@ -450,7 +450,7 @@ private Q_SLOTS:
             porta = QString::number(livre.serverPort());
         }
         vincularAoServidor(porta);
-        const QString erro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
+        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(erro.startsWith(comeco), qPrintable(erro));
     }
 
@@ -458,14 +458,14 @@ private Q_SLOTS:
         REQUER_POSTGRES();
         for (const auto& v : m_fixture->vinculacaoService()->getAll())
             m_fixture->vinculacaoService()->remove(v);
-        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Aplicativo não está vinculado."));
     }
 
     void wrongPassword() {
         REQUER_POSTGRES();
         qputenv("TARVIO_ERP_DB_PASSWORD", "errada");
-        const QString erro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
+        const QString erro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         qputenv("TARVIO_ERP_DB_PASSWORD", PgAdmin::senha().toUtf8());
         QCOMPARE(erro, QStringLiteral("Não foi possível conectar ao banco de dados do "
                                       "ERP: usuário ou senha recusados pelo servidor."));
@@ -565,7 +565,7 @@ private Q_SLOTS:
         const auto hub = novoHub();
         hub->database()->setPrazo(1s);
         if (acao == QLatin1String("kept"))
-            QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))));
+            QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))));
         Trava trava(tabela);
         QString falha;
         if (acao == QLatin1String("password"))
@@ -573,7 +573,7 @@ private Q_SLOTS:
         else if (acao == QLatin1String("test"))
             falha = falhaDe(hub->testarConexao(PgAdmin::host(), PgAdmin::porta()));
         else
-            falha = falhaDe(hub->consultar(QStringLiteral("7890000000011")));
+            falha = falhaDe(hub->getProduto(QStringLiteral("7890000000011")));
         QCOMPARE(falha,
                  QStringLiteral("Tempo limite da consulta ao banco de dados do ERP excedido."));
         QTRY_COMPARE(PgAdmin::exec("SELECT count(*) FROM pg_stat_activity WHERE "
@@ -581,7 +581,7 @@ private Q_SLOTS:
                                    "'tarvio_trava'"),
                      QStringLiteral("0"));
         trava.liberar();
-        const auto produto = awaitTask(hub->consultar(QStringLiteral("7890000000028")));
+        const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000028")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Sal Refinado"));
     }

@@ -146,14 +146,14 @@ private Q_SLOTS:
         qputenv("TARVIO_ERP_DB_SSLROOTCERT", m_rightRoot.toUtf8());
         const auto hub = std::make_shared<ProdutoHubDorsa>(
             std::make_shared<DorsaDatabase>(m_fixture->vinculacaoService()));
-        QVERIFY(awaitTask(hub->consultar(QStringLiteral("7890000000011"))).has_value());
+        QVERIFY(awaitTask(hub->getProduto(QStringLiteral("7890000000011"))).has_value());
         QCOMPARE(PgAdmin::exec("SELECT bool_and(ssl)::text FROM pg_stat_ssl JOIN "
                                "pg_stat_activity USING (pid) WHERE application_name = 'Ombrel'"),
                  QStringLiteral("true"));
         // Another root certificate later: the kept connection is not this login's, so the
         // next lookup is refused rather than served on it.
         qputenv("TARVIO_ERP_DB_SSLROOTCERT", m_wrongRoot.toUtf8());
-        QVERIFY(falhaDe(hub->consultar(QStringLiteral("7890000000011")))
+        QVERIFY(falhaDe(hub->getProduto(QStringLiteral("7890000000011")))
                     .contains(QStringLiteral("o certificado do servidor não foi aceito")));
         hub->dispose();
     }
@@ -177,7 +177,7 @@ ALTER ROLE tarvio_leitura SET default_transaction_read_only = on;
         qputenv("TARVIO_ERP_DB_PASSWORD", "leitura-teste");
         const auto db = std::make_shared<DorsaDatabase>(m_fixture->vinculacaoService());
         const auto hub = std::make_shared<ProdutoHubDorsa>(db);
-        const auto produto = awaitTask(hub->consultar(QStringLiteral("7890000000011")));
+        const auto produto = awaitTask(hub->getProduto(QStringLiteral("7890000000011")));
         QVERIFY(produto.has_value());
         QCOMPARE(produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
         QVERIFY(awaitTask(hub->testarConexao(PgAdmin::host(), PgAdmin::porta())));

@@ -25,7 +25,7 @@ namespace {
 // answers only on port 7000.
 class ProdutoHubLista : public ProdutoHub {
 public:
-    QCoro::Task<std::optional<ProdutoModel>> consultar(QString codigoBarra) override {
+    QCoro::Task<std::optional<ProdutoModel>> getProduto(QString codigoBarra) override {
         pedidos << codigoBarra;
         if (codigoBarra != QLatin1String("7890000000017"))
             co_return std::nullopt;

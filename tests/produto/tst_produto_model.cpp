@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, unidade);
         QFETCH(bool, comFoto);
         ProdutoHubMock hub;
-        const auto produto = awaitTask(hub.consultar(codigo));
+        const auto produto = awaitTask(hub.getProduto(codigo));
         QCOMPARE(produto.has_value(), !descricao.isEmpty());
         if (!produto)
             return;

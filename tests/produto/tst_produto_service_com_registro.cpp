@@ -84,8 +84,8 @@ private Q_SLOTS:
         // counted (on a source that answers), an earlier count would have been too.
         ProdutoFixture demo;
         demo.vincular(AplicativoEnum::lojaDemo);
-        ProdutoServiceComRegistro depois(
-            std::make_shared<ProdutoService>(demo.fonte()), registro, 0);
+        ProdutoServiceComRegistro depois(std::make_shared<ProdutoService>(demo.fonte()), registro,
+                                         0);
         awaitTask(depois.consultar(marcador));
         QTRY_VERIFY(registro->codigos.contains(marcador));
         registro->codigos.removeAll(marcador);

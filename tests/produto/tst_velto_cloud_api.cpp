@@ -40,7 +40,7 @@ class TstVeltoCloudApi : public QObject {
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
-        const auto produto = awaitTask(novoHub()->consultar(QStringLiteral("7891")));
+        const auto produto = awaitTask(novoHub()->getProduto(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
         QCOMPARE(produto->preco, 8.99);
@@ -104,7 +104,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("7891"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("7891"))));
         QCOMPARE(m_servidor->requests().last().headers.value("cpfcnpj"), cabecalho);
     }
 
@@ -126,15 +126,15 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{204, "No Content", {}};
         };
-        QVERIFY(!awaitTask(novoHub()->consultar(codigo)));
+        QVERIFY(!awaitTask(novoHub()->getProduto(codigo)));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/") + segmento);
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(segmento)), codigo);
     }
 
     // "." and ".." would be read as steps up the path: no request, no product.
     void dotSegmentsAreNotSent() {
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral(".."))));
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("."))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral(".."))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("."))));
         QVERIFY(m_servidor->requests().isEmpty());
     }
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         m_servidor->respond = [=](const HttpRequest&) {
             return HttpResponse{status, frase, corpo};
         };
-        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))), falha);
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
     }
 
     void validarSenha_data() {
@@ -252,19 +252,19 @@ private Q_SLOTS:
         };
         const QString porta = QString::number(m_servidor->port());
 
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/api/v1/Ombrel/1"));
 
         vincularLocal(porta, false);
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         vincularLocal(QString(), true);  // a local server without a port: the cloud
-        QVERIFY(!awaitTask(novoHub()->consultar(QStringLiteral("1"))));
+        QVERIFY(!awaitTask(novoHub()->getProduto(QStringLiteral("1"))));
         QCOMPARE(alvo(), QByteArray("/nuvem/api/v1/Ombrel/1"));
 
         qputenv("TARVIO_CLOUD_API_URL", "");
-        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("1")));
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(falha.startsWith(QStringLiteral("Configuração ausente: endereço da API do Velto")),
                  qPrintable(falha));
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         // computer is refused before anything is sent. The store's server above keeps http.
         const qsizetype pedidos = m_servidor->requests().size();
         qputenv("TARVIO_CLOUD_API_URL", "http://api.velto.example/nuvem/api");
-        const QString inseguro = falhaDe(novoHub()->consultar(QStringLiteral("1")));
+        const QString inseguro = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(inseguro.startsWith(QStringLiteral("Configuração inválida: endereço da API do "
                                                     "Velto precisa começar com https://")),
                  qPrintable(inseguro));
@@ -282,7 +282,7 @@ private Q_SLOTS:
     void noPairing() {
         for (const auto& v : m_fixture->vinculacaoService()->getAll())
             m_fixture->vinculacaoService()->remove(v);
-        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Dispositivo não vinculado"));
         QVERIFY(m_servidor->requests().isEmpty());
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
             r.answer = false;
             return r;
         };
-        QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->consultar(QStringLiteral("1"))),
+        QCOMPARE(falhaDe(novoHub(std::chrono::milliseconds(300))->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Tempo limite de conexão excedido."));
         QCOMPARE(m_servidor->requests().size(), 1);
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const QString porta = QString::number(livre.serverPort());
         livre.close();
         vincularLocal(porta);
-        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))),
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))),
                  QStringLiteral("Não foi possível se conectar com o servidor"));
     }
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         };
         // What the kiosk's process keeps meanwhile is a figure of the benchmark, where the
         // server runs in a process of its own.
-        QCOMPARE(falhaDe(novoHub()->consultar(QStringLiteral("1"))), falha);
+        QCOMPARE(falhaDe(novoHub()->getProduto(QStringLiteral("1"))), falha);
         seguinteEncontrado();
     }
 
@@ -366,14 +366,14 @@ private Q_SLOTS:
         ProdutoHubVelto hub(api);
         constexpr int vezes = 50;
         for (int i = 0; i < vezes; ++i)
-            QCOMPARE(falhaDe(hub.consultar(QString::number(i))), falha);
+            QCOMPARE(falhaDe(hub.getProduto(QString::number(i))), falha);
         QTRY_VERIFY2(m_servidor->openConnections() <= 2,
                      qPrintable(QString::number(m_servidor->openConnections())));
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{200, "OK", produtoJson};
         };
         api->setPrazo(VeltoCloudApi::prazoDefault);
-        const auto produto = awaitTask(hub.consultar(QStringLiteral("7891")));
+        const auto produto = awaitTask(hub.getProduto(QStringLiteral("7891")));
         QVERIFY(produto);
         QCOMPARE(produto->descricao, QStringLiteral("Feijão Carioca"));
     }
@@ -385,7 +385,7 @@ private Q_SLOTS:
                                 R"({"descricao":"Feijão","preco":-5.0,"codigoBarra":"7891",)"
                                 R"("unidade":"UN"})"};
         };
-        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("7891")));
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("7891")));
         QVERIFY2(falha.contains(QStringLiteral("Preço inválido recebido do servidor")),
                  qPrintable(falha));
         seguinteEncontrado();
@@ -396,7 +396,7 @@ private Q_SLOTS:
         m_servidor->respond = [](const HttpRequest&) {
             return HttpResponse{500, "Internal Server Error", QByteArray(5000, 'e')};
         };
-        const QString falha = falhaDe(novoHub()->consultar(QStringLiteral("1")));
+        const QString falha = falhaDe(novoHub()->getProduto(QStringLiteral("1")));
         QVERIFY2(falha.size() < 400, qPrintable(falha.left(80)));
         QVERIFY(falha.endsWith(QStringLiteral("…")));
     }
@@ -412,7 +412,7 @@ private Q_SLOTS:
         auto api = std::make_shared<VeltoCloudApi>(m_fixture->vinculacaoService(), m_rede,
                                                    std::chrono::milliseconds(300));
         api->setPrazo(std::chrono::milliseconds(800));
-        QCOMPARE(falhaDe(ProdutoHubVelto(api).consultar(QStringLiteral("1"))),
+        QCOMPARE(falhaDe(ProdutoHubVelto(api).getProduto(QStringLiteral("1"))),
                  QStringLiteral("O servidor demorou demais para responder."));
         seguinteEncontrado();
     }
@@ -426,7 +426,7 @@ private Q_SLOTS:
             r.headers = "Location: " + outro.url().toUtf8() + "/api/v1/Ombrel/1\r\n";
             return r;
         };
-        QVERIFY(!falhaDe(novoHub()->consultar(QStringLiteral("1"))).isEmpty());
+        QVERIFY(!falhaDe(novoHub()->getProduto(QStringLiteral("1"))).isEmpty());
         QVERIFY(outro.requests().isEmpty());
         seguinteEncontrado();
     }
