@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Tarvio
+import Tarvio.App
 import Tarvio.Ui
 
 // The root view: the stack of screens the navigator drives, the dialogs and toasts above

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Tarvio
+import Tarvio.App
 
 // Full screen, in place of the kiosk, when its database cannot be opened: what is wrong,
 // where, and the way out for that cause (see AberturaBanco). A damaged file can be moved

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import Tarvio
+import Tarvio.App
 
 // The kiosk's window. Its content appears once the local database is open (the start-up
 // sets `pronto`); when the database cannot be opened the window says why and where, and

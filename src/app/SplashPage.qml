@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvio
+import Tarvio.App
 import Tarvio.Ui
 
 // The first screen: the logo fades in while the kiosk turns full screen, keeps the

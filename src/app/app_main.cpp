@@ -147,7 +147,7 @@ int tarvioMain(int argc, char* argv[]) {
     // The QML modules are compiled in under qrc:/Tarvio/...; Qt 6.4 does not look there
     // by itself.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tarvio/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tarvio/App/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -19,7 +19,7 @@
 #include "home/home_service.h"
 #include "home/leitor_de_preco.h"
 #include "home/reachability_watcher.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
 #include "produto/produto_service_com_saude.h"
@@ -160,7 +160,7 @@ std::shared_ptr<IProdutoService> criarProdutoService(
     };
     return std::make_shared<ProdutoServiceComRegistro>(
         std::make_shared<ProdutoServiceComSaude>(
-            std::make_shared<ProdutoService>(std::make_shared<FonteDePrecos>(vinculacao),
+            std::make_shared<ProdutoService>(std::make_shared<EscolhaDoHub>(vinculacao),
                                              std::move(layout)),
             Saude::instance()),
         std::move(naoEncontrados));
@@ -169,7 +169,7 @@ std::shared_ptr<IProdutoService> criarProdutoService(
 SplashController* Kiosk::criarSplashController(QObject* dono) {
     return comDono(
         new SplashController(m_vinculacao, m_navigator, std::make_shared<TelaDesktop>(),
-                             testadorDaFonte(std::make_shared<FonteDePrecos>(m_vinculacao))),
+                             testadorDaFonte(std::make_shared<EscolhaDoHub>(m_vinculacao))),
         dono);
 }
 
@@ -183,7 +183,7 @@ HomeController* Kiosk::criarHomeController(QObject* dono) {
     // The controller owns the watcher.
     auto* watcher = new ReachabilityWatcher(m_rede, Settings::reachabilityUrls());
     auto* controller = new HomeController(
-        m_vinculacao, std::make_shared<HomeService>(std::make_shared<FonteDePrecos>(m_vinculacao)),
+        m_vinculacao, std::make_shared<HomeService>(std::make_shared<EscolhaDoHub>(m_vinculacao)),
         m_imagens,
         criarProdutoService(m_vinculacao, m_customizacao, m_codigosNaoEncontrados, m_app),
         m_navigator, m_dialogs, m_coleta, watcher);
@@ -195,12 +195,12 @@ HomeController* Kiosk::criarHomeController(QObject* dono) {
 AutenticacaoController* Kiosk::criarAutenticacaoController(QObject* dono) {
     auto* c =
         new AutenticacaoController(std::make_shared<AutenticacaoService>(
-                                       std::make_shared<FonteDePrecos>(m_vinculacao), m_vinculacao),
+                                       std::make_shared<EscolhaDoHub>(m_vinculacao), m_vinculacao),
                                    m_vinculacao, m_navigator, m_dialogs);
-    c->definirReconfiguracao(testadorDaFonte(std::make_shared<FonteDePrecos>(m_vinculacao)),
+    c->definirReconfiguracao(testadorDaFonte(std::make_shared<EscolhaDoHub>(m_vinculacao)),
                              std::make_shared<QmlServidorConfigDialog>(
                                  Dialogs::instance(), m_dialogs,
-                                 testadorDaFonte(std::make_shared<FonteDePrecos>(m_vinculacao))));
+                                 testadorDaFonte(std::make_shared<EscolhaDoHub>(m_vinculacao))));
     return comDono(c, dono);
 }
 
@@ -223,7 +223,7 @@ ImagemWidgetController* Kiosk::criarImagemWidgetController(QObject* dono) {
 EmpresaVinculadaController* Kiosk::criarEmpresaVinculadaController(QObject* dono) {
     // The price source is chosen from the stored pairing at every test.
     return comDono(new EmpresaVinculadaController(
-                       m_vinculacao, testadorDaFonte(std::make_shared<FonteDePrecos>(m_vinculacao)),
+                       m_vinculacao, testadorDaFonte(std::make_shared<EscolhaDoHub>(m_vinculacao)),
                        [coleta = m_coleta](const VinculacaoModel& v) { coleta->desvinculacao(v); },
                        m_navigator, m_dialogs),
                    dono);
@@ -251,7 +251,7 @@ QQuickItem* Kiosk::criarTela(TelaAberta* aberta, QQuickItem* pagina) {
     };
     switch (aberta->tela()) {
         case Tela::Splash:
-            url = QUrl(QStringLiteral("qrc:/Tarvio/SplashPage.qml"));
+            url = QUrl(QStringLiteral("qrc:/Tarvio/App/SplashPage.qml"));
             com("controller", criarSplashController(nullptr));
             break;
         case Tela::Vinculacao:

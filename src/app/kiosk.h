@@ -18,7 +18,7 @@ class CustomizacaoService;
 class CodigosNaoEncontradosController;
 class DiagnosticoController;
 class EmpresaVinculadaController;
-class FonteDePrecos;
+class EscolhaDoHub;
 class HomeController;
 class ICodigoNaoEncontradoRepositoryLocal;
 class ICustomizacaoService;

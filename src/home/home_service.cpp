@@ -1,6 +1,6 @@
 #include "home/home_service.h"
 
-HomeService::HomeService(std::shared_ptr<FonteDePrecos> fonte) : m_fonte(std::move(fonte)) {}
+HomeService::HomeService(std::shared_ptr<EscolhaDoHub> fonte) : m_fonte(std::move(fonte)) {}
 
 HomeService::~HomeService() {
     dispose();

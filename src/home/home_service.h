@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +25,7 @@ public:
 
 class HomeService : public IHomeService {
 public:
-    explicit HomeService(std::shared_ptr<FonteDePrecos> fonte);
+    explicit HomeService(std::shared_ptr<EscolhaDoHub> fonte);
     ~HomeService() override;
 
     QCoro::Task<> monitorarVinculo(AcaoDesvinculado onDesvinculado,
@@ -35,5 +35,5 @@ public:
     void dispose() override;
 
 private:
-    std::shared_ptr<FonteDePrecos> m_fonte;
+    std::shared_ptr<EscolhaDoHub> m_fonte;
 };

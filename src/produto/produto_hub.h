@@ -12,7 +12,7 @@
 using AcaoDesvinculado = std::function<QCoro::Task<>()>;
 
 // A price source: speaks to the store's management system. The stored pairing decides
-// which one the kiosk uses (TabelaDeFontes, held by a FonteDePrecos).
+// which one the kiosk uses (TabelaDeFontes, held by a EscolhaDoHub).
 class ProdutoHub {
 public:
     virtual ~ProdutoHub() = default;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-ProdutoService::ProdutoService(std::shared_ptr<FonteDePrecos> fonte,
+ProdutoService::ProdutoService(std::shared_ptr<EscolhaDoHub> fonte,
                                LayoutEtiquetaProvider layoutEtiqueta)
     : m_fonte(std::move(fonte)), m_layoutEtiqueta(std::move(layoutEtiqueta)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 
 #include <functional>
 
@@ -28,7 +28,7 @@ using LayoutEtiquetaProvider = std::function<QCoro::Task<LayoutEtiquetaBalanca>(
 // choice, and a failed choice fails every lookup with the same failure.
 class ProdutoService : public IProdutoService {
 public:
-    explicit ProdutoService(std::shared_ptr<FonteDePrecos> fonte,
+    explicit ProdutoService(std::shared_ptr<EscolhaDoHub> fonte,
                             LayoutEtiquetaProvider layoutEtiqueta = {});
 
     // Empty, blank and control-character codes are not found without asking any source. A
@@ -41,6 +41,6 @@ public:
     static bool codigoConsultavel(const QString& codigo);
 
 private:
-    std::shared_ptr<FonteDePrecos> m_fonte;
+    std::shared_ptr<EscolhaDoHub> m_fonte;
     LayoutEtiquetaProvider m_layoutEtiqueta;
 };

@@ -59,7 +59,7 @@ Item {
     }
     Component {
         id: confirmSheet
-        ConfirmarBottonSheet {}
+        ConfirmarBottomSheet {}
     }
     Component {
         id: loadingDialog

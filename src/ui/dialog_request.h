@@ -27,7 +27,7 @@ public:
     enum Kind {
         Error,           // ErrorDialog
         Success,         // SuccessDialog
-        Confirm,         // ConfirmarBottonSheet; result true for the confirm button
+        Confirm,         // ConfirmarBottomSheet; result true for the confirm button
         Loading,         // LoadingDialog; closed by close() only
         ServidorConfig,  // ServidorConfigDialog; result true after a tested save
     };

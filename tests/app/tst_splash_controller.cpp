@@ -5,7 +5,7 @@
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
 #include "fake_navigator.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_hub.h"
 #include "temp_data_dir.h"
 #include "vinculacao_builder.h"
@@ -209,7 +209,7 @@ private Q_SLOTS:
         qputenv("TARVIO_ERP_DB_PASSWORD", "nao-e-a-senha");
         QScopedPointer<SplashController> splash(
             new SplashController(f.service, f.navigator, f.tela,
-                                 testadorDaFonte(std::make_shared<FonteDePrecos>(f.service))));
+                                 testadorDaFonte(std::make_shared<EscolhaDoHub>(f.service))));
 
         splash->carregar(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(splash->aguardandoServidor(), 10000);

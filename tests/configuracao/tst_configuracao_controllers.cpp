@@ -11,7 +11,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_exceptions.h"
 #include "spawned_tasks.h"
 #include "temp_data_dir.h"
@@ -216,7 +216,7 @@ void TestConfiguracaoControllers::passwordCheckFailsWhenNoSourceCanBeChosen() {
     // reason rather than wait for ever.
     auto vinculacao =
         std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
-    AutenticacaoService service(std::make_shared<FonteDePrecos>(vinculacao), vinculacao);
+    AutenticacaoService service(std::make_shared<EscolhaDoHub>(vinculacao), vinculacao);
     QString failure;
     auto check = [&]() -> QCoro::Task<> {
         try {

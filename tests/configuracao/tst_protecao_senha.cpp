@@ -8,7 +8,7 @@
 #include "core/vinculacao_repository_local.h"
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_exceptions.h"
 #include "temp_data_dir.h"
 #include "ui/servidor_config_dialog.h"
@@ -296,7 +296,7 @@ private Q_SLOTS:
             QCOMPARE(awaitTask(resultado(p, aceitaAntes, QStringLiteral("v1"), responde('A'))),
                      QStringLiteral("aceita"));
         }
-        auto fonte = std::make_shared<FonteDePrecos>(vinculacao);
+        auto fonte = std::make_shared<EscolhaDoHub>(vinculacao);
         auto dialogs = std::make_shared<FakeDialogs>();
         dialogs->answer = true;
         auto navigator = std::make_shared<FakeNavigator>();
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void ofertaDeVincularSaiComATela() {
         TempDataDir dir;
         const auto vinculacao = vinculacaoComServidorParado();
-        auto fonte = std::make_shared<FonteDePrecos>(vinculacao);
+        auto fonte = std::make_shared<EscolhaDoHub>(vinculacao);
         auto dialogs = std::make_shared<FakeDialogs>();
         dialogs->holdConfirms = true;
         auto navigator = std::make_shared<FakeNavigator>();

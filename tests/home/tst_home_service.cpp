@@ -52,13 +52,13 @@ private:
 };
 
 // A price source over the fakes: every choice gets the same recording hub.
-std::shared_ptr<FonteDePrecos> fonteSobre(std::shared_ptr<StoredVinculacao> vinculacao,
+std::shared_ptr<EscolhaDoHub> fonteSobre(std::shared_ptr<StoredVinculacao> vinculacao,
                                           std::shared_ptr<RecordingHub> hub) {
     const TabelaDeFontes tabela{
         {AplicativoEnum::lojaDemo, [hub](const std::shared_ptr<IVinculacaoService>&) {
              return std::static_pointer_cast<ProdutoHub>(hub);
          }}};
-    return std::make_shared<FonteDePrecos>(std::move(vinculacao), tabela);
+    return std::make_shared<EscolhaDoHub>(std::move(vinculacao), tabela);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void failedChoice() {
         QFETCH(bool, vinculado);
         QFETCH(QString, falha);
-        HomeService service(std::make_shared<FonteDePrecos>(
+        HomeService service(std::make_shared<EscolhaDoHub>(
             std::make_shared<StoredVinculacao>(vinculado), TabelaDeFontes{}));
         VinculacaoModel v;
         const auto falhaDe = [](QCoro::Task<> task) -> QString {

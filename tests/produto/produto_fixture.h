@@ -6,7 +6,7 @@
 #include "core/customizacao_repository_local.h"
 #include "core/database_local.h"
 #include "core/vinculacao_repository_local.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_service.h"
 #include "vinculacao_builder.h"
 
@@ -32,8 +32,8 @@ public:
     std::shared_ptr<IVinculacaoService> vinculacaoService() {
         return std::make_shared<VinculacaoService>(std::make_shared<VinculacaoRepositoryLocal>());
     }
-    std::shared_ptr<FonteDePrecos> fonte() {
-        return std::make_shared<FonteDePrecos>(vinculacaoService());
+    std::shared_ptr<EscolhaDoHub> fonte() {
+        return std::make_shared<EscolhaDoHub>(vinculacaoService());
     }
     // With the scale-label layout of `app`'s customisation (of the file without one).
     std::shared_ptr<IProdutoService> produtoService(AppController* app = nullptr) {

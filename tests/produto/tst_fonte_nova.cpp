@@ -1,7 +1,7 @@
 // "Adding a price source" in docs/ARCHITECTURE.md, followed once with a throw-away source:
 // its class, one table row (standing for the enum value a real source would add) and this
 // test. Nothing else is edited: the lookups, the password check, the pairing watch and the
-// connection test of every screen reach it through FonteDePrecos.
+// connection test of every screen reach it through EscolhaDoHub.
 
 #include "await_task.h"
 #include "configuracao/autenticacao/autenticacao_service.h"
@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "core/vinculacao_repository_local.h"
 #include "home/home_service.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_exceptions.h"
 #include "produto/produto_service.h"
 #include "produto/produto_service_com_registro.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
         const auto registro = std::make_shared<CodigoNaoEncontradoRepositoryLocal>();
 
         ProdutoServiceComRegistro produtos(
-            std::make_shared<ProdutoService>(std::make_shared<FonteDePrecos>(vinculacao, tabela())),
+            std::make_shared<ProdutoService>(std::make_shared<EscolhaDoHub>(vinculacao, tabela())),
             registro, 0);
         const ConsultaProduto achado =
             awaitTask(produtos.consultar(QStringLiteral("7890000000017")));
@@ -107,14 +107,14 @@ private Q_SLOTS:
         QCOMPARE(m_feitas.size(), 1);
         QCOMPARE(m_feitas[0]->pedidos, (QStringList{"7890000000017", "123"}));
 
-        AutenticacaoService autenticacao(std::make_shared<FonteDePrecos>(vinculacao, tabela()),
+        AutenticacaoService autenticacao(std::make_shared<EscolhaDoHub>(vinculacao, tabela()),
                                          vinculacao);
         awaitTask(autenticacao.validarSenha(QStringLiteral("4321")));
         QVERIFY_THROWS_EXCEPTION(SenhaInvalidaException,
                                  awaitTask(autenticacao.validarSenha(QStringLiteral("0000"))));
 
         {
-            HomeService home(std::make_shared<FonteDePrecos>(vinculacao, tabela()));
+            HomeService home(std::make_shared<EscolhaDoHub>(vinculacao, tabela()));
             VinculacaoModel v;
             v.dadosAplicativo.idVinculacaoAplicativo = QStringLiteral("vinc-nova");
             awaitTask(home.monitorarVinculo([]() -> QCoro::Task<> { co_return; }, v));
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void semALinhaNaoHaFonte() {
         TempDataDir dados;
         const auto vinculacao = vincular(AplicativoEnum::pavo);
-        ProdutoService produtos(std::make_shared<FonteDePrecos>(vinculacao));
+        ProdutoService produtos(std::make_shared<EscolhaDoHub>(vinculacao));
         try {
             awaitTask(produtos.consultar(QStringLiteral("7890000000017")));
             QFAIL("no failure");

@@ -1,6 +1,6 @@
 #include "core/customizacao_repository_local.h"
 #include "fake_http_server.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 #include "produto/produto_hub.h"
 #include "produto/produto_hub_dorsa.h"
 #include "produto/produto_hub_mock.h"
@@ -48,7 +48,7 @@ private Q_SLOTS:
         ProdutoFixture f;
         f.vincular(aplicativo, QStringLiteral("127.0.0.1"), QStringLiteral("5432"));
         const auto escolher = [&f] {
-            return FonteDePrecos::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
+            return EscolhaDoHub::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
         };
         if (!falha.isEmpty()) {
             QCOMPARE(falhaDe(escolher()), falha);
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void escolhaSemVinculacao() {
         ProdutoFixture f;
         const auto escolher = [&f] {
-            return FonteDePrecos::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
+            return EscolhaDoHub::escolher(f.vinculacaoService(), TabelaDeFontes::padrao());
         };
         QCOMPARE(falhaDe(escolher()), QStringLiteral("Aplicativo não está vinculado."));
         // A deleted pairing counts as none.

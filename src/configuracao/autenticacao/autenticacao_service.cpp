@@ -1,9 +1,9 @@
 #include "configuracao/autenticacao/autenticacao_service.h"
 
 #include "core/vinculacao_repository_local.h"
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 
-AutenticacaoService::AutenticacaoService(std::shared_ptr<FonteDePrecos> fonte,
+AutenticacaoService::AutenticacaoService(std::shared_ptr<EscolhaDoHub> fonte,
                                          std::shared_ptr<IVinculacaoService> vinculacaoService,
                                          ProtecaoSenha protecao)
     : m_fonte(std::move(fonte)),
@@ -12,7 +12,7 @@ AutenticacaoService::AutenticacaoService(std::shared_ptr<FonteDePrecos> fonte,
 
 namespace {
 
-QCoro::Task<> perguntarAFonte(std::shared_ptr<FonteDePrecos> fonte, QString senha) {
+QCoro::Task<> perguntarAFonte(std::shared_ptr<EscolhaDoHub> fonte, QString senha) {
     // When no source could be chosen the check fails with that reason instead of
     // waiting for ever.
     QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = fonte->fonte();

@@ -17,7 +17,7 @@ public:
     virtual int esperaRestanteS() const { return 0; }
 };
 
-class FonteDePrecos;
+class EscolhaDoHub;
 class IVinculacaoService;
 
 // Asks the price source of the stored pairing, through ProtecaoSenha: one check at a time,
@@ -25,7 +25,7 @@ class IVinculacaoService;
 // The source is chosen as soon as the service is made, so the first check does not wait.
 class AutenticacaoService : public IAutenticacaoService {
 public:
-    AutenticacaoService(std::shared_ptr<FonteDePrecos> fonte,
+    AutenticacaoService(std::shared_ptr<EscolhaDoHub> fonte,
                         std::shared_ptr<IVinculacaoService> vinculacaoService,
                         ProtecaoSenha protecao = ProtecaoSenha());
 
@@ -33,7 +33,7 @@ public:
     int esperaRestanteS() const override;
 
 private:
-    std::shared_ptr<FonteDePrecos> m_fonte;
+    std::shared_ptr<EscolhaDoHub> m_fonte;
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     ProtecaoSenha m_protecao;
 };

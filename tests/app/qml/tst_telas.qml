@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Tarvio
+import Tarvio.App
 import Tarvio.ShellTest
 import Tarvio.Ui
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Tarvio
+import Tarvio.App
 import Tarvio.Home
 import Tarvio.HomeTest
 import Tarvio.Ui

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtTest
-import Tarvio
+import Tarvio.App
 import Tarvio.Home
 import Tarvio.HomeTest
 

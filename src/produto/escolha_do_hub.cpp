@@ -1,4 +1,4 @@
-#include "produto/fonte_de_precos.h"
+#include "produto/escolha_do_hub.h"
 
 #include "core/async.h"
 #include "core/exception.h"
@@ -15,7 +15,7 @@ struct Descarte {
 };
 }  // namespace
 
-FonteDePrecos::FonteDePrecos(std::shared_ptr<IVinculacaoService> vinculacao, TabelaDeFontes tabela)
+EscolhaDoHub::EscolhaDoHub(std::shared_ptr<IVinculacaoService> vinculacao, TabelaDeFontes tabela)
     : m_vinculacao(std::move(vinculacao)),
       m_tabela(std::move(tabela)),
       m_estado(std::make_shared<Estado>()) {
@@ -38,11 +38,11 @@ FonteDePrecos::FonteDePrecos(std::shared_ptr<IVinculacaoService> vinculacao, Tab
     spawn(escolha(m_vinculacao, m_tabela, m_estado));
 }
 
-FonteDePrecos::~FonteDePrecos() {
+EscolhaDoHub::~EscolhaDoHub() {
     dispose();
 }
 
-QCoro::Task<std::shared_ptr<ProdutoHub>> FonteDePrecos::escolher(
+QCoro::Task<std::shared_ptr<ProdutoHub>> EscolhaDoHub::escolher(
     std::shared_ptr<IVinculacaoService> vinculacao, TabelaDeFontes tabela) {
     const std::optional<VinculacaoModel> vinculado = vinculacao->getFirst();
     if (!vinculado)
@@ -50,7 +50,7 @@ QCoro::Task<std::shared_ptr<ProdutoHub>> FonteDePrecos::escolher(
     co_return tabela.criar(vinculado->dadosAplicativo.aplicativo, vinculacao);
 }
 
-QCoro::Task<std::shared_ptr<ProdutoHub>> FonteDePrecos::fonte() {
+QCoro::Task<std::shared_ptr<ProdutoHub>> EscolhaDoHub::fonte() {
     const auto estado = m_estado;
     QCoro::Task<> espera = estado->pronto.wait();
     co_await std::move(espera);
@@ -60,7 +60,7 @@ QCoro::Task<std::shared_ptr<ProdutoHub>> FonteDePrecos::fonte() {
     co_return hub;
 }
 
-QCoro::Task<bool> FonteDePrecos::testarConexao(std::optional<QString> host,
+QCoro::Task<bool> EscolhaDoHub::testarConexao(std::optional<QString> host,
                                                std::optional<QString> porta) {
     QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = escolher(m_vinculacao, m_tabela);
     // Named before it goes into the guard: g++ 12 destroys a temporary taken from a
@@ -72,7 +72,7 @@ QCoro::Task<bool> FonteDePrecos::testarConexao(std::optional<QString> host,
     co_return ok;
 }
 
-void FonteDePrecos::dispose() {
+void EscolhaDoHub::dispose() {
     if (m_estado->descartada)
         return;
     m_estado->descartada = true;
@@ -80,11 +80,11 @@ void FonteDePrecos::dispose() {
         m_estado->hub->dispose();
 }
 
-bool FonteDePrecos::descartada() const {
+bool EscolhaDoHub::descartada() const {
     return m_estado->descartada;
 }
 
-TestadorConexao testadorDaFonte(std::shared_ptr<FonteDePrecos> fonte) {
+TestadorConexao testadorDaFonte(std::shared_ptr<EscolhaDoHub> fonte) {
     return [fonte](std::optional<QString> host, std::optional<QString> porta) {
         return fonte->testarConexao(std::move(host), std::move(porta));
     };

@@ -16,13 +16,13 @@ class IVinculacaoService;
 // this is made, so the first lookup does not also wait for the pairing read; every caller
 // awaits that one choice, and a failed choice fails every caller with the same failure. The
 // source is disposed with this object. Nothing else picks a source.
-class FonteDePrecos {
+class EscolhaDoHub {
 public:
-    explicit FonteDePrecos(std::shared_ptr<IVinculacaoService> vinculacao,
+    explicit EscolhaDoHub(std::shared_ptr<IVinculacaoService> vinculacao,
                            TabelaDeFontes tabela = TabelaDeFontes::padrao());
-    ~FonteDePrecos();
-    FonteDePrecos(const FonteDePrecos&) = delete;
-    FonteDePrecos& operator=(const FonteDePrecos&) = delete;
+    ~EscolhaDoHub();
+    EscolhaDoHub(const EscolhaDoHub&) = delete;
+    EscolhaDoHub& operator=(const EscolhaDoHub&) = delete;
 
     // The chosen source once ready. Fails with "Aplicativo não está vinculado." without a
     // pairing and "Aplicativo não suportado." for an application no row serves.
@@ -53,4 +53,4 @@ private:
 
 // The connection test of screens that only test a server (the splash, the server dialog, the
 // paired company page), on the given object's table; it keeps the object alive.
-TestadorConexao testadorDaFonte(std::shared_ptr<FonteDePrecos> fonte);
+TestadorConexao testadorDaFonte(std::shared_ptr<EscolhaDoHub> fonte);
