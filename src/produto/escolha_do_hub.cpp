@@ -61,7 +61,7 @@ QCoro::Task<std::shared_ptr<ProdutoHub>> EscolhaDoHub::fonte() {
 }
 
 QCoro::Task<bool> EscolhaDoHub::testarConexao(std::optional<QString> host,
-                                               std::optional<QString> porta) {
+                                              std::optional<QString> porta) {
     QCoro::Task<std::shared_ptr<ProdutoHub>> escolha = escolher(m_vinculacao, m_tabela);
     // Named before it goes into the guard: g++ 12 destroys a temporary taken from a
     // co_await inside an initialiser twice.

@@ -19,7 +19,7 @@ class IVinculacaoService;
 class EscolhaDoHub {
 public:
     explicit EscolhaDoHub(std::shared_ptr<IVinculacaoService> vinculacao,
-                           TabelaDeFontes tabela = TabelaDeFontes::padrao());
+                          TabelaDeFontes tabela = TabelaDeFontes::padrao());
     ~EscolhaDoHub();
     EscolhaDoHub(const EscolhaDoHub&) = delete;
     EscolhaDoHub& operator=(const EscolhaDoHub&) = delete;

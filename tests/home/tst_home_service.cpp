@@ -53,7 +53,7 @@ private:
 
 // A price source over the fakes: every choice gets the same recording hub.
 std::shared_ptr<EscolhaDoHub> fonteSobre(std::shared_ptr<StoredVinculacao> vinculacao,
-                                          std::shared_ptr<RecordingHub> hub) {
+                                         std::shared_ptr<RecordingHub> hub) {
     const TabelaDeFontes tabela{
         {AplicativoEnum::lojaDemo, [hub](const std::shared_ptr<IVinculacaoService>&) {
              return std::static_pointer_cast<ProdutoHub>(hub);

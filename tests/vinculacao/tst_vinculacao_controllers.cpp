@@ -125,8 +125,7 @@ private Q_SLOTS:
         p.api->falha = QStringLiteral("Não foi possível conectar ao servidor.");
         p.controller->vincular(QStringLiteral("529.982.247-25"));
         QTRY_COMPARE(p.erros().size(), 1);
-        QCOMPARE(p.erros().at(0),
-                 QStringLiteral("Não foi possível conectar ao servidor."));
+        QCOMPARE(p.erros().at(0), QStringLiteral("Não foi possível conectar ao servidor."));
         QCOMPARE(p.controller->etapa(), 1);
         QCOMPARE(p.controller->carregando(), false);
         QCOMPARE(p.controller->documento(), QStringLiteral("529.982.247-25"));
