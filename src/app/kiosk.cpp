@@ -70,18 +70,14 @@ private:
 
 // The label layout the staff saved last; a customisation that cannot be read leaves labels
 // off rather than failing the shopper's lookup.
-QCoro::Task<LayoutEtiquetaBalanca> layoutLido(std::shared_ptr<ICustomizacaoService> servico) {
+LayoutEtiquetaBalanca layoutLido(const std::shared_ptr<ICustomizacaoService>& servico) {
     try {
         const std::optional<CustomizacaoModel> customizacao = servico->getFirst();
-        co_return customizacao ? customizacao->etiqueta : LayoutEtiquetaBalanca{};
+        return customizacao ? customizacao->etiqueta : LayoutEtiquetaBalanca{};
     } catch (const std::exception& e) {
         qWarning().noquote() << "Layout de etiqueta ilegível:" << exceptionText(e);
     }
-    co_return LayoutEtiquetaBalanca{};
-}
-
-QCoro::Task<LayoutEtiquetaBalanca> layoutDaMemoria(LayoutEtiquetaBalanca layout) {
-    co_return layout;
+    return LayoutEtiquetaBalanca{};
 }
 
 // The screen's pairing, banners and internet probe, for the health model.
@@ -152,10 +148,9 @@ std::shared_ptr<IProdutoService> criarProdutoService(
     std::shared_ptr<ICodigoNaoEncontradoRepositoryLocal> naoEncontrados, AppController* app) {
     // The customisation in memory, which the customisation screen edits as it saves, so a
     // scan never waits on the file.
-    LayoutEtiquetaProvider layout = [app = QPointer<AppController>(app),
-                                     customizacao]() -> QCoro::Task<LayoutEtiquetaBalanca> {
+    LayoutEtiquetaProvider layout = [app = QPointer<AppController>(app), customizacao] {
         if (app && app->carregado())
-            return layoutDaMemoria(app->customizacao()->etiqueta());
+            return app->customizacao()->etiqueta();
         return layoutLido(customizacao);
     };
     return std::make_shared<ProdutoServiceComRegistro>(

@@ -32,8 +32,7 @@ QCoro::Task<ConsultaProduto> ProdutoService::consultar(QString codigoLido) {
     QStringList pedidos;
     std::optional<LeituraEtiqueta> etiqueta;
     if (layoutEtiqueta && !gs1) {
-        auto leituraLayout = layoutEtiqueta();
-        const LayoutEtiquetaBalanca layout = co_await leituraLayout;
+        const LayoutEtiquetaBalanca layout = layoutEtiqueta();
         const EtiquetaBalanca::Resultado lida = EtiquetaBalanca::ler(codigo, layout);
         if (lida.tipo == EtiquetaBalanca::Tipo::invalida)
             co_return ConsultaProduto{};

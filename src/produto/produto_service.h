@@ -22,7 +22,7 @@ public:
 };
 
 // The store's scale label layout as it stands at the moment of a lookup.
-using LayoutEtiquetaProvider = std::function<QCoro::Task<LayoutEtiquetaBalanca>()>;
+using LayoutEtiquetaProvider = std::function<LayoutEtiquetaBalanca()>;
 
 // Looks products up on the price source of the stored pairing; every lookup waits for its
 // choice, and a failed choice fails every lookup with the same failure.

@@ -18,9 +18,6 @@ LayoutEtiquetaBalanca layout(int digitos, Valor valor, Chave chave = Chave::codi
     return l;
 }
 
-QCoro::Task<LayoutEtiquetaBalanca> constante(LayoutEtiquetaBalanca l) {
-    co_return l;
-}
 }  // namespace
 
 Q_DECLARE_METATYPE(LayoutEtiquetaBalanca)
@@ -153,8 +150,7 @@ private Q_SLOTS:
     void servicoConsultaPelaChave() {
         ProdutoFixture f;
         f.vincular(AplicativoEnum::lojaDemo);
-        ProdutoService comEtiqueta(f.fonte(),
-                                   [] { return constante(layout(4, Valor::precoTotal)); });
+        ProdutoService comEtiqueta(f.fonte(), [] { return layout(4, Valor::precoTotal); });
         ConsultaProduto r = awaitTask(comEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(r.produto);
         QCOMPARE(r.produto->descricao, QStringLiteral("Arroz Branco Tipo 1"));
@@ -169,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("9"));
 
-        ProdutoService semEtiqueta(f.fonte(), [] { return constante(LayoutEtiquetaBalanca{}); });
+        ProdutoService semEtiqueta(f.fonte(), [] { return LayoutEtiquetaBalanca{}; });
         r = awaitTask(semEtiqueta.consultar(QStringLiteral("2000100018903")));
         QVERIFY(!r.produto);
         QCOMPARE(r.codigoConsultado, QStringLiteral("2000100018903"));
