@@ -480,7 +480,9 @@ QString desenhoDe(const QString& erros) {
     }
     // The kiosk's own word when it chose the software scene graph over a CPU-drawn OpenGL.
     if (const int i = erros.indexOf(QLatin1String("OpenGL desenhado pelo processador (")); i >= 0)
-        return QStringLiteral("software scene graph, chosen over OpenGL on ") +
+        return (erros.contains(QLatin1String("a tela usa o desenho por software"))
+                    ? QStringLiteral("software scene graph, chosen over OpenGL on ")
+                    : QStringLiteral("OpenGL on ")) +
                erros.mid(i + 35, erros.indexOf(QLatin1String("):"), i) - i - 35);
     if (erros.contains(QLatin1String("software"), Qt::CaseInsensitive))
         return QStringLiteral("software scene graph");
