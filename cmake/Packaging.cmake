@@ -70,7 +70,7 @@ set(tarvio_depends
     qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
     qml6-module-qtcore qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
     qml6-module-qt5compat-graphicaleffects
-    libpq5 libqrencode4 libssl3 libuuid1 libsystemd0 libsqlite3-0
+    libpq5 libqrencode4 libssl3 libuuid1 libsystemd0 libsqlite3-0 libwayland-client0
     fonts-dejavu-core)
 if(TARGET Qt6::TextToSpeech)
     list(APPEND tarvio_depends libqt6texttospeech6)

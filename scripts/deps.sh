@@ -22,6 +22,8 @@ PACKAGES=(
   # sd_notify for the service's READY=1 and watchdog; cage so that systemd-analyze can
   # check the kiosk's unit, which starts it.
   libsystemd-dev cage
+  # The software scene graph under Wayland gives each frame damage on the window's surface.
+  libwayland-dev qt6-base-private-dev
   # The store session in the acceptance suite (cage needs Xwayland to start; the kiosk is
   # its Wayland client; xwininfo finds cage's window) and the install test on a clean
   # Debian 12 root made by debootstrap, booted by systemd-nspawn to run the unit itself.

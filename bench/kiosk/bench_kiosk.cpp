@@ -475,7 +475,9 @@ QString desenhoDe(const QString& erros) {
     }
     // The kiosk's own word when it chose the software scene graph over a CPU-drawn OpenGL.
     if (const int i = erros.indexOf(QLatin1String("OpenGL desenhado pelo processador (")); i >= 0)
-        return QStringLiteral("software scene graph, chosen over OpenGL on ") +
+        return (erros.contains(QLatin1String("a tela usa o desenho por software"))
+                    ? QStringLiteral("software scene graph, chosen over OpenGL on ")
+                    : QStringLiteral("OpenGL on ")) +
                erros.mid(i + 35, erros.indexOf(QLatin1String("):"), i) - i - 35);
     if (erros.contains(QLatin1String("software"), Qt::CaseInsensitive))
         return QStringLiteral("software scene graph");
@@ -781,10 +783,24 @@ int main(int argc, char* argv[]) {
             continue;
         }
         const double limite = b == Backend::Software ? 3.0 : 2.0;
+        // BENCH_COPIES_KEPT: each set with banners measured a second time, its display copies
+        // made by the first start, as every start of a store's kiosk after its first.
+        QList<std::pair<Conjunto, bool>> rodadas;
         for (const Conjunto& c : sets) {
-            // Every set starts without display copies: the first start makes them.
-            QDir(CopiaExibicao::pasta()).removeRecursively();
-            setBanners(c);
+            rodadas.push_back({c, false});
+            if (qEnvironmentVariableIsSet("BENCH_COPIES_KEPT") && !c.arquivos.isEmpty())
+                rodadas.push_back({c, true});
+        }
+        for (const auto& [conjunto, copiasFeitas] : std::as_const(rodadas)) {
+            Conjunto c = conjunto;
+            if (copiasFeitas)
+                c.nome += QStringLiteral(" (copies kept)");
+            // Every set starts without display copies: the first start makes them. The second
+            // keeps the banners as they are (stored again, they would be new ones).
+            if (!copiasFeitas) {
+                QDir(CopiaExibicao::pasta()).removeRecursively();
+                setBanners(c);
+            }
             if (b == Backend::Session)
                 daAoUsuarioDaSessao({amb.dataDir, amb.runtimeDir});
             const auto [k, a] = repouso(kiosk, anchor, amb, b, idle, !c.arquivos.isEmpty());

@@ -293,14 +293,14 @@ int main(int argc, char** argv) {
         const Figura leitura = medir([&](int) { f.vinculacaoService()->getFirst(); });
         std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "pairing read (kept copy)",
                     leitura.mediana, leitura.p95);
-        // The login settings, also read before every statement (environment, then the ini
-        // files).
+        // The login settings read in full (environment, then the ini files): the source does
+        // this only when a variable or a file's modification time changed.
         const Figura login = medir([&](int) {
             const QString lidos = Settings::erpDbUser() + Settings::erpDbSslMode() +
                                   Settings::erpDbSslRootCert() + Settings::erpDbPassword();
             Q_UNUSED(lidos);
         });
-        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "ERP login settings read",
+        std::printf("%-34s median %7.3f ms  p95 %7.3f ms\n", "ERP login settings, full read",
                     login.mediana, login.p95);
         PQfinish(mantida);
         travado(f, conninfo);

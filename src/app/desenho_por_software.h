@@ -13,6 +13,8 @@ bool renderizadorPorSoftware(const QString& renderizador);
 QString renderizadorOpenGL();
 
 // Chooses the software scene graph when OpenGL would be drawn by the CPU; nothing when
-// QT_QUICK_BACKEND or QSG_RHI_BACKEND already say how to draw. Called once the application
-// exists and before any window. Returns the renderer found (empty when not looked for).
+// QT_QUICK_BACKEND or QSG_RHI_BACKEND already say how to draw. Under Wayland the software
+// scene graph's frames are each given damage the compositor answers (whoever chose it).
+// Called once the application exists and before any window. Returns the renderer found
+// (empty when not looked for).
 QString escolherDesenho();

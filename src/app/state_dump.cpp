@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSaveFile>
 #include <QScreen>
 #include <algorithm>
@@ -124,6 +125,19 @@ QString visibilityName(QWindow::Visibility v) {
     }
 }
 
+QString nomeDoDesenho(QQuickWindow* window) {
+    switch (window->rendererInterface()->graphicsApi()) {
+        case QSGRendererInterface::Unknown:
+            return QStringLiteral("unknown");
+        case QSGRendererInterface::Software:
+            return QStringLiteral("software");
+        case QSGRendererInterface::OpenGL:
+            return QStringLiteral("opengl");
+        default:
+            return QStringLiteral("other");
+    }
+}
+
 }  // namespace
 
 StateDump::StateDump(QQuickWindow* window, QString path, QObject* parent)
@@ -176,7 +190,9 @@ QByteArray StateDump::snapshot() const {
                             {QStringLiteral("width"), m_window->width()},
                             {QStringLiteral("height"), m_window->height()},
                             {QStringLiteral("screenWidth"), tela.width()},
-                            {QStringLiteral("screenHeight"), tela.height()}});
+                            {QStringLiteral("screenHeight"), tela.height()},
+                            // How the scene graph draws: "software" or the GPU API.
+                            {QStringLiteral("graphicsApi"), nomeDoDesenho(m_window)}});
     {
         const QMutexLocker lock(&m_primeiroQuadroMutex);
         root.insert(QStringLiteral("firstFrame"), m_primeiroQuadro);

@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <filesystem>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPg)
 
@@ -49,7 +50,73 @@ void loginFromSettings(PgParams& params) {
                                          "(erp_db_sslrootcert), exigido por erp_db_sslmode=%1")
                               .arg(params.sslMode));
 }
+
+// Where the login settings come from, besides the files: a change to any of these may give
+// another value or another file to read it from.
+constexpr const char* variaveisDoLogin[] = {"TARVIO_ERP_DB_USER",
+                                            "TARVIO_ERP_DB_SSLMODE",
+                                            "TARVIO_ERP_DB_SSLROOTCERT",
+                                            "TARVIO_ERP_DB_PASSWORD",
+                                            "TARVIO_STORE_SESSION",
+                                            "TARVIO_SYSTEM_INI",
+                                            "HOME",
+                                            "XDG_CONFIG_HOME"};
+
+QByteArray ambienteDoLogin() {
+    QByteArray valores;
+    for (const char* nome : variaveisDoLogin) {
+        // Unset and set empty differ: an empty variable hides the files' value.
+        valores += qEnvironmentVariableIsSet(nome) ? '=' : '-';
+        valores += qgetenv(nome);
+        valores += '\0';
+    }
+    return valores;
+}
+
+std::optional<std::filesystem::file_time_type> modificadoEm(const std::filesystem::path& p) {
+    std::error_code erro;
+    const auto quando = std::filesystem::last_write_time(p, erro);
+    if (erro)
+        return std::nullopt;
+    return quando;
+}
 }  // namespace
+
+const PgParams& DorsaDatabase::LoginGuardado::atual() {
+    const QByteArray ambiente = ambienteDoLogin();
+    bool mudou = !m_lido || ambiente != m_ambiente;
+    if (!mudou) {
+        for (const auto& [caminho, quando] : std::as_const(m_arquivos)) {
+            if (modificadoEm(caminho) != quando) {
+                mudou = true;
+                break;
+            }
+        }
+    }
+    if (!mudou)
+        return m_login;
+    m_lido = false;
+    m_arquivos.clear();
+    QStringList caminhos = Settings::iniCandidates();
+    caminhos << Settings::systemIniPath();
+    for (const QString& c : std::as_const(caminhos)) {
+        if (c.isEmpty())
+            continue;
+        std::filesystem::path caminho(c.toStdU16String());
+        const auto quando = modificadoEm(caminho);
+        m_arquivos.push_back({std::move(caminho), quando});
+    }
+    PgParams login;
+    loginFromSettings(login);
+    login.password = Settings::require(Settings::erpDbPassword(),
+                                       QStringLiteral("senha do banco de dados do ERP"));
+    m_login = std::move(login);
+    m_ambiente = ambiente;
+    m_lido = true;
+    return m_login;
+}
+
+namespace {}  // namespace
 
 DorsaDatabase::DorsaDatabase(std::shared_ptr<IVinculacaoService> vinculacaoService, QObject* parent)
     : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)) {
@@ -119,9 +186,11 @@ QCoro::Task<PgParams> DorsaDatabase::paramsFromPairing() {
     params.port = portaDecimal(dados.porta);
     params.applicationName = aplicativoOmbrel;
     params.dbname = QStringLiteral("DorsaDB");
-    loginFromSettings(params);
-    params.password = Settings::require(Settings::erpDbPassword(),
-                                        QStringLiteral("senha do banco de dados do ERP"));
+    const PgParams& login = m_login.atual();
+    params.user = login.user;
+    params.password = login.password;
+    params.sslMode = login.sslMode;
+    params.sslRootCert = login.sslRootCert;
     co_return params;
 }
 

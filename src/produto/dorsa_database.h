@@ -7,8 +7,11 @@
 
 #include <QObject>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class IVinculacaoService;
 
@@ -108,6 +111,23 @@ private:
 
     // Statement connections in flight, closed if this object goes away first.
     QList<std::weak_ptr<PgConnection>> m_active;
+
+    // The ERP login from the settings, read again only when the environment variables or
+    // the modification times of the files it comes from changed: a changed setting counts
+    // from the next statement without reading every file before each one.
+    class LoginGuardado {
+    public:
+        // Throws, as the settings do, for a missing password or an unknown TLS mode.
+        const PgParams& atual();
+
+    private:
+        bool m_lido = false;
+        QByteArray m_ambiente;
+        QList<std::pair<std::filesystem::path, std::optional<std::filesystem::file_time_type>>>
+            m_arquivos;
+        PgParams m_login;
+    };
+    LoginGuardado m_login;
 
     // The lookup connection and what it was opened with.
     std::shared_ptr<PgConnection> m_lookup;

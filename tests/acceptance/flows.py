@@ -262,6 +262,7 @@ def flow_cloud(ctx):
 
     # Settings: the local server check runs first, then the password screen on top.
     open_password_screen(k)
+    k.screenshot("senha")
     api.senha_ok = False
     k.type("1111")
     k.wait_text("Senha inválida", page=SENHA)

@@ -144,8 +144,8 @@ class SessionKiosk(Kiosk):
     def _session_env(self):
         # The unit's environment over the suite's; cage needs the X display for its window
         # and hands its client a Wayland one.
-        # The session draws as the unit has it, whatever the build chose (under Wayland the
-        # kiosk keeps OpenGL, drawn by the CPU here).
+        # The session draws as the unit has it: the kiosk chooses (here Mesa draws OpenGL
+        # with the CPU, so the software scene graph).
         env = {k: v for k, v in self.env.items()
                if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
                             "QT_QUICK_BACKEND")}
@@ -223,7 +223,19 @@ class SessionKiosk(Kiosk):
                   "the kiosk to fill cage's %sx%s output" % (width, height), timeout=60)
         # Never a window with a title bar first.
         self.check_first_frame()
+        self.check_drawing()
         return self
+
+    def check_drawing(self):
+        """Where Mesa draws OpenGL with the CPU (this suite's Xvfb has no GPU) the kiosk
+        draws with the software scene graph in the session too."""
+        api = self.wait(lambda s: s["window"].get("graphicsApi") not in (None, "unknown"),
+                        "the scene graph to start")["window"]["graphicsApi"]
+        with open(self.log_path, errors="replace") as f:
+            by_cpu = "OpenGL desenhado pelo processador" in f.read()
+        log("the session draws with:", api, "(OpenGL by the CPU)" if by_cpu else "")
+        if by_cpu and api != "software":
+            raise Failure("OpenGL is drawn by the CPU but the session draws with %s" % api)
 
     # wlroots' X11 backend opens cage's output at this size; the suite then sizes cage's
     # window to the screen, which a store's monitor never does after start-up.

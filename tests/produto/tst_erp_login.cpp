@@ -158,6 +158,32 @@ private Q_SLOTS:
         hub->dispose();
     }
 
+    // The store-wide settings file rewritten while the kiosk runs: its new root certificate
+    // counts from the next lookup on the kept connection, as a changed variable does.
+    void aChangedSettingsFileCountsFromTheNextLookup() {
+        serverTls(true);
+        const QByteArray antes = qgetenv("TARVIO_SYSTEM_INI");
+        const QString ini = m_dir.filePath(QStringLiteral("tarvio.ini"));
+        qputenv("TARVIO_SYSTEM_INI", ini.toUtf8());
+        const auto escrever = [&ini](const QString& raiz) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[General]\nerp_db_sslmode=verify-full\nerp_db_sslrootcert=" + raiz.toUtf8() +
+                    "\n");
+        };
+        escrever(m_rightRoot);
+        const auto hub = std::make_shared<ProdutoHubDorsa>(
+            std::make_shared<DorsaDatabase>(m_fixture->vinculacaoService()));
+        const bool achado = awaitTask(hub->getProduto(QStringLiteral("7890000000011"))).has_value();
+        escrever(m_wrongRoot);
+        const QString falha = falhaDe(hub->getProduto(QStringLiteral("7890000000011")));
+        hub->dispose();
+        qputenv("TARVIO_SYSTEM_INI", antes);
+        QVERIFY(achado);
+        QVERIFY2(falha.contains(QStringLiteral("o certificado do servidor não foi aceito")),
+                 qPrintable(falha));
+    }
+
     // The read-only role the README gives a store: every lookup, the password check, the
     // connection test and the watch work with it; nothing can be written.
     void readOnlyRole() {

@@ -9,6 +9,9 @@
 #include <QDebug>
 #include <QSocketNotifier>
 #include <csignal>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 // The handler may only write a byte; the event loop reads it and quits.
@@ -22,6 +25,13 @@ void aoSinal(int numero) {
 
 void prepararProcesso(QCoreApplication* app) {
     ::umask(0077);
+#if defined(__GLIBC__)
+    // Pictures (a banner's 6 MiB of pixels, a decode's buffers) mapped on their own and
+    // given back when freed: glibc otherwise raises its threshold to the size of the first
+    // such block freed, later ones come from the heap and stay resident after use (13 MiB
+    // with ten banners, a sixth of the kiosk's memory offscreen).
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     if (g_sinais[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinais) != 0) {
