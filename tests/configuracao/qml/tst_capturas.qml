@@ -111,6 +111,25 @@ Item {
             salvar(tela, "configuracao-customizacao", t);
         }
 
+        // The banners' tiles, scrolled to the end of the page, once every picture is up.
+        function test_fotos_data() { return tamanhos(); }
+        function test_fotos(t) {
+            preparar(t);
+            Teste.criarFotos(10);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            const grade = findChild(tela, "grade");
+            const prontas = () => {
+                let n = 0;
+                for (let i = 0; grade && i < grade.children.length; ++i)
+                    n += grade.children[i].pronta ? 1 : 0;
+                return n;
+            };
+            tryVerify(() => prontas() === 10, 20000);
+            const rolagem = findChild(tela, "rolagem");
+            rolagem.contentY = Math.max(0, rolagem.contentHeight - rolagem.height);
+            salvar(tela, "configuracao-customizacao-fotos", t);
+        }
+
         function test_codigosNaoEncontrados_data() { return tamanhos(); }
         function test_codigosNaoEncontrados(t) {
             preparar(t);
