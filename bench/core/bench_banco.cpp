@@ -2,6 +2,7 @@
 // banner files) takes, median and p99 over repeated runs, on a real file under a temporary
 // data folder holding what a kiosk in use holds: a pairing, the customisation, 10 photo
 // banners of about 3 MB, 500 not-found codes, 400 days of availability and the password row.
+#include "configuracao/customizacao/imagem_widget_controller.h"
 #include "core/codigo_nao_encontrado_repository_local.h"
 #include "core/copia_exibicao.h"
 #include "core/customizacao_repository_local.h"
@@ -167,12 +168,15 @@ int main(int argc, char** argv) {
     medir("read the customisation", 200, [&] { customizacoes.getFirst(); });
     ImagemService imagens(std::make_shared<ImagemRepositoryLocal>());
     medir("banner list for the carousel (paths only)", 200, [&] { imagens.listarArquivos(); });
-    medir("banner list for the customisation screen (10 files read)", 30,
-          [&] { imagens.getAll(); });
-    const QList<ImagemModel> todas = imagens.getAll();
-    medir("customisation tiles: data URLs of the 10 banners", 30, [&] {
-        for (const ImagemModel& m : todas)
-            imageDataUrl(m.bytes);
+    // What the customisation screen runs on the UI thread as it opens: the banner list,
+    // one store per tile and each tile's picture source as the tiles bind (the pictures
+    // are read and decoded on Qt Quick's loader thread).
+    auto servico = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
+    medir("opening the customisation screen (list, 10 tiles' sources)", 200, [&] {
+        ImagemWidgetController tela(servico, nullptr, nullptr);
+        tela.iniciar();
+        for (ImagemStore* tile : tela.imagens())
+            tile->urlArquivo();
     });
     CodigoNaoEncontradoRepositoryLocal codigos;
     int n = 0;

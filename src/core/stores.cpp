@@ -1,7 +1,5 @@
 #include "core/stores.h"
 
-#include <QMimeDatabase>
-
 #define TARVIO_SETTER(Class, setter, member, signal, Type) \
     void Class::setter(Type v) {                           \
         if (member == v)                                   \
@@ -149,8 +147,8 @@ TARVIO_SETTER(ImagemStore, setBase, m_base, baseChanged, const BaseModel&)
 TARVIO_SETTER(ImagemStore, setBytes, m_bytes, bytesChanged, const QByteArray&)
 TARVIO_SETTER(ImagemStore, setArquivo, m_arquivo, arquivoChanged, const QString&)
 
-QString ImagemStore::dataUrl() const {
-    return imageDataUrl(m_bytes);
+QUrl ImagemStore::urlArquivo() const {
+    return m_arquivo.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_arquivo);
 }
 
 bool ImagemStore::setMostrarOpcaoDeletar(bool value) {
@@ -176,13 +174,3 @@ ImagemStore* fromModel(const ImagemModel& model, QObject* parent) {
     return store;
 }
 }  // namespace ImagemStoreFactory
-
-QString imageDataUrl(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return {};
-    static const QMimeDatabase mimes;
-    QString type = mimes.mimeTypeForData(bytes).name();
-    if (!type.startsWith(QLatin1String("image/")))
-        type = QStringLiteral("image/png");
-    return QStringLiteral("data:%1;base64,").arg(type) + QString::fromLatin1(bytes.toBase64());
-}

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 
 // Observable twins of the stored records that screens edit in place or bind to as they
@@ -164,11 +165,12 @@ class ImagemStore : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by ImagemStoreFactory")
     Q_PROPERTY(BaseModel base READ base NOTIFY baseChanged)
+    // The picture while the crop screen saves it; a banner listed for showing carries none.
     Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
-    // The picture as a data: URL, for an Image's source.
-    Q_PROPERTY(QString dataUrl READ dataUrl NOTIFY bytesChanged)
-    // The picture's file, when known (a banner listed for showing carries no bytes).
+    // The picture's file, when known, and the same as a URL for an Image's source (an
+    // asynchronous Image decodes a file on Qt Quick's own loader thread).
     Q_PROPERTY(QString arquivo READ arquivo WRITE setArquivo NOTIFY arquivoChanged)
+    Q_PROPERTY(QUrl urlArquivo READ urlArquivo NOTIFY arquivoChanged)
     Q_PROPERTY(bool mostrarOpcaoDeletar READ mostrarOpcaoDeletar NOTIFY mostrarOpcaoDeletarChanged)
 public:
     ImagemStore(BaseModel base, QByteArray bytes, QObject* parent = nullptr);
@@ -177,9 +179,9 @@ public:
     void setBase(const BaseModel& v);
     QByteArray bytes() const { return m_bytes; }
     void setBytes(const QByteArray& v);
-    QString dataUrl() const;
     QString arquivo() const { return m_arquivo; }
     void setArquivo(const QString& v);
+    QUrl urlArquivo() const;
     bool mostrarOpcaoDeletar() const { return m_mostrarOpcaoDeletar; }
     Q_INVOKABLE bool setMostrarOpcaoDeletar(bool value);
 
@@ -202,7 +204,3 @@ namespace ImagemStoreFactory {
 ImagemStore* novo(QObject* parent = nullptr);
 ImagemStore* fromModel(const ImagemModel& model, QObject* parent = nullptr);
 }  // namespace ImagemStoreFactory
-
-// Data URL for picture bytes: "data:image/<type>;base64,..." with the type guessed from
-// the bytes (PNG when unknown).
-QString imageDataUrl(const QByteArray& bytes);

@@ -28,11 +28,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QSqlQuery>
 #include <QtQuickTest>
+#include <algorithm>
 
 class Controle;
 
@@ -40,7 +42,48 @@ namespace {
 
 Controle* s_controle = nullptr;
 
-// Banners kept in memory; the n-th delete fails when the test asks for it.
+// A picture that compresses like a photograph: a gradient under a fine grain.
+QByteArray fotoPng(int n, int altura) {
+    QImage img(1920, altura, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        QLinearGradient g(0, 0, img.width(), img.height());
+        g.setColorAt(0, QColor::fromHsv((n * 47) % 360, 140, 230));
+        g.setColorAt(1, QColor::fromHsv((n * 47 + 60) % 360, 200, 90));
+        p.fillRect(img.rect(), g);
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 140));
+        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Foto %1").arg(n + 1));
+    }
+    quint32 grao = 12345u + quint32(n);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            grao = grao * 1664525u + 1013904223u;
+            const int d = int((grao >> 16) % 21) - 10;
+            const QRgb c = linha[x];
+            linha[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) - d, 0, 255),
+                            std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Writes the banner's picture where the real storage would, for the tile to read.
+void gravarArquivo(ImagemModel& m) {
+    m.imagePath = ImagemRepositoryLocal::imagePathFor(m.base.id);
+    QDir().mkpath(QFileInfo(m.imagePath).absolutePath());
+    QFile arquivo(m.imagePath);
+    if (arquivo.open(QIODevice::WriteOnly))
+        arquivo.write(m.bytes);
+}
+
+// Banners listed from memory, their pictures in real files; the n-th delete fails when
+// the test asks for it.
 class FakeImagemService : public IImagemService {
 public:
     QList<ImagemModel> imagens;
@@ -54,7 +97,14 @@ public:
         QList<ImagemModel> copia = imagens;
         return copia;
     }
+    QList<ImagemModel> listarArquivos() override {
+        QList<ImagemModel> copia = imagens;
+        for (ImagemModel& m : copia)
+            m.bytes.clear();
+        return copia;
+    }
     ImagemModel saveOrUpdate(ImagemModel r) override {
+        gravarArquivo(r);
         imagens << r;
         return r;
     }
@@ -163,10 +213,53 @@ public:
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "png");
-            imagens->imagens << ImagemModel{BaseModel::novo(), bytes, QString()};
+            ImagemModel m{BaseModel::novo(), bytes, QString()};
+            gravarArquivo(m);
+            imagens->imagens << m;
         }
     }
     Q_INVOKABLE int imagensGuardadas() const { return imagens->imagens.size(); }
+
+    // One more banner whose file is of the given kind: "foto" a picture; "texto", "vazio",
+    // "enorme" (1 GiB behind a PNG signature, mostly a hole) or "apagado" (gone since it
+    // was stored) one that cannot be shown.
+    Q_INVOKABLE void criarArquivoDeImagem(const QString& tipo) {
+        ImagemModel m{BaseModel::novo(), foto(640, 288), QString()};
+        gravarArquivo(m);
+        QFile arquivo(m.imagePath);
+        if (tipo == QLatin1String("texto") && arquivo.open(QIODevice::WriteOnly))
+            arquivo.write("isto não é uma imagem");
+        else if (tipo == QLatin1String("vazio"))
+            arquivo.resize(0);
+        else if (tipo == QLatin1String("enorme") && arquivo.open(QIODevice::WriteOnly)) {
+            arquivo.write("\x89PNG\r\n\x1a\n");
+            arquivo.resize(qint64(1) << 30);
+        } else if (tipo == QLatin1String("apagado"))
+            arquivo.remove();
+        imagens->imagens << m;
+    }
+    // What the crop screen hands back once it saved a new banner.
+    Q_INVOKABLE ImagemStore* bannerRecortado() {
+        ImagemModel m{BaseModel::novo(), foto(640, 288), QString()};
+        gravarArquivo(m);
+        imagens->imagens << m;
+        auto* store = ImagemStoreFactory::fromModel(m, this);
+        QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
+        return store;
+    }
+
+    // n banners as staff store them: photographs of 1920 pixels across, most cut to the
+    // banner's shape, every third one 16:9, each in its file under the images folder.
+    Q_INVOKABLE void criarFotos(int n) {
+        static QList<QByteArray> feitas;
+        for (int i = 0; i < n; ++i) {
+            if (i >= feitas.size())
+                feitas << fotoPng(i, i % 3 == 2 ? 1080 : 864);
+            ImagemModel m{BaseModel::novo(), feitas.at(i), QString()};
+            gravarArquivo(m);
+            imagens->imagens << m;
+        }
+    }
 
     // A code the price source did not know, counted `vezes` times at the given minute.
     Q_INVOKABLE void registrarNaoEncontrado(const QString& codigo, int vezes, int minuto) {
@@ -214,6 +307,14 @@ public:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "jpeg");
         return bytes;
+    }
+    // The bytes as a file staff could pick, under the data folder.
+    Q_INVOKABLE QUrl arquivoTemporario(const QByteArray& bytes) const {
+        QFile arquivo(QDir(qEnvironmentVariable("TARVIO_DATA_DIR"))
+                          .filePath(QStringLiteral("escolhida.jpg")));
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(bytes);
+        return QUrl::fromLocalFile(arquivo.fileName());
     }
     Q_INVOKABLE QByteArray naoImagem() const { return QByteArrayLiteral("nada de imagem aqui"); }
 

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void addingTakesOnlyRegularFilesWithinBounds_data();
     void addingTakesOnlyRegularFilesWithinBounds();
     void addingAppendsWhatTheCropGivesBack();
+    void openingListsTheBannersWithoutReadingThem();
 
     void exitOnlyWhenConfirmed();
 
@@ -553,12 +554,49 @@ void TestConfiguracaoControllers::addingAppendsWhatTheCropGivesBack() {
     QTRY_COMPARE(m_nav->pushed().size(), 2);
     auto* cropped = ImagemStoreFactory::novo();
     cropped->setBytes(QByteArrayLiteral("cut"));
+    cropped->setArquivo(ImagemRepositoryLocal::imagePathFor(cropped->base().id));
     m_nav->finishPush(QVariant::fromValue<QObject*>(cropped));
     QTRY_COMPARE(c.imagens().size(), 1);
     QCOMPARE(c.imagens().last()->base().id, cropped->base().id);
-    QCOMPARE(c.imagens().last()->bytes(), QByteArrayLiteral("cut"));
+    // The tile shows the saved file; the bytes stay with the crop screen.
+    QCOMPARE(c.imagens().last()->arquivo(), cropped->arquivo());
+    QCOMPARE(c.imagens().last()->urlArquivo(), QUrl::fromLocalFile(cropped->arquivo()));
+    QVERIFY(c.imagens().last()->bytes().isEmpty());
     delete cropped;
     QCOMPARE(changed.size(), 1);
+    QVERIFY(m_dialogs->errors().isEmpty());
+}
+
+// The screen opens on the banners' files alone: a file that is no picture, or far too
+// large to read on the screen's thread, is listed in its place all the same (its tile says
+// it cannot be shown), and no tile holds a picture's bytes.
+void TestConfiguracaoControllers::openingListsTheBannersWithoutReadingThem() {
+    auto service = std::make_shared<ImagemService>(std::make_shared<ImagemRepositoryLocal>());
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        ImagemModel m;
+        m.base = BaseModel::novo();
+        m.bytes = jpegBytes(200 + i, 90);
+        ids << service->saveOrUpdate(m).base.id;
+    }
+    {
+        QFile texto(ImagemRepositoryLocal::imagePathFor(ids.at(0)));
+        QVERIFY(texto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        texto.write("isto não é uma imagem");
+        // 2 GiB, nearly all of it a hole: read whole it would take a store PC's memory.
+        QFile enorme(ImagemRepositoryLocal::imagePathFor(ids.at(1)));
+        QVERIFY(enorme.resize(qint64(2) << 30));
+    }
+    ImagemWidgetController c(service, m_nav, m_dialogs);
+    awaitTask(c.iniciarAsync());
+    QCOMPARE(c.imagens().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const ImagemStore* tile = c.imagens().at(i);
+        QCOMPARE(tile->base().id, ids.at(i));
+        QCOMPARE(tile->urlArquivo(),
+                 QUrl::fromLocalFile(ImagemRepositoryLocal::imagePathFor(ids.at(i))));
+        QVERIFY(tile->bytes().isEmpty());
+    }
     QVERIFY(m_dialogs->errors().isEmpty());
 }
 

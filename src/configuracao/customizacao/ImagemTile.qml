@@ -9,7 +9,12 @@ import Tarvio.Configuracao
 Rectangle {
     id: tile
 
+    objectName: "imagemTile"
     required property ImagemStore imagem
+    // The picture is on the tile; or it cannot be shown.
+    readonly property bool pronta: foto.status === Image.Ready
+    readonly property bool falhou: foto.status === Image.Error
+                                   || (imagem !== null && imagem.arquivo === "")
     signal tocado
     signal excluir
 
@@ -29,7 +34,7 @@ Rectangle {
         Rectangle {
             id: placeholder
             anchors.fill: parent
-            visible: foto.status !== Image.Ready
+            visible: foto.status !== Image.Ready && !tile.falhou
             color: "#F5F5F5"
             clip: true
 
@@ -62,6 +67,32 @@ Rectangle {
             }
         }
 
+        // A file that is not a picture (or is gone): said on the tile, which can still be
+        // deleted.
+        Column {
+            objectName: "falhaImagem"
+            anchors.centerIn: parent
+            width: parent.width - 16
+            visible: tile.falhou
+            spacing: 4
+
+            ErrorIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: Math.min(40, areaFoto.height * 0.3)
+                color: Theme.grey600
+            }
+            Text {
+                width: parent.width
+                text: "Não foi possível abrir a imagem"
+                color: Theme.grey600
+                font: Theme.bodyMedium
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        // Read and decoded on Qt Quick's loader thread, never on the screen's.
         Image {
             id: foto
             anchors.centerIn: parent
@@ -72,7 +103,7 @@ Rectangle {
             asynchronous: true
             cache: false
             sourceSize.width: 1280
-            source: tile.imagem ? tile.imagem.dataUrl : ""
+            source: tile.imagem ? tile.imagem.urlArquivo : ""
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity {
                 NumberAnimation {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tarvio.Core
 import Tarvio.Configuracao
 
 // The banners as tiles, each a preview of the idle price-check screen. The page puts it
@@ -20,7 +21,7 @@ Grid {
         model: grade.imagens.imagens
 
         ImagemTile {
-            required property var modelData
+            required property ImagemStore modelData
             imagem: modelData
             width: grade.larguraTile
             height: width * 9 / 16

@@ -71,8 +71,15 @@ ImagemWidgetController::ImagemWidgetController(std::shared_ptr<IImagemService> s
       m_navigator(std::move(navigator)),
       m_dialogs(std::move(dialogs)) {}
 
-QList<QObject*> ImagemWidgetController::imagensObjetos() const {
-    return QList<QObject*>(m_imagens.cbegin(), m_imagens.cend());
+QQmlListProperty<ImagemStore> ImagemWidgetController::imagensLista() {
+    return QQmlListProperty<ImagemStore>(
+        this, &m_imagens,
+        [](QQmlListProperty<ImagemStore>* lista) {
+            return static_cast<QList<ImagemStore*>*>(lista->data)->size();
+        },
+        [](QQmlListProperty<ImagemStore>* lista, qsizetype i) {
+            return static_cast<QList<ImagemStore*>*>(lista->data)->at(i);
+        });
 }
 
 void ImagemWidgetController::setLendoArquivo(bool v) {
@@ -84,7 +91,7 @@ void ImagemWidgetController::setLendoArquivo(bool v) {
 
 QCoro::Task<> ImagemWidgetController::iniciarAsync() {
     QPointer self(this);
-    const QList<ImagemModel> registros = m_service->getAll();
+    const QList<ImagemModel> registros = m_service->listarArquivos();
     if (!self)
         co_return;
     for (const ImagemModel& registro : registros)
@@ -147,10 +154,13 @@ QCoro::Task<> ImagemWidgetController::adicionarAsync(QUrl arquivo) {
         const QVariant resultado = co_await std::move(corte);
         if (!self)
             co_return;
-        // The crop screen owns the store it hands back; keep a copy of our own.
+        // The crop screen owns the store it hands back; keep a copy of our own, which
+        // shows the saved file like every other tile and holds no bytes.
         if (auto* nova = qobject_cast<ImagemStore*>(resultado.value<QObject*>())) {
-            ImagemStore* copia = ImagemStoreFactory::fromModel(nova->toModel(), this);
-            copia->setArquivo(nova->arquivo());
+            ImagemModel modelo = nova->toModel();
+            modelo.bytes.clear();
+            modelo.imagePath = nova->arquivo();
+            ImagemStore* copia = ImagemStoreFactory::fromModel(modelo, this);
             m_imagens.append(copia);
             Q_EMIT imagensChanged();
         }

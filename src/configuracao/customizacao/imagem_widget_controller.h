@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QUrl>
 #include <memory>
 
@@ -17,7 +18,8 @@ class ImagemWidgetController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the kiosk")
-    Q_PROPERTY(QList<QObject*> imagens READ imagensObjetos NOTIFY imagensChanged)
+    // The tiles, in the order the banners were stored; read-only to the screen.
+    Q_PROPERTY(QQmlListProperty<ImagemStore> imagens READ imagensLista NOTIFY imagensChanged)
     Q_PROPERTY(bool temImagens READ temImagens NOTIFY imagensChanged)
     // A chosen file is being read and checked.
     Q_PROPERTY(bool lendoArquivo READ lendoArquivo NOTIFY lendoArquivoChanged)
@@ -27,11 +29,12 @@ public:
                            QObject* parent = nullptr);
 
     const QList<ImagemStore*>& imagens() const { return m_imagens; }
-    QList<QObject*> imagensObjetos() const;
+    QQmlListProperty<ImagemStore> imagensLista();
     bool temImagens() const { return !m_imagens.isEmpty(); }
     bool lendoArquivo() const { return m_lendoArquivo; }
 
-    // Appends the stored banners.
+    // Appends the stored banners, by their files only: each tile's picture is read and
+    // decoded off the UI thread as it shows.
     QCoro::Task<> iniciarAsync();
     // Deletes the banner (row and file) and drops it from the list; on failure it stays.
     QCoro::Task<> excluirSemAviso(ImagemStore* imagem);

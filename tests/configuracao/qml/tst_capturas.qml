@@ -111,6 +111,46 @@ Item {
             salvar(tela, "configuracao-customizacao", t);
         }
 
+        // The banners' tiles, scrolled to the end of the page, once every picture is up.
+        function test_fotos_data() { return tamanhos(); }
+        function test_fotos(t) {
+            preparar(t);
+            Teste.criarFotos(10);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            const grade = findChild(tela, "grade");
+            const prontas = () => {
+                let n = 0;
+                for (let i = 0; grade && i < grade.children.length; ++i)
+                    n += grade.children[i].pronta ? 1 : 0;
+                return n;
+            };
+            tryVerify(() => prontas() === 10, 20000);
+            const rolagem = findChild(tela, "rolagem");
+            rolagem.contentY = Math.max(0, rolagem.contentHeight - rolagem.height);
+            salvar(tela, "configuracao-customizacao-fotos", t);
+        }
+
+        // A banner whose file is not a picture, between two that are.
+        function test_fotoQuebrada_data() { return tamanhos(); }
+        function test_fotoQuebrada(t) {
+            preparar(t);
+            Teste.criarFotos(1);
+            Teste.criarArquivoDeImagem("texto");
+            Teste.criarFotos(1);
+            const tela = createTemporaryObject(menu, raiz, { "width": t.w, "height": t.h });
+            const grade = findChild(tela, "grade");
+            const prontas = () => {
+                let n = 0;
+                for (let i = 0; grade && i < grade.children.length; ++i)
+                    n += grade.children[i].pronta || grade.children[i].falhou ? 1 : 0;
+                return n;
+            };
+            tryVerify(() => prontas() === 3, 20000);
+            const rolagem = findChild(tela, "rolagem");
+            rolagem.contentY = Math.max(0, rolagem.contentHeight - rolagem.height);
+            salvar(tela, "configuracao-customizacao-foto-quebrada", t);
+        }
+
         function test_codigosNaoEncontrados_data() { return tamanhos(); }
         function test_codigosNaoEncontrados(t) {
             preparar(t);

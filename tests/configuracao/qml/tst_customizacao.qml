@@ -201,6 +201,68 @@ Item {
             janela.width = anterior;
         }
 
+        function tiles(tela) {
+            const grade = findChild(tela, "grade");
+            const lista = [];
+            for (let i = 0; i < grade.children.length; ++i) {
+                if (grade.children[i].objectName === "imagemTile")
+                    lista.push(grade.children[i]);
+            }
+            return lista;
+        }
+
+        // Each tile shows its banner's file, in the stored order; a file that cannot be
+        // shown is said on its tile instead of a shimmer that never ends, and the tile can
+        // still be deleted.
+        function test_tileDeCadaArquivo_data() {
+            return [{ "tag": "foto", "tipo": "foto", "pronta": true },
+                    { "tag": "texto", "tipo": "texto", "pronta": false },
+                    { "tag": "vazio", "tipo": "vazio", "pronta": false },
+                    { "tag": "enorme", "tipo": "enorme", "pronta": false },
+                    { "tag": "apagado", "tipo": "apagado", "pronta": false }];
+        }
+        function test_tileDeCadaArquivo(data) {
+            Teste.reiniciar();
+            Teste.criarImagens(1);
+            Teste.criarArquivoDeImagem(data.tipo);
+            Teste.criarImagens(1);
+            const tela = createTemporaryObject(telaComponent, raiz);
+            tryCompare(tela.imagens.imagens, "length", 3);
+            tryVerify(() => tiles(tela).length === 3);
+            const t = tiles(tela);
+            for (let i = 0; i < 3; ++i) {
+                compare(t[i].imagem, tela.imagens.imagens[i]);
+                tryVerify(() => t[i].pronta || t[i].falhou, 5000, "tile " + i);
+            }
+            verify(t[0].pronta && t[2].pronta);
+            compare(t[1].pronta, data.pronta);
+            compare(t[1].falhou, !data.pronta);
+            compare(findChild(t[1], "falhaImagem").visible, !data.pronta);
+
+            tela.imagens.selecionar(t[1].imagem);
+            verify(findChild(t[1], "opcaoDeletar").visible);
+            Teste.dialogs.answer = true;
+            mouseClick(findChild(t[1], "botaoDeletar"));
+            tryCompare(tela.imagens.imagens, "length", 2);
+            compare(Teste.imagensGuardadas(), 2);
+        }
+
+        // The crop screen's banner comes last, shown from its saved file.
+        function test_recorteViraUltimoTile() {
+            const tela = abrir(2);
+            const arquivo = Teste.foto(800, 360);
+            tela.imagens.adicionar(Teste.arquivoTemporario(arquivo));
+            tryCompare(Teste.navigator.pushed, "length", 1);
+            const nova = Teste.bannerRecortado();
+            Teste.navigator.finishPush(nova);
+            tryCompare(tela.imagens.imagens, "length", 3);
+            compare(tela.imagens.imagens[2].base.id, nova.base.id);
+            tryVerify(() => tiles(tela).length === 3);
+            const ultimo = tiles(tela)[2];
+            compare(ultimo.imagem, tela.imagens.imagens[2]);
+            tryVerify(() => ultimo.pronta, 5000);
+        }
+
         function test_semImagensSemTempoNemExcluirTodas() {
             const tela = abrir(0);
             verify(!findChild(tela, "secaoTempo").visible);
@@ -231,8 +293,8 @@ Item {
             compare(Teste.dialogs.errors[0],
                     "Erro ao deletar todas imagens: \nErro: Falha simulada");
             compare(tela.imagens.imagens.length, 2);
-            verify(tela.imagens.imagens.indexOf(primeira) < 0);
-            verify(tela.imagens.imagens.indexOf(terceira) >= 0);
+            verify(Array.from(tela.imagens.imagens).indexOf(primeira) < 0);
+            verify(Array.from(tela.imagens.imagens).indexOf(terceira) >= 0);
             compare(Teste.imagensGuardadas(), 2);
         }
 
