@@ -133,7 +133,7 @@ struct NaJanela {
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.setInitialProperties(
             {{QStringLiteral("kiosk"), QVariant::fromValue<QObject*>(g_kiosk)}});
-        engine.loadData(QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Tarvio\n"
+        engine.loadData(QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Tarvio.App\n"
                                        "Window { id: w; width: %1; height: %2; visible: true\n"
                                        "  required property QtObject kiosk\n"
                                        "  AppWidget { anchors.fill: parent; kiosk: w.kiosk;"

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
@@ -9,7 +11,7 @@ import Tarvio.Ui
 FocusScope {
     id: root
 
-    required property QtObject kiosk
+    required property Kiosk kiosk
     // Opens the first screen (after the pairing check) as it appears; tests of one screen
     // open theirs themselves.
     property bool comecar: true
@@ -64,7 +66,7 @@ FocusScope {
                 replace(null, pagina, propriedades);
             else
                 push(pagina, propriedades);
-            Qt.callLater(root.focarTopo);
+            root.focarTopoDepois();
         }
 
         pushEnter: entrada
@@ -131,13 +133,21 @@ FocusScope {
         topo.forceActiveFocus();
     }
 
+    // Once the change under way has settled, and once for any number of calls meanwhile.
+    function focarTopoDepois() {
+        // qmllint disable type
+        // (the QML tooling of this Qt describes Qt.callLater as a value, not a method)
+        Qt.callLater(root.focarTopo);
+        // qmllint enable type
+    }
+
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
-            Qt.callLater(root.focarTopo);
+            root.focarTopoDepois();
         }
         function onActiveChanged() {
-            Qt.callLater(root.focarTopo);
+            root.focarTopoDepois();
         }
     }
 
@@ -151,7 +161,7 @@ FocusScope {
         }
         function onDesempilhada(aberta) {
             pilha.pop();
-            Qt.callLater(root.focarTopo);
+            root.focarTopoDepois();
         }
     }
 

@@ -10,9 +10,9 @@ Window {
 
     property bool pronto: false
     // The start-up's account of the database (see AberturaBanco).
-    property QtObject banco: null
+    property AberturaBanco banco: null
     // The kiosk's objects, built once the database is open (set with `pronto`).
-    property QtObject kiosk: null
+    property Kiosk kiosk: null
 
     width: 1280
     height: 720

@@ -2,6 +2,8 @@
 
 #include "app/navegador.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -54,7 +56,12 @@ std::shared_ptr<IProdutoService> criarProdutoService(
 // criarTela.
 class Kiosk : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* navegador READ navegadorObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("made at start-up")
+    // The QML type needs criarTela's item type whole; only the generated code includes it,
+    // so that users of this header need not build against Qt Quick.
+    Q_MOC_INCLUDE(<QQuickItem>)
+    Q_PROPERTY(Navegador* navegador READ navegador CONSTANT)
 public:
     // What a test puts in place of the kiosk's own for the controllers it builds.
     struct Substitutos {
@@ -66,7 +73,6 @@ public:
     ~Kiosk() override;
 
     Navegador* navegador() const { return m_navegador.get(); }
-    QObject* navegadorObject() const { return m_navegador.get(); }
     AppController* app() const { return m_app; }
 
     // The first screen, after the pairing check.

@@ -2,6 +2,7 @@
 
 #include "ui/navigator.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -17,6 +18,8 @@
 // waits for.
 class TelaAberta : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened by the navigator")
     Q_PROPERTY(int tela READ telaInt CONSTANT)
     // The screen's place in the state the acceptance suite reads, e.g. "/home/".
     Q_PROPERTY(QString caminho READ caminho CONSTANT)
@@ -51,6 +54,8 @@ private:
 // again asks `telaInicial` (the pairing check) which screen comes first.
 class Navegador : public QObject, public INavigator {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the kiosk")
 public:
     using TelaInicial = std::function<Tela()>;
 

@@ -58,6 +58,9 @@ FocusScope {
         }
     }
 
+    // The views reach the page by id: Qt 6.4's Loader refuses to build the components of a
+    // "Bound" file, which is what would let the QML tooling see these ids.
+    // qmllint disable unqualified
     Component {
         id: idleView
 
@@ -74,6 +77,7 @@ FocusScope {
             produto: page.controller.produto
         }
     }
+    // qmllint enable unqualified
 
     // The demonstration field may have held the focus in a view that is gone.
     onMostrandoProdutoChanged: scanner.forceActiveFocus()

@@ -24,15 +24,24 @@ Item {
     readonly property string textoPreco: pesado ? produto.totalEtiqueta
                                                 : controller.money(produto.preco)
     readonly property string textoUnidade: pesado ? "Total" : produto.unidade
-    readonly property string textoMedida: !pesado ? "" : [
-        controller.money(produto.preco) + " / " + produto.unidade,
-        produto.pesoEtiqueta !== "" ? "Peso: " + produto.pesoEtiqueta : ""
-    ].filter(t => t !== "").join("    ")
+    readonly property string textoMedida: !pesado ? ""
+        : controller.money(produto.preco) + " / " + produto.unidade
+          + (produto.pesoEtiqueta !== "" ? "    Peso: " + produto.pesoEtiqueta : "")
     // A weight without a total (an item not sold by the kilo) stays on the small line.
     readonly property string textoEtiqueta: !pesado && produto.pesoEtiqueta !== ""
                                             ? "Peso: " + produto.pesoEtiqueta : ""
     readonly property bool temLote: produto.lote !== "" || produto.validade !== ""
                                     || produto.consumirAte !== "" || textoEtiqueta !== ""
+
+    // The texts of those of `itens` on view, joined with `separador`.
+    function textosVisiveis(itens, separador) {
+        let textos = [];
+        for (let i = 0; i < itens.length; ++i) {
+            if (itens[i].visible)
+                textos.push(itens[i].text);
+        }
+        return textos.join(separador);
+    }
 
     // A product on screen is never covered by a notice (the F11 one shows as the screen
     // opens, just when the first scan may come).
@@ -247,8 +256,7 @@ Item {
 
                 visible: false
                 textFormat: Text.PlainText
-                text: [lote, validade, consumirAte, etiqueta].filter(t => t.visible)
-                                                            .map(t => t.text).join("MMMM")
+                text: root.textosVisiveis([lote, validade, consumirAte, etiqueta], "MMMM")
                 font: Theme.displayMedium
             }
             Text {

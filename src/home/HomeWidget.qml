@@ -97,6 +97,9 @@ Item {
         active: root.demonstracao
         anchors.fill: parent
 
+        // The field and button reach the widget by id: Qt 6.4's Loader refuses to build the
+        // components of a "Bound" file, which is what would let the QML tooling see these ids.
+        // qmllint disable unqualified
         sourceComponent: Item {
             Button {
                 id: configuracoes
@@ -149,5 +152,6 @@ Item {
                 onAccepted: root.controller.buscarProdutoDigitado(codigo.text)
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -11,6 +12,7 @@
 // price-check screen hands it as a value to the item that draws it.
 struct ProdutoImagemModel {
     Q_GADGET
+    QML_VALUE_TYPE(produtoImagem)
     // Bytes or an address: something to show.
     Q_PROPERTY(bool temImagem READ temImagem)
 public:

@@ -16,10 +16,13 @@ Item {
     readonly property color verdeEscuro: "#1B5E20"
 
     // After the first frame: read the pairing, then fill the two fields from it.
+    // qmllint disable type
+    // (the QML tooling of this Qt describes Qt.callLater as a value, not a method)
     Component.onCompleted: Qt.callLater(() => {
         if (root.controller)
             root.controller.carregar();
     })
+    // qmllint enable type
 
     Connections {
         target: root.controller
@@ -37,6 +40,7 @@ Item {
         id: botao
 
         property bool loading: false
+        readonly property color corPrimaria: AppController.customizacao.corPrimaria
 
         enabled: !botao.loading
         implicitWidth: 200
@@ -49,7 +53,7 @@ Item {
                 textFormat: Text.PlainText
                 text: botao.text
                 font: botao.font
-                color: root.corPrimaria
+                color: botao.corPrimaria
                 opacity: botao.loading ? 0 : 1
 
                 Behavior on opacity {
@@ -62,7 +66,7 @@ Item {
             CircularProgressWidget {
                 anchors.centerIn: parent
                 size: 20
-                color: root.corPrimaria
+                color: botao.corPrimaria
                 opacity: botao.loading ? 1 : 0
                 visible: opacity > 0
 
@@ -76,9 +80,9 @@ Item {
 
         background: Rectangle {
             radius: height / 2
-            color: botao.down ? Qt.rgba(root.corPrimaria.r, root.corPrimaria.g, root.corPrimaria.b, 0.12) : "transparent"
+            color: botao.down ? Qt.rgba(botao.corPrimaria.r, botao.corPrimaria.g, botao.corPrimaria.b, 0.12) : "transparent"
             border.width: 1
-            border.color: botao.loading ? Theme.grey100 : root.corPrimaria
+            border.color: botao.loading ? Theme.grey100 : botao.corPrimaria
         }
     }
 
@@ -88,6 +92,7 @@ Item {
         property string rotulo
         property alias text: entrada.text
         property alias entrada: entrada
+        readonly property color corPrimaria: AppController.customizacao.corPrimaria
 
         spacing: 6
 
@@ -117,7 +122,7 @@ Item {
                 radius: 10
                 color: Theme.grey200
                 border.width: entrada.activeFocus ? 2 : 0
-                border.color: root.corPrimaria
+                border.color: campoRoot.corPrimaria
             }
         }
 
@@ -285,7 +290,7 @@ Item {
                         objectName: "campoServidor"
                         width: parent.width
                         rotulo: "* Servidor"
-                        entrada.onTextChanged: {
+                        onTextChanged: {
                             if (root.vinculacao)
                                 root.vinculacao.host = campoServidor.text;
                         }
@@ -297,7 +302,7 @@ Item {
                         objectName: "campoPorta"
                         width: parent.width
                         rotulo: "* Porta"
-                        entrada.onTextChanged: {
+                        onTextChanged: {
                             if (root.vinculacao)
                                 root.vinculacao.porta = campoPorta.text;
                         }

@@ -1,5 +1,5 @@
-// Not "Bound": the content component is handed to a Loader, and Qt 6.4 refuses to build
-// a bound component there.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,13 +19,8 @@ FocusScope {
     // screen, under them (a narrower rail); below that, as the icons' tooltips.
     readonly property bool estendido: width > 1200
     readonly property bool rotulado: !estendido && width >= 760
-    // What the content area shows; tests put a plain item in its place.
-    property Component outlet: Component {
-        SecoesDoMenu {
-            controller: page.controller
-            secoes: page.secoes
-        }
-    }
+    // What the content area shows in place of the sections; tests put a plain item there.
+    property Component outlet: null
 
     Rectangle {
         anchors.fill: parent
@@ -204,5 +199,13 @@ FocusScope {
         height: parent.height
         sourceComponent: page.outlet
         focus: true
+        // By address: Qt 6.4's Loader refuses a component of a "Bound" file.
+        Component.onCompleted: {
+            if (!page.outlet)
+                setSource("SecoesDoMenu.qml", {
+                    "controller": page.controller,
+                    "secoes": page.secoes
+                });
+        }
     }
 }
