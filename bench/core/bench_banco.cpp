@@ -14,6 +14,7 @@
 #include "core/senha_local_repository.h"
 #include "core/stores.h"
 #include "core/vinculacao_repository_local.h"
+#include "foto_sintetica.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,32 +33,9 @@
 
 namespace {
 
-// A 1920x1080 picture that compresses like a photograph: a gradient under a fine grain.
+// A 1920x1080 picture that compresses like a photograph.
 QByteArray fotoPng(int n) {
-    QImage img(1920, 1080, QImage::Format_RGB32);
-    {
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 1920, 1080);
-        g.setColorAt(0, QColor::fromHsv((n * 47) % 360, 140, 230));
-        g.setColorAt(1, QColor::fromHsv((n * 47 + 60) % 360, 200, 90));
-        p.fillRect(img.rect(), g);
-    }
-    quint32 grao = 12345u + quint32(n);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            grao = grao * 1664525u + 1013904223u;
-            const int d = int((grao >> 16) % 21) - 10;
-            const QRgb c = linha[x];
-            linha[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) - d, 0, 255),
-                            std::clamp(qBlue(c) + d, 0, 255));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
+    return fotoSintetica(n, 1920, 1080);
 }
 
 // Runs `passo` `vezes` times (after `preparo`, untimed, before each) and prints the median

@@ -19,6 +19,7 @@
 #include "fake_dialogs.h"
 #include "fake_navigator.h"
 #include "fake_voz.h"
+#include "foto_sintetica.h"
 #include "produto/produto_exceptions.h"
 #include "spawned_tasks.h"
 #include "temp_data_dir.h"
@@ -42,35 +43,9 @@ namespace {
 
 Controle* s_controle = nullptr;
 
-// A picture that compresses like a photograph: a gradient under a fine grain.
+// A picture that compresses like a photograph, named on its face.
 QByteArray fotoPng(int n, int altura) {
-    QImage img(1920, altura, QImage::Format_RGB32);
-    {
-        QPainter p(&img);
-        QLinearGradient g(0, 0, img.width(), img.height());
-        g.setColorAt(0, QColor::fromHsv((n * 47) % 360, 140, 230));
-        g.setColorAt(1, QColor::fromHsv((n * 47 + 60) % 360, 200, 90));
-        p.fillRect(img.rect(), g);
-        p.setPen(Qt::white);
-        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 140));
-        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Foto %1").arg(n + 1));
-    }
-    quint32 grao = 12345u + quint32(n);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            grao = grao * 1664525u + 1013904223u;
-            const int d = int((grao >> 16) % 21) - 10;
-            const QRgb c = linha[x];
-            linha[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) - d, 0, 255),
-                            std::clamp(qBlue(c) + d, 0, 255));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
+    return fotoSintetica(n, 1920, altura, QStringLiteral("Foto %1").arg(n + 1));
 }
 
 // Writes the banner's picture where the real storage would, for the tile to read.
