@@ -97,6 +97,7 @@ struct Walk {
         if (!item->objectName().isEmpty()) {
             QJsonObject o = rectOf(item);
             o.insert(QStringLiteral("name"), item->objectName());
+            o.insert(QStringLiteral("enabled"), item->isEnabled());
             o.insert(QStringLiteral("page"), pageOf(item));
             addControl(o, item);
             named.append(o);

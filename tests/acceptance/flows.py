@@ -381,6 +381,9 @@ def flow_banner(ctx):
     k.key("Return")
     k.wait_top(CROP, timeout=20)
     k.screenshot("recorte")
+    # The cut is offered once the picture is on screen (a busy PC takes a while to read it).
+    k.wait(lambda s: (find_named(s, "botaoCortar") or {}).get("enabled"),
+           "the cut button enabled", timeout=20)
     k.click_named("botaoCortar")
     k.wait_top(MENU_CUSTOMIZACAO, timeout=20)
     k.wait(lambda s: find_named(s, "botaoDeletar") is not None or

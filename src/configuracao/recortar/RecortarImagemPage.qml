@@ -77,9 +77,11 @@ FocusScope {
                     onAcionado: page.controller.cancelar()
                 }
 
-                // Busy for good after the first press: one banner per opening.
+                // Busy for good after the first press: one banner per opening. Pressed
+                // while the picture is still being read there would be nothing to cut yet.
                 LoadingButton {
                     objectName: "botaoCortar"
+                    enabled: !page.controller.preparando && !page.controller.isLoading
                     width: 200
                     height: 48
                     filled: true
